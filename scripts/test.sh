@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets everything up, builds Pursekin with its tests and runs the whole suite: all tests in a normal build,
+# then the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+jobs=$(nproc)
+
+# GUI tests draw off screen; WebEngine refuses its sandbox as root.
+export QT_QPA_PLATFORM=offscreen
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
+
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPURSEKIN_WERROR=ON \
+    -DPURSEKIN_BUILD_BENCH=ON
+cmake --build "$root/build" -j "$jobs"
+cmake --build "$root/build" --target check-format
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
+
+cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURSEKIN_WERROR=ON \
+    -DPURSEKIN_SANITIZE=ON -DPURSEKIN_BUILD_APP=OFF
+cmake --build "$root/build-sanitize" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" --timeout 600

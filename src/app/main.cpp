@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+#include "shell/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    return pursekin::runPursekin(app);
+}

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#include "Clock.h"
+
+#include <ctime>
+
+namespace pursekin {
+
+Date SystemClock::today() const
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Date::fromYmd(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                         static_cast<unsigned>(local.tm_mday));
+}
+
+} // namespace pursekin

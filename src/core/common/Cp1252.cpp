@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+#include "Cp1252.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace pursekin {
+
+namespace {
+
+// Code points of bytes 0x80..0x9F; the five undefined bytes keep their C1 control character.
+constexpr std::array<char32_t, 32> High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char32_t toCodePoint(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? High[b - 0x80] : char32_t(b); }
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence at `i`; returns false on malformed input.
+bool nextCodePoint(std::string_view s, std::size_t& i, char32_t& cp)
+{
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    int len;
+    if (c < 0x80) {
+        cp = c;
+        len = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F;
+        len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F;
+        len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07;
+        len = 4;
+    } else {
+        return false;
+    }
+    if (i + static_cast<std::size_t>(len) > s.size()) {
+        return false;
+    }
+    for (int k = 1; k < len; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((cc & 0xC0) != 0x80) {
+            return false;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return false;
+    }
+    i += static_cast<std::size_t>(len);
+    return true;
+}
+
+int toByte(char32_t cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        return static_cast<int>(cp);
+    }
+    static const std::unordered_map<char32_t, int> reverse = [] {
+        std::unordered_map<char32_t, int> m;
+        for (int b = 0; b < 32; ++b) {
+            m.emplace(High[static_cast<std::size_t>(b)], 0x80 + b);
+        }
+        return m;
+    }();
+    const auto it = reverse.find(cp);
+    return it == reverse.end() ? -1 : it->second;
+}
+
+} // namespace
+
+std::string cp1252ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            out += ch;
+        } else {
+            appendUtf8(out, toCodePoint(b));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> utf8ToCp1252(std::string_view utf8, std::string* unencodable)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::u32string bad;
+    bool ok = true;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) { // the common case, kept cheap
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        if (!nextCodePoint(utf8, i, cp)) {
+            ok = false;
+            cp = 0xFFFD;
+            ++i;
+        }
+        const int b = cp == 0xFFFD ? -1 : toByte(cp);
+        if (b < 0) {
+            ok = false;
+            if (bad.find(cp) == std::u32string::npos) {
+                bad += cp;
+            }
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    if (!ok) {
+        if (unencodable) {
+            unencodable->clear();
+            for (const char32_t cp : bad) {
+                appendUtf8(*unencodable, cp);
+            }
+        }
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<std::string> storableTextProblem(std::string_view utf8)
+{
+    for (const char c : utf8) {
+        if (c == '\x01') {
+            return std::string("The text holds the field separator character (code 1), which cannot be stored.");
+        }
+        if (c == '\r' || c == '\n') {
+            return std::string("The text holds a line break, which cannot be stored.");
+        }
+    }
+    std::string bad;
+    if (!utf8ToCp1252(utf8, &bad)) {
+        return "The text holds characters that cannot be stored: " + bad;
+    }
+    return std::nullopt;
+}
+
+std::size_t utf8Length(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace pursekin

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+#include "Money.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+namespace pursekin {
+
+namespace {
+
+std::int64_t checkedAdd(std::int64_t a, std::int64_t b)
+{
+    std::int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) {
+        throw std::overflow_error("The amount is beyond the range of money values.");
+    }
+    return r;
+}
+
+// Digits of |raw| split into whole units and ten-thousandths, without overflow for INT64_MIN.
+void splitAbs(std::int64_t raw, std::uint64_t& units, std::uint64_t& frac)
+{
+    const std::uint64_t mag = raw < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(raw) : std::uint64_t(raw);
+    units = mag / Money::Scale;
+    frac = mag % Money::Scale;
+}
+
+} // namespace
+
+Money Money::fromUnits(std::int64_t units)
+{
+    std::int64_t r;
+    if (__builtin_mul_overflow(units, Scale, &r)) {
+        throw std::overflow_error("The amount is beyond the range of money values.");
+    }
+    return fromRaw(r);
+}
+
+std::optional<Money> Money::parse(std::string_view text)
+{
+    std::size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') {
+        ++i;
+    }
+    while (n > i && text[n - 1] == ' ') {
+        --n;
+    }
+    bool negative = false;
+    if (i < n && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i < n && text[i] == '$') {
+        ++i;
+    }
+    if (i < n && !negative && text[i] == '-') { // "$-5" is not accepted; "-$5" is
+        return std::nullopt;
+    }
+    // Whole part: digits, optionally grouped by commas in threes.
+    unsigned __int128 whole = 0;
+    std::size_t digits = 0, groupLen = 0;
+    bool grouped = false;
+    const unsigned __int128 limit = static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max()) + 1;
+    for (; i < n && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ','); ++i) {
+        if (text[i] == ',') {
+            if (digits == 0 || (grouped && groupLen != 3) || (!grouped && groupLen > 3)) {
+                return std::nullopt;
+            }
+            grouped = true;
+            groupLen = 0;
+            continue;
+        }
+        whole = whole * 10 + static_cast<unsigned>(text[i] - '0');
+        if (whole > limit) {
+            return std::nullopt;
+        }
+        ++digits;
+        ++groupLen;
+    }
+    if (grouped && groupLen != 3) {
+        return std::nullopt;
+    }
+    std::int64_t fracDigits[5] = {0, 0, 0, 0, 0};
+    std::size_t fracCount = 0;
+    bool sticky = false; // any non-zero digit beyond the fifth decimal
+    if (i < n && text[i] == '.') {
+        ++i;
+        for (; i < n && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+            if (fracCount < 5) {
+                fracDigits[fracCount] = text[i] - '0';
+            } else if (text[i] != '0') {
+                sticky = true;
+            }
+            ++fracCount;
+        }
+    }
+    if (i != n || (digits == 0 && fracCount == 0)) {
+        return std::nullopt;
+    }
+    unsigned __int128 raw = whole * Scale + fracDigits[0] * 1000 + fracDigits[1] * 100 + fracDigits[2] * 10 +
+                            fracDigits[3];
+    // Round half to even on the fifth decimal.
+    const std::int64_t next = fracDigits[4];
+    if (next > 5 || (next == 5 && (sticky || (raw & 1)))) {
+        raw += 1;
+    }
+    const unsigned __int128 maxMag =
+        negative ? limit : static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max());
+    if (raw > maxMag) {
+        return std::nullopt;
+    }
+    if (negative) {
+        return fromRaw(static_cast<std::int64_t>(-static_cast<__int128>(raw)));
+    }
+    return fromRaw(static_cast<std::int64_t>(raw));
+}
+
+std::string Money::toText() const
+{
+    std::uint64_t units, frac;
+    splitAbs(raw_, units, frac);
+    std::string s = raw_ < 0 ? "-" : "";
+    s += std::to_string(units);
+    if (frac != 0) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%04llu", static_cast<unsigned long long>(frac));
+        std::string f(buf);
+        while (!f.empty() && f.back() == '0') {
+            f.pop_back();
+        }
+        s += '.' + f;
+    }
+    return s;
+}
+
+std::string Money::format(int decimals) const
+{
+    if (decimals < 0) {
+        decimals = 0;
+    }
+    if (decimals > 4) {
+        decimals = 4;
+    }
+    std::uint64_t units, frac;
+    splitAbs(raw_, units, frac);
+    std::uint64_t step = 1;
+    for (int k = decimals; k < 4; ++k) {
+        step *= 10;
+    }
+    // Half away from zero, as the display formats round.
+    std::uint64_t rounded = (frac + step / 2) / step;
+    const std::uint64_t full = Scale / step;
+    if (rounded >= full) {
+        rounded -= full;
+        ++units;
+    }
+    std::string s = (raw_ < 0 && (units != 0 || rounded != 0)) ? "-" : "";
+    s += std::to_string(units);
+    if (decimals > 0) {
+        std::string f = std::to_string(rounded);
+        s += '.' + std::string(static_cast<std::size_t>(decimals) - f.size(), '0') + f;
+    }
+    return s;
+}
+
+std::string Money::formatDollars() const
+{
+    std::string s = format(2);
+    if (!s.empty() && s[0] == '-') {
+        return "-$" + s.substr(1);
+    }
+    return "$" + s;
+}
+
+Money Money::operator+(Money other) const { return fromRaw(checkedAdd(raw_, other.raw_)); }
+
+Money Money::operator-(Money other) const
+{
+    std::int64_t r;
+    if (__builtin_sub_overflow(raw_, other.raw_, &r)) {
+        throw std::overflow_error("The amount is beyond the range of money values.");
+    }
+    return fromRaw(r);
+}
+
+Money Money::operator-() const { return Money() - *this; }
+
+std::string formatPercent(double fraction)
+{
+    double v = fraction * 100.0;
+    // Half away from zero at two decimals, nudged so that exact halves written in decimal round up.
+    double r = std::round(v * 100.0 + (v >= 0 ? 1e-9 : -1e-9)) / 100.0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f%%", r);
+    std::string s(buf);
+    if (s == "-0.00%") {
+        s = "0.00%";
+    }
+    return s;
+}
+
+} // namespace pursekin
