@@ -1,17 +1,50 @@
 // SPDX-License-Identifier: MIT
 #include "shell/Startup.h"
 
+#include "budget/AppContext.h"
+#include "common/Clock.h"
+#include "shell/Dialogs.h"
+#include "shell/Main.h"
+#include "shell/QtPrompt.h"
+#include "shell/Ui.h"
+#include "storage/FileOps.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFontDatabase>
 
 namespace pursekin {
 
+void applyFontFallback(AppContext& app)
+{
+    // The name must match an installed family exactly, letter case included.
+    const QString wanted = qs(app.gFontName);
+    const QStringList families = QFontDatabase::families();
+    if (!families.contains(wanted, Qt::CaseSensitive)) {
+        app.gFontName = "Arial";
+    }
+}
+
 int runPursekin(QApplication& app)
 {
-    QMainWindow window;
-    window.setObjectName("Main");
-    window.setWindowTitle("Pursekin Personal Budget Software Version 1.2");
-    window.show();
+    PosixFileOps files;
+    SystemClock clock;
+    QtPromptService prompt;
+    QtDialogs dialogs;
+    AppContext context(QCoreApplication::applicationDirPath().toStdString(), files, clock, prompt);
+
+    context.readSettings();
+    applyFontFallback(context);
+    context.createTables();
+
+    Main window(context, dialogs);
+    prompt.setParent(&window);
+    window.ApplyMainWindowStyle();
+    window.showMaximized();
+    if (!window.completeStartUp()) {
+        prompt.show("You must agree with the end user agreement before using the application.", "", PromptButtons::Ok,
+                    PromptIcon::None);
+        return 0;
+    }
     return app.exec();
 }
 

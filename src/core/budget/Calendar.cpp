@@ -6,8 +6,9 @@
 namespace pursekin {
 
 namespace {
-constexpr std::array<std::string_view, 12> Names = {"January", "February", "March",     "April",   "May",      "June",
-                                                    "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> Names = {"January",   "February", "March",    "April",
+                                                    "May",       "June",     "July",     "August",
+                                                    "September", "October",  "November", "December"};
 }
 
 std::string MonthName(int month)
@@ -31,9 +32,18 @@ std::int16_t MonthNumber(std::string_view name)
 int DaysInMonth(int month, int year)
 {
     switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
         return 31;
-    case 4: case 6: case 9: case 11:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
         return 30;
     case 2:
         return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 29 : 28;

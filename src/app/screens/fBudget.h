@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QWidget>
+
+namespace pursekin {
+
+class Main;
+
+/// Placeholder until the screen is built.
+class fBudget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit fBudget(Main& main, QWidget* parent = nullptr);
+};
+
+} // namespace pursekin

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QColor>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace pursekin {
+
+/// Qt's colour and print dialogs behind one seam, so tests can answer them.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    /// The colour chosen, or nothing when the dialog was cancelled.
+    virtual std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) = 0;
+    /// Lets the user set up `printer`; false when cancelled.
+    virtual bool setUpPrinter(QPrinter& printer, QWidget* parent) = 0;
+};
+
+/// The real dialogs: QColorDialog and QPrintDialog.
+class QtDialogs final : public Dialogs
+{
+public:
+    std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) override;
+    bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
+};
+
+} // namespace pursekin

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace pursekin {
+
+class AppContext;
+class Dialogs;
+class fBudget;
+class fChartGrid;
+class fExpense;
+class fGenericCat;
+class fIncome;
+class fOption;
+class fPrintable;
+class fWB;
+
+/// The main window: a multiple-document frame whose children are the program's screens, with the left panel of
+/// entry buttons and the recent-activity box. Entry screens exist once; opening one again activates it.
+class Main : public QMainWindow
+{
+    Q_OBJECT
+public:
+    Main(AppContext& app, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~Main() override;
+
+    AppContext& app() const { return app_; }
+    Dialogs& dialogs() const { return dialogs_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    /// Colours, fonts and caption from the settings; refreshes the recent activity.
+    void ApplyMainWindowStyle();
+    /// Rewrites the recent-activity box from the expense and income tables.
+    void ShowRecentActivity();
+
+    /// Start-up after the window is styled: the agreement, then the current month's budget (copied forward, or the
+    /// set-up screen when still empty). Returns false when the user refused the agreement: the program then ends.
+    bool completeStartUp();
+
+    /// Adds a screen as a child window and shows it.
+    QMdiSubWindow* addChild(QWidget* screen);
+
+    fBudget* openBudget();
+    fExpense* openExpense();
+    fIncome* openIncome();
+    fOption* openOptions();
+    fGenericCat* openGenericCat();
+    fChartGrid* openChartGrid();
+    fPrintable* openPrintable();
+    /// Every report run opens a new web page view.
+    fWB* newWebView();
+    /// Help and Version share one web page view.
+    fWB* sharedWebView();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    template <class Screen> Screen* openSingle(QPointer<Screen>& slot);
+
+    AppContext& app_;
+    Dialogs& dialogs_;
+    QMdiArea* mdi_;
+    QPointer<fBudget> budget_;
+    QPointer<fExpense> expense_;
+    QPointer<fIncome> income_;
+    QPointer<fOption> options_;
+    QPointer<fGenericCat> genericCat_;
+    QPointer<fChartGrid> chartGrid_;
+    QPointer<fPrintable> printable_;
+    QPointer<fWB> sharedWeb_;
+};
+
+} // namespace pursekin

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#include "AppContext.h"
+
+#include "budget/cBudget.h"
+#include "budget/cCategory.h"
+#include "budget/cExpense.h"
+#include "budget/cIncome.h"
+
+#include <charconv>
+
+namespace pursekin {
+
+namespace {
+
+// Whole number from a settings value; anything else (including an empty value) counts as 0.
+long long settingNumber(const std::string& text)
+{
+    long long v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    return (ec == std::errc() && ptr == end) ? v : 0;
+}
+
+bool settingBool(const std::string& text)
+{
+    if (text.size() == 4 && (text[0] == 'T' || text[0] == 't') && (text[1] | 0x20) == 'r' && (text[2] | 0x20) == 'u' &&
+        (text[3] | 0x20) == 'e') {
+        return true;
+    }
+    return settingNumber(text) != 0;
+}
+
+} // namespace
+
+AppContext::AppContext(std::filesystem::path dir, FileOps& fileOps, const Clock& today, PromptService& prompts)
+    : programDir(std::move(dir)), files(fileOps), clock(today), prompt(prompts)
+{
+}
+
+AppContext::~AppContext() = default;
+
+void AppContext::readSettings()
+{
+    gSettings = std::make_unique<CReadINI>(files, prompt);
+    gSettings->ININame = path("\\DataFiles\\appdat.dat");
+    gSettings->Section = "Variables";
+    auto read = [this](const char* key) {
+        gSettings->Key = key;
+        return gSettings->ReadINISettings();
+    };
+    AgreementAccepted = settingBool(read("AGREEMENT"));
+    gMainColor = static_cast<std::uint32_t>(settingNumber(read("MAIN_COLOR")));
+    gFontColor = static_cast<std::uint32_t>(settingNumber(read("FONT_COLOR")));
+    gFontSize = static_cast<std::int16_t>(settingNumber(read("FONT_SIZE")));
+    gFontName = read("FONT_NAME");
+}
+
+void AppContext::createTables()
+{
+    gCategory = std::make_unique<cCategory>(*this);
+    gBudget = std::make_unique<cBudget>(*this);
+    gExpense = std::make_unique<cExpense>(*this);
+    gIncome = std::make_unique<cIncome>(*this);
+}
+
+} // namespace pursekin

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "common/Clock.h"
+#include "common/Paths.h"
+#include "common/Prompt.h"
+#include "storage/CReadINI.h"
+#include "storage/FileOps.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pursekin {
+
+class cCategory;
+class cBudget;
+class cExpense;
+class cIncome;
+
+/// The program's application-wide values in one object: the program's folder, the file operations, today's date,
+/// the prompt service, the settings values, the four table objects and the report period. The program holds one;
+/// every test builds a fresh one around a temporary folder, a fixed clock and a scripted prompt.
+class AppContext
+{
+public:
+    AppContext(std::filesystem::path programDir, FileOps& files, const Clock& clock, PromptService& prompt);
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    /// The program's folder followed by a fixed path text ("\DataFiles\budget.txt").
+    std::filesystem::path path(std::string_view fixedPathText) const { return programPath(programDir, fixedPathText); }
+    Date today() const { return clock.today(); }
+
+    /// Reads the five settings in their fixed order; a missing key costs one "Initialization File Error" box and
+    /// leaves its value empty (false, 0, 0, empty name).
+    void readSettings();
+    /// Creates the four table objects, each loading its table from disk.
+    void createTables();
+
+    const std::filesystem::path programDir;
+    FileOps& files;
+    const Clock& clock;
+    PromptService& prompt;
+
+    static constexpr std::string_view AppVersion = "1.2";
+    std::unique_ptr<CReadINI> gSettings;
+    bool AgreementAccepted = false;
+    std::uint32_t gMainColor = 0; ///< 0x00BBGGRR
+    std::uint32_t gFontColor = 0; ///< 0x00BBGGRR
+    std::int16_t gFontSize = 0;
+    std::string gFontName;
+
+    std::unique_ptr<cCategory> gCategory;
+    std::unique_ptr<cBudget> gBudget;
+    std::unique_ptr<cExpense> gExpense;
+    std::unique_ptr<cIncome> gIncome;
+
+    /// The period chosen in the month picker; -1 while nothing is chosen.
+    std::int16_t ReportMonth = -1;
+    std::int16_t ReportYear = -1;
+};
+
+} // namespace pursekin

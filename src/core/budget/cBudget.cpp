@@ -1,0 +1,369 @@
+// SPDX-License-Identifier: MIT
+#include "cBudget.h"
+
+#include "budget/AppContext.h"
+#include "budget/Calendar.h"
+#include "budget/cCategory.h"
+#include "budget/cExpense.h"
+#include "budget/cIncome.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace pursekin {
+
+namespace {
+
+std::string monthYearCriteria(int month, int year)
+{
+    return "Month = " + std::to_string(month) + " and Year = " + std::to_string(year);
+}
+
+std::string lineCriteria(int month, int year, std::int32_t catId)
+{
+    return monthYearCriteria(month, year) + " and CatID = " + std::to_string(catId);
+}
+
+} // namespace
+
+cBudget::cBudget(AppContext& app) : app_(app), table_(app.files)
+{
+    table_.setDataFile(app.path("\\DataFiles\\budget.txt"));
+    table_.setFormatFile(app.path("\\DataFiles\\budget_format.txt"));
+    table_.LoadData();
+}
+
+std::int32_t cBudget::ID() const
+{
+    return static_cast<std::int32_t>(table_.rs->GetInt("ID"));
+}
+std::int16_t cBudget::Mnth() const
+{
+    return static_cast<std::int16_t>(table_.rs->GetInt("Month"));
+}
+std::int16_t cBudget::Yr() const
+{
+    return static_cast<std::int16_t>(table_.rs->GetInt("Year"));
+}
+std::int32_t cBudget::CatID() const
+{
+    return static_cast<std::int32_t>(table_.rs->GetInt("CatID"));
+}
+Money cBudget::Amount() const
+{
+    return table_.rs->GetMoney("Amount");
+}
+
+void cBudget::setMnth(std::int16_t month)
+{
+    if (month > 0 && month <= 12) {
+        table_.rs->Set("Month", Value(static_cast<int>(month)));
+        table_.rs->Set("Modified", Value(true));
+    } else {
+        errDesc_ = "Month must be between 1 and 12.";
+    }
+}
+
+void cBudget::setYr(std::int16_t year)
+{
+    if (year > 1990 && year <= 2700) {
+        table_.rs->Set("Year", Value(static_cast<int>(year)));
+        table_.rs->Set("Modified", Value(true));
+    } else {
+        errDesc_ = "Year must be between 1990 and 2700.";
+    }
+}
+
+void cBudget::setCatID(std::int32_t catId)
+{
+    table_.rs->Set("CatID", Value(static_cast<int>(catId)));
+    table_.rs->Set("Modified", Value(true));
+}
+
+void cBudget::setAmount(Money amount)
+{
+    table_.rs->Set("Amount", Value(amount));
+    table_.rs->Set("Modified", Value(true));
+}
+
+std::string cBudget::CatDesc() const
+{
+    return descriptionOf(CatID());
+}
+
+std::string cBudget::descriptionOf(std::int32_t catId) const
+{
+    // Only a damaged or hand-edited file names a category that does not exist; show that plainly.
+    if (!app_.gCategory || !app_.gCategory->Load(catId)) {
+        return "(unknown category " + std::to_string(catId) + ")";
+    }
+    return app_.gCategory->CatDesc();
+}
+
+bool cBudget::Load(std::int32_t id)
+{
+    return table_.Find(id);
+}
+
+bool cBudget::AddNew()
+{
+    if (!table_.AddNew()) {
+        return false;
+    }
+    unsavedIds_.insert(ID());
+    return true;
+}
+
+bool cBudget::Delete(std::int32_t id)
+{
+    return table_.Delete(id);
+}
+
+bool cBudget::Save()
+{
+    RecordSet& rs = *table_.rs;
+    if (rs.Eof()) {
+        const bool written = table_.Save();
+        if (written) {
+            unsavedIds_.clear();
+        }
+        return written;
+    }
+    const std::int32_t id = ID();
+    rs.SetFilter(lineCriteria(Mnth(), Yr(), CatID()));
+    const long long matches = rs.RecordCount();
+    rs.ClearFilter();
+    if (matches > 1) {
+        errDesc_ = "Category already exists for this month/year";
+        if (unsavedIds_.erase(id) > 0) {
+            table_.Delete(id);
+        }
+        return false;
+    }
+    const bool written = table_.Save();
+    if (written) {
+        unsavedIds_.clear();
+    }
+    return written;
+}
+
+bool cBudget::Does_Month_Year_CatID_Exist(std::int16_t month, std::int16_t year, std::int32_t catId)
+{
+    RecordSet& rs = *table_.rs;
+    rs.SetFilter(lineCriteria(month, year, catId));
+    const bool exists = rs.RecordCount() > 0;
+    rs.ClearFilter();
+    return exists;
+}
+
+RecordSet::Ptr cBudget::newMonthBudgetRecordSet() const
+{
+    auto result = RecordSet::create();
+    const RecordSet& rs = *table_.rs;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const FieldInfo& f = rs.Field(i);
+        result->AppendField(f.name, f.type, f.definedSize);
+    }
+    result->AppendField("CatDesc", FieldType::Text, 50);
+    result->AppendField("SpentAmt", FieldType::Currency);
+    result->AppendField("Remaining", FieldType::Currency);
+    result->Open();
+    return result;
+}
+
+void cBudget::copyTableFields(RecordSet& to) const
+{
+    const RecordSet& rs = *table_.rs;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        to.Set(i, rs.Get(i));
+    }
+}
+
+RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool create)
+{
+    RecordSet::Ptr result = newMonthBudgetRecordSet();
+    RecordSet& rs = *table_.rs;
+    if (m > 0) {
+        rs.SetFilter(monthYearCriteria(m, y));
+        if (rs.RecordCount() > 0) {
+            // One pass over the month's expenses instead of one per line.
+            const auto spent = app_.gExpense->GetCategoryTotals(m, y);
+            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+                result->AddNew();
+                copyTableFields(*result);
+                const std::int32_t catId = CatID();
+                const auto it = spent.find(catId);
+                const Money spentAmt = it == spent.end() ? Money() : it->second;
+                result->Set("CatDesc", Value(descriptionOf(catId)));
+                result->Set("SpentAmt", Value(spentAmt));
+                result->Set("Remaining", Value(Amount() - spentAmt));
+            }
+        } else if (create) {
+            const std::int16_t prevMonth = m == 1 ? 12 : static_cast<std::int16_t>(m - 1);
+            const std::int16_t prevYear = m == 1 ? static_cast<std::int16_t>(y - 1) : y;
+            rs.ClearFilter();
+            RecordSet::Ptr previous = GetMonthBudget(prevMonth, prevYear, false);
+            rs.ClearFilter();
+            for (previous->MoveFirst(); !previous->Eof(); previous->MoveNext()) {
+                AddNew();
+                setAmount(previous->GetMoney("Amount"));
+                setCatID(static_cast<std::int32_t>(previous->GetInt("CatID")));
+                setMnth(m);
+                setYr(y);
+                Save();
+            }
+            result = GetMonthBudget(m, y, false);
+        }
+    } else if (m == WholeYear) {
+        rs.SetFilter("Year = " + std::to_string(y));
+        // The year's lines in ascending CatID order, gathered aside so the table keeps its own order.
+        struct Line
+        {
+            std::int32_t catId;
+            long long position;
+        };
+        std::vector<Line> lines;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            lines.push_back({CatID(), rs.AbsolutePosition()});
+        }
+        std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.catId < b.catId; });
+        const auto spent = app_.gExpense->GetCategoryTotals(WholeYear, y);
+        for (const Line& line : lines) {
+            rs.MoveFirst();
+            rs.Move(line.position);
+            if (result->RecordCount() > 0 && result->GetInt("CatID") == line.catId) {
+                result->Set("Amount", Value(result->GetMoney("Amount") + Amount()));
+            } else {
+                result->AddNew();
+                copyTableFields(*result);
+                const auto it = spent.find(line.catId);
+                result->Set("CatDesc", Value(descriptionOf(line.catId)));
+                result->Set("SpentAmt", Value(it == spent.end() ? Money() : it->second));
+            }
+            result->Set("Remaining", Value(result->GetMoney("Amount") - result->GetMoney("SpentAmt")));
+        }
+    }
+    rs.ClearFilter();
+    result->SetSort("CatDesc");
+    if (result->RecordCount() > 0) {
+        result->MoveFirst();
+    }
+    return result;
+}
+
+RecordSet::Ptr cBudget::GetUnusedCategories(std::int16_t m, std::int16_t y)
+{
+    cCategory categories(app_);
+    RecordSet::Ptr list = categories.GetCategoryRecordSet();
+    RecordSet& rs = *table_.rs;
+    std::set<std::int32_t> used;
+    if (m > 0) {
+        rs.SetFilter(monthYearCriteria(m, y));
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            used.insert(CatID());
+        }
+        rs.ClearFilter();
+    }
+    if (list->RecordCount() > 0 && !used.empty()) {
+        for (list->MoveFirst(); !list->Eof(); list->MoveNext()) {
+            if (used.count(static_cast<std::int32_t>(list->GetInt("ID"))) > 0) {
+                list->Delete();
+            }
+        }
+    }
+    return list;
+}
+
+RecordSet::Ptr cBudget::GetAllYearRecordSet()
+{
+    auto result = RecordSet::create();
+    result->AppendField("Year", FieldType::Integer);
+    result->Open();
+    const int currentYear = app_.today().year();
+    result->AddNew();
+    result->Set("Year", Value(currentYear));
+    std::set<std::int64_t> seen{currentYear};
+    RecordSet& rs = *table_.rs;
+    rs.ClearFilter();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const std::int64_t year = rs.GetInt("Year");
+        if (seen.insert(year).second) {
+            result->AddNew();
+            result->Set("Year", Value(year));
+        }
+    }
+    result->MoveFirst();
+    return result;
+}
+
+RecordSet::Ptr cBudget::GetAllMonthYearRecordSet()
+{
+    auto result = RecordSet::create();
+    result->AppendField("Year", FieldType::Integer);
+    result->AppendField("Month", FieldType::Integer);
+    result->Open();
+    const Date today = app_.today();
+    result->AddNew();
+    result->Set("Year", Value(today.year()));
+    result->Set("Month", Value(static_cast<int>(today.month())));
+    std::set<std::pair<std::int64_t, std::int64_t>> seen{{today.year(), today.month()}};
+    RecordSet& rs = *table_.rs;
+    rs.ClearFilter();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const std::int64_t year = rs.GetInt("Year");
+        const std::int64_t month = rs.GetInt("Month");
+        if (seen.insert({year, month}).second) {
+            result->AddNew();
+            result->Set("Year", Value(year));
+            result->Set("Month", Value(month));
+        }
+    }
+    result->MoveFirst();
+    return result;
+}
+
+RecordSet::Ptr cBudget::GetMonthlyStatus()
+{
+    auto result = RecordSet::create();
+    result->AppendField("Month", FieldType::Integer);
+    result->AppendField("Year", FieldType::Integer);
+    result->AppendField("Budgeted", FieldType::Currency);
+    result->AppendField("Spent", FieldType::Currency);
+    result->AppendField("Earned", FieldType::Currency);
+    result->Open();
+    RecordSet& rs = *table_.rs;
+    rs.ClearFilter();
+    if (rs.RecordCount() == 0) {
+        return result;
+    }
+    // Budgeted per (year, month), walked in "Year, Month" order; the totals come from one pass over each table.
+    std::map<std::pair<std::int64_t, std::int64_t>, Money> budgeted;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        budgeted[{rs.GetInt("Year"), rs.GetInt("Month")}] += Amount();
+    }
+    const auto spent = app_.gExpense->GetMonthTotals();
+    const auto earned = app_.gIncome->GetMonthTotals();
+    for (const auto& [period, amount] : budgeted) {
+        result->AddNew();
+        result->Set("Month", Value(period.second));
+        result->Set("Year", Value(period.first));
+        result->Set("Budgeted", Value(amount));
+        const auto s = spent.find(period);
+        result->Set("Spent", Value(s == spent.end() ? Money() : s->second));
+        const auto e = earned.find(period);
+        result->Set("Earned", Value(e == earned.end() ? Money() : e->second));
+    }
+    const Date today = app_.today();
+    const std::string y = std::to_string(today.year());
+    const std::string mo = std::to_string(today.month());
+    result->SetFilter("Year < " + y + " or (Month <= " + mo + " and year = " + y + ") or Spent >0 or Earned > 0");
+    result->SetSort("Year Desc, Month Desc");
+    if (result->RecordCount() > 0) {
+        result->MoveFirst();
+    }
+    return result;
+}
+
+} // namespace pursekin

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#include "cCategory.h"
+
+#include "budget/AppContext.h"
+#include "common/Cp1252.h"
+
+namespace pursekin {
+
+cCategory::cCategory(AppContext& app) : table_(app.files)
+{
+    table_.setDataFile(app.path("\\DataFiles\\category.txt"));
+    table_.setFormatFile(app.path("\\DataFiles\\category_format.txt"));
+    table_.LoadData();
+}
+
+std::int32_t cCategory::CatID() const
+{
+    return static_cast<std::int32_t>(table_.rs->GetInt("ID"));
+}
+
+std::string cCategory::CatDesc() const
+{
+    return table_.rs->GetText("CatDesc");
+}
+
+void cCategory::setCatDesc(std::string_view description)
+{
+    const std::size_t n = utf8Length(description);
+    if (n == 0 || n > 50) {
+        errDesc_ = "Category description must be entered and fewer then fifty characters.";
+        return;
+    }
+    if (auto problem = storableTextProblem(description)) {
+        errDesc_ = *problem;
+        return;
+    }
+    table_.rs->Set("CatDesc", Value(description));
+    table_.rs->Set("Modified", Value(true));
+}
+
+bool cCategory::Load(std::int32_t id)
+{
+    errDesc_.clear();
+    return table_.Find(id);
+}
+
+bool cCategory::AddNew()
+{
+    errDesc_.clear();
+    return table_.AddNew();
+}
+
+bool cCategory::Save()
+{
+    return table_.Save();
+}
+
+bool cCategory::Delete(std::int32_t id)
+{
+    return table_.Delete(id);
+}
+
+RecordSet::Ptr cCategory::GetCategoryRecordSet()
+{
+    if (table_.rs->RecordCount() > 0) {
+        table_.rs->MoveFirst();
+    }
+    return table_.rs;
+}
+
+std::int16_t cCategory::Get_CatID_From_CatDesc(std::string_view description)
+{
+    RecordSet& rs = *table_.rs;
+    rs.ClearFilter();
+    rs.SetFilter("CatDesc = " + quoteCriteriaValue(description));
+    if (rs.RecordCount() == 0) {
+        rs.ClearFilter();
+        AddNew();
+        setCatDesc(description);
+        const auto id = static_cast<std::int16_t>(CatID());
+        Save();
+        // Save leaves the table past its last record; the new category is the current one for callers.
+        table_.Find(id);
+        return id;
+    }
+    rs.MoveFirst();
+    const auto id = static_cast<std::int16_t>(CatID());
+    rs.ClearFilter();
+    return id;
+}
+
+} // namespace pursekin

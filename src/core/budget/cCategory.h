@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "storage/cTextTable.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pursekin {
+
+class AppContext;
+
+/// The category table: spending categories, each a number and a description. Categories come into being only by
+/// looking a description up (Get_CatID_From_CatDesc), which appends and saves a description not yet held.
+class cCategory
+{
+public:
+    explicit cCategory(AppContext& app);
+
+    std::int32_t CatID() const;
+    std::string CatDesc() const;
+    /// 1 to 50 characters that the table file can hold; anything else is refused with ErrDesc.
+    void setCatDesc(std::string_view description);
+    const std::string& ErrDesc() const { return errDesc_; }
+
+    bool Load(std::int32_t id);
+    bool AddNew();
+    bool Save();
+    bool Delete(std::int32_t id);
+
+    /// The table's own record set (not a copy), on its first record.
+    RecordSet::Ptr GetCategoryRecordSet();
+    /// The number of the category with that description (compared without regard to ASCII case), appending and
+    /// saving it first when there is none.
+    std::int16_t Get_CatID_From_CatDesc(std::string_view description);
+
+    cTextTable& table() { return table_; }
+
+private:
+    cTextTable table_;
+    std::string errDesc_;
+};
+
+} // namespace pursekin

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: MIT
+#include "cExpense.h"
+
+#include "budget/AppContext.h"
+#include "budget/Calendar.h"
+#include "budget/cCategory.h"
+#include "common/Cp1252.h"
+
+namespace pursekin {
+
+std::string periodCriteria(std::string_view dateField, int m, int y)
+{
+    const std::string field(dateField);
+    return field + " >= " + PeriodStartDate(m, y).toText() + " and " + field + " <= " + PeriodEndDate(m, y).toText();
+}
+
+RecordSet::Ptr newRecentActivityRecordSet()
+{
+    auto result = RecordSet::create();
+    result->AppendField("TrxDate", FieldType::Date);
+    result->AppendField("TrxAmt", FieldType::Currency);
+    result->AppendField("TrxDesc", FieldType::Text, 50);
+    result->Open();
+    return result;
+}
+
+RecordSet::Ptr recentActivityOf(RecordSet& table, std::string_view dateField, std::string_view amountField,
+                                std::string_view descField, Date start)
+{
+    RecordSet::Ptr result = newRecentActivityRecordSet();
+    table.SetFilter(std::string(dateField) + " >= " + quoteCriteriaValue(start.toText()));
+    for (table.MoveFirst(); !table.Eof(); table.MoveNext()) {
+        result->AddNew();
+        result->Set("TrxDate", table.Get(dateField));
+        result->Set("TrxDesc", table.Get(descField));
+        result->Set("TrxAmt", table.Get(amountField));
+    }
+    if (result->RecordCount() > 0) {
+        result->MoveFirst();
+    }
+    table.ClearFilter();
+    return result;
+}
+
+cExpense::cExpense(AppContext& app) : app_(app), table_(app.files)
+{
+    table_.setDataFile(app.path("\\DataFiles\\expense.txt"));
+    table_.setFormatFile(app.path("\\DataFiles\\expense_format.txt"));
+    table_.LoadData();
+}
+
+std::int32_t cExpense::ID() const
+{
+    return static_cast<std::int32_t>(table_.rs->GetInt("ID"));
+}
+Date cExpense::TrxDate() const
+{
+    return table_.rs->GetDate("TrxDate");
+}
+std::int16_t cExpense::CatID() const
+{
+    return static_cast<std::int16_t>(table_.rs->GetInt("CatID"));
+}
+std::string cExpense::TrxDesc() const
+{
+    return table_.rs->GetText("TrxDesc");
+}
+Money cExpense::TrxAmt() const
+{
+    return table_.rs->GetMoney("TrxAmt");
+}
+
+void cExpense::markModified()
+{
+    table_.rs->Set("Modified", Value(true));
+}
+
+void cExpense::setTrxDate(Date date)
+{
+    table_.rs->Set("TrxDate", Value(date));
+    markModified();
+}
+
+void cExpense::setCatID(std::int16_t catId)
+{
+    table_.rs->Set("CatID", Value(static_cast<int>(catId)));
+    markModified();
+}
+
+void cExpense::setTrxAmt(Money amount)
+{
+    table_.rs->Set("TrxAmt", Value(amount));
+    markModified();
+}
+
+void cExpense::setTrxDesc(std::string_view description)
+{
+    if (description.empty()) {
+        errorDescription_ = "Please enter a description to continue.";
+        return;
+    }
+    if (auto problem = storableTextProblem(description)) {
+        errorDescription_ = *problem;
+        return;
+    }
+    table_.rs->Set("TrxDesc", Value(description));
+    markModified();
+}
+
+std::string cExpense::CatDesc() const
+{
+    const std::int16_t catId = CatID();
+    if (!app_.gCategory->Load(catId)) {
+        return "(unknown category " + std::to_string(catId) + ")";
+    }
+    return app_.gCategory->CatDesc();
+}
+
+bool cExpense::Load(std::int32_t id)
+{
+    if (table_.Find(id)) {
+        errorDescription_.clear();
+        return true;
+    }
+    errorDescription_ = "Could not find the requested expense ID.";
+    return false;
+}
+
+void cExpense::AddNew()
+{
+    table_.AddNew();
+    errorDescription_.clear();
+}
+
+bool cExpense::Save()
+{
+    if (!errorDescription_.empty()) {
+        // A refused new expense is neither shown nor written later.
+        RecordSet& rs = *table_.rs;
+        if (!rs.Eof() && rs.GetBool("New")) {
+            table_.Delete(ID());
+        }
+        return false;
+    }
+    return table_.Save();
+}
+
+bool cExpense::Delete(std::int32_t id)
+{
+    return table_.Delete(id);
+}
+
+RecordSet::Ptr cExpense::GetMonthExpense(std::int16_t m, std::int16_t y)
+{
+    RecordSet& rs = *table_.rs;
+    auto result = RecordSet::create();
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const FieldInfo& f = rs.Field(i);
+        result->AppendField(f.name, f.type, f.definedSize);
+    }
+    result->AppendField("CatDesc", FieldType::Text, 50);
+    result->Open();
+    rs.SetFilter(periodCriteria("TrxDate", m, y));
+    const int fields = rs.FieldCount();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        result->AddNew();
+        for (int i = 0; i < fields; ++i) {
+            result->Set(i, rs.Get(i));
+        }
+        result->Set("CatDesc", Value(CatDesc()));
+    }
+    if (result->RecordCount() > 0) {
+        result->MoveFirst();
+    }
+    rs.ClearFilter();
+    return result;
+}
+
+Money cExpense::GetCategoryMonthExpense(std::int16_t m, std::int16_t y, std::int32_t catId)
+{
+    RecordSet& rs = *table_.rs;
+    rs.ClearFilter();
+    if (rs.RecordCount() == 0) {
+        return Money();
+    }
+    rs.SetFilter(periodCriteria("TrxDate", m, y) + " and CatID = " + std::to_string(catId));
+    Money sum;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        sum += TrxAmt();
+    }
+    rs.ClearFilter();
+    return sum;
+}
+
+Money cExpense::GetMonthTotalExpense(std::int16_t m, std::int16_t y)
+{
+    RecordSet& rs = *table_.rs;
+    rs.SetFilter(periodCriteria("TrxDate", m, y));
+    Money sum;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        sum += TrxAmt();
+    }
+    rs.ClearFilter();
+    return sum;
+}
+
+std::unordered_map<std::int32_t, Money> cExpense::GetCategoryTotals(std::int16_t m, std::int16_t y)
+{
+    std::unordered_map<std::int32_t, Money> totals;
+    RecordSet& rs = *table_.rs;
+    rs.SetFilter(periodCriteria("TrxDate", m, y));
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        totals[static_cast<std::int32_t>(rs.GetInt("CatID"))] += TrxAmt();
+    }
+    rs.ClearFilter();
+    return totals;
+}
+
+MonthTotals cExpense::GetMonthTotals()
+{
+    MonthTotals totals;
+    RecordSet& rs = *table_.rs;
+    rs.ClearFilter();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        if (rs.IsNull("TrxDate")) {
+            continue;
+        }
+        const Date d = TrxDate();
+        totals[{d.year(), d.month()}] += TrxAmt();
+    }
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+    }
+    return totals;
+}
+
+bool cExpense::Expense_Exists(Money amount, Date date, std::string_view description, std::int32_t catId)
+{
+    RecordSet& rs = *table_.rs;
+    rs.SetFilter("TrxAmt = " + amount.toText() + " and TrxDate = " + quoteCriteriaValue(date.toText()) +
+                 " and TrxDesc = " + quoteCriteriaValue(description) + " and CatID = " + std::to_string(catId));
+    const bool exists = rs.RecordCount() > 0;
+    rs.ClearFilter();
+    return exists;
+}
+
+RecordSet::Ptr cExpense::GetRecentActivity(std::int16_t days)
+{
+    return recentActivityOf(*table_.rs, "TrxDate", "TrxAmt", "TrxDesc", app_.today().addDays(-days));
+}
+
+} // namespace pursekin

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "common/Date.h"
+#include "common/Money.h"
+#include "storage/cTextTable.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace pursekin {
+
+class AppContext;
+
+/// Totals per (year, month) of a transaction table.
+using MonthTotals = std::map<std::pair<std::int64_t, std::int64_t>, Money>;
+
+/// The expense table: one record per expense (day, category, description, amount) and the period questions over
+/// it. Period codes: 1..12 a month, 0 the whole year, -1 all time.
+class cExpense
+{
+public:
+    explicit cExpense(AppContext& app);
+
+    std::int32_t ID() const;
+    Date TrxDate() const;
+    void setTrxDate(Date date);
+    std::int16_t CatID() const;
+    void setCatID(std::int16_t catId);
+    std::string TrxDesc() const;
+    /// Refuses empty text and text the table file cannot hold; the record is then unchanged.
+    void setTrxDesc(std::string_view description);
+    Money TrxAmt() const;
+    void setTrxAmt(Money amount);
+    std::string CatDesc() const;
+    const std::string& ErrorDescription() const { return errorDescription_; }
+
+    bool Load(std::int32_t id);
+    void AddNew();
+    /// Writes the whole table unless a refusal is pending; a refused new record is taken out of the table.
+    bool Save();
+    bool Delete(std::int32_t id);
+
+    /// The period's expenses with their category descriptions (the table's fields, then CatDesc), in table order.
+    RecordSet::Ptr GetMonthExpense(std::int16_t m, std::int16_t y);
+    Money GetCategoryMonthExpense(std::int16_t m, std::int16_t y, std::int32_t catId);
+    Money GetMonthTotalExpense(std::int16_t m, std::int16_t y);
+    bool Expense_Exists(Money amount, Date date, std::string_view description, std::int32_t catId);
+    /// TrxDate, TrxAmt, TrxDesc of every expense dated from `days` days before today on, future ones included.
+    RecordSet::Ptr GetRecentActivity(std::int16_t days);
+
+    /// What GetCategoryMonthExpense gives for every category of the period, from one pass over the table.
+    std::unordered_map<std::int32_t, Money> GetCategoryTotals(std::int16_t m, std::int16_t y);
+    /// What GetMonthTotalExpense gives for every month, keyed by (year, month), from one pass over the table.
+    MonthTotals GetMonthTotals();
+
+    cTextTable& table() { return table_; }
+
+private:
+    void markModified();
+
+    AppContext& app_;
+    cTextTable table_;
+    std::string errorDescription_;
+};
+
+/// "<field> >= <first day> and <field> <= <last day>" for a period code and year.
+std::string periodCriteria(std::string_view dateField, int m, int y);
+
+/// The recent-activity record set: TrxDate, TrxAmt, TrxDesc.
+RecordSet::Ptr newRecentActivityRecordSet();
+
+/// Copies the date, amount and description of every record the table's filter "date >= start" shows.
+RecordSet::Ptr recentActivityOf(RecordSet& table, std::string_view dateField, std::string_view amountField,
+                                std::string_view descField, Date start);
+
+} // namespace pursekin

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+#include "cIncome.h"
+
+#include "budget/AppContext.h"
+#include "common/Cp1252.h"
+
+namespace pursekin {
+
+cIncome::cIncome(AppContext& app) : app_(app), table_(app.files)
+{
+    table_.setDataFile(app.path("\\DataFiles\\income.txt"));
+    table_.setFormatFile(app.path("\\DataFiles\\income_format.txt"));
+    table_.LoadData();
+}
+
+std::int32_t cIncome::ID() const
+{
+    return static_cast<std::int32_t>(table_.rs->GetInt("ID"));
+}
+Date cIncome::IncDate() const
+{
+    return table_.rs->GetDate("IncDate");
+}
+std::string cIncome::IncDesc() const
+{
+    return table_.rs->GetText("IncDesc");
+}
+Money cIncome::IncAmt() const
+{
+    return table_.rs->GetMoney("IncAmt");
+}
+
+void cIncome::markModified()
+{
+    table_.rs->Set("Modified", Value(true));
+}
+
+void cIncome::setIncDate(Date date)
+{
+    table_.rs->Set("IncDate", Value(date));
+    markModified();
+}
+
+void cIncome::setIncAmt(Money amount)
+{
+    table_.rs->Set("IncAmt", Value(amount));
+    markModified();
+}
+
+void cIncome::setIncDesc(std::string_view description)
+{
+    const std::size_t n = utf8Length(description);
+    if (n == 0 || n > 50) {
+        errDesc_ = "Description must be more then 0 characters and less then 50 characters.";
+        return;
+    }
+    if (auto problem = storableTextProblem(description)) {
+        errDesc_ = *problem;
+        return;
+    }
+    table_.rs->Set("IncDesc", Value(description));
+    markModified();
+}
+
+bool cIncome::Load(std::int32_t id)
+{
+    if (!table_.Find(id)) {
+        return false;
+    }
+    errDesc_.clear();
+    return true;
+}
+
+void cIncome::AddNew()
+{
+    table_.AddNew();
+    errDesc_.clear();
+}
+
+bool cIncome::Save()
+{
+    if (!errDesc_.empty()) {
+        RecordSet& rs = *table_.rs;
+        if (!rs.Eof() && rs.GetBool("New")) {
+            table_.Delete(ID());
+        }
+        return false;
+    }
+    return table_.Save();
+}
+
+bool cIncome::Delete(std::int32_t id)
+{
+    return table_.Delete(id);
+}
+
+RecordSet::Ptr cIncome::GetMonthIncome(std::int16_t m, std::int16_t y)
+{
+    RecordSet& rs = *table_.rs;
+    auto result = RecordSet::create();
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const FieldInfo& f = rs.Field(i);
+        result->AppendField(f.name, f.type, f.definedSize);
+    }
+    result->Open();
+    rs.SetFilter(periodCriteria("IncDate", m, y));
+    const int fields = rs.FieldCount();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        result->AddNew();
+        for (int i = 0; i < fields; ++i) {
+            result->Set(i, rs.Get(i));
+        }
+    }
+    if (result->RecordCount() > 0) {
+        result->MoveFirst();
+    }
+    rs.ClearFilter();
+    return result;
+}
+
+Money cIncome::GetMonthTotalIncome(std::int16_t m, std::int16_t y)
+{
+    RecordSet& rs = *table_.rs;
+    rs.ClearFilter();
+    if (rs.RecordCount() == 0) {
+        return Money();
+    }
+    rs.SetFilter(periodCriteria("IncDate", m, y));
+    Money sum;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        sum += IncAmt();
+    }
+    rs.ClearFilter();
+    return sum;
+}
+
+MonthTotals cIncome::GetMonthTotals()
+{
+    MonthTotals totals;
+    RecordSet& rs = *table_.rs;
+    rs.ClearFilter();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        if (rs.IsNull("IncDate")) {
+            continue;
+        }
+        const Date d = IncDate();
+        totals[{d.year(), d.month()}] += IncAmt();
+    }
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+    }
+    return totals;
+}
+
+RecordSet::Ptr cIncome::GetRecentActivity(std::int16_t days)
+{
+    return recentActivityOf(*table_.rs, "IncDate", "IncAmt", "IncDesc", app_.today().addDays(-days));
+}
+
+} // namespace pursekin

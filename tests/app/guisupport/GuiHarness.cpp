@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+#include "guisupport/GuiHarness.h"
+
+#include "shell/Startup.h"
+#include "shell/Ui.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTimer>
+#include <QWidget>
+
+namespace pursekin::test {
+
+PromptAnswer ScriptedPrompt::show(const std::string& text, const std::string& title, PromptButtons buttons,
+                                  PromptIcon icon)
+{
+    records.push_back({text, title, buttons, icon});
+    if (script_.empty()) {
+        failures << QStringLiteral("Unexpected prompt: \"%1\" (title \"%2\")").arg(qs(text), qs(title));
+        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+    }
+    Step step = script_.front();
+    script_.pop_front();
+    if (step.expectedText && *step.expectedText != text) {
+        failures << QStringLiteral("Prompt text \"%1\", expected \"%2\"").arg(qs(text), qs(*step.expectedText));
+    }
+    return step.answer;
+}
+
+void ScriptedPrompt::answer(PromptAnswer a, std::optional<std::string> expectedText)
+{
+    script_.push_back({a, std::move(expectedText)});
+}
+
+std::optional<QColor> ScriptedDialogs::chooseColor(const QColor&, QWidget*)
+{
+    if (colors.empty()) {
+        return std::nullopt;
+    }
+    auto c = colors.front();
+    colors.pop_front();
+    return c;
+}
+
+bool ScriptedDialogs::setUpPrinter(QPrinter& printer, QWidget*)
+{
+    ++printDialogs;
+    if (printToPdf.isEmpty()) {
+        return false;
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printToPdf);
+    return true;
+}
+
+namespace {
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo& info : source.entryInfoList(QDir::Files)) {
+        QFile::copy(info.filePath(), to + "/" + info.fileName());
+        QFile(to + "/" + info.fileName()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+} // namespace
+
+GuiHarness::GuiHarness(Date today) : clock(today)
+{
+    const QString dist = QStringLiteral(PURSEKIN_DIST_DIR);
+    for (const char* folder : {"DataFiles", "Text", "html"}) {
+        copyFolder(dist + "/" + folder, dir_.filePath(folder));
+    }
+    writeSettings({"[Variables]", "AGREEMENT=1", "MAIN_COLOR=8279087", "FONT_COLOR=16777215", "FONT_SIZE=10",
+                   "FONT_NAME=DejaVu Sans"});
+}
+
+GuiHarness::~GuiHarness()
+{
+    main_.reset();
+    app_.reset();
+}
+
+void GuiHarness::writeTable(const QString& fileName, const QStringList& lines)
+{
+    QFile f(dir_.filePath("DataFiles/" + fileName));
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (QString line : lines) {
+        line.replace('|', QChar(1));
+        f.write(line.toLatin1() + "\r\n");
+    }
+}
+
+QStringList GuiHarness::readTable(const QString& fileName) const
+{
+    QFile f(dir_.filePath("DataFiles/" + fileName));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList lines;
+    for (QByteArray line : f.readAll().split('\n')) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        if (!line.isEmpty()) {
+            lines << QString::fromLatin1(line).replace(QChar(1), '|');
+        }
+    }
+    return lines;
+}
+
+void GuiHarness::writeSettings(const QStringList& lines)
+{
+    QFile f(dir_.filePath("DataFiles/appdat.dat"));
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (const QString& line : lines) {
+        f.write(line.toLatin1() + "\r\n");
+    }
+}
+
+QString GuiHarness::readSettings() const
+{
+    QFile f(dir_.filePath("DataFiles/appdat.dat"));
+    f.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(f.readAll());
+}
+
+Main& GuiHarness::start()
+{
+    app_ = std::make_unique<AppContext>(dir_.path().toStdString(), files, clock, prompt);
+    app_->readSettings();
+    applyFontFallback(*app_);
+    app_->createTables();
+    main_ = std::make_unique<Main>(*app_, dialogs);
+    main_->resize(1200, 900);
+    return *main_;
+}
+
+void saveScreenshot(QWidget* widget, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("PURSEKIN_SCREENSHOTS");
+    if (folder.isEmpty() || !widget) {
+        return;
+    }
+    QDir().mkpath(folder);
+    widget->grab().save(folder + "/" + name + ".png");
+}
+
+void whenModalShown(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+} // namespace pursekin::test

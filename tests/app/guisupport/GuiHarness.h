@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "budget/AppContext.h"
+#include "common/Clock.h"
+#include "common/Prompt.h"
+#include "shell/Dialogs.h"
+#include "shell/Main.h"
+#include "storage/FileOps.h"
+
+#include <QColor>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pursekin::test {
+
+/// One message box or question as the program showed it.
+struct PromptRecord
+{
+    std::string text;
+    std::string title;
+    PromptButtons buttons;
+    PromptIcon icon;
+};
+
+/// Answers prompts from a script and records every one. A prompt with no scripted answer is a test failure,
+/// reported by takeFailures() (checked by the harness at the end of each test).
+class ScriptedPrompt final : public PromptService
+{
+public:
+    PromptAnswer show(const std::string& text, const std::string& title, PromptButtons buttons,
+                      PromptIcon icon) override;
+    /// Queues an answer; `expectedText`, when given, must equal the prompt's text.
+    void answer(PromptAnswer a, std::optional<std::string> expectedText = std::nullopt);
+    std::vector<PromptRecord> records;
+    QStringList failures;
+    bool allAnswered() const { return script_.empty(); }
+
+private:
+    struct Step
+    {
+        PromptAnswer answer;
+        std::optional<std::string> expectedText;
+    };
+    std::deque<Step> script_;
+};
+
+/// Colour and print dialogs answered from a script.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) override;
+    bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
+    std::deque<std::optional<QColor>> colors;
+    /// Printing in tests goes to this PDF file; an empty path means the dialog is cancelled.
+    QString printToPdf;
+    int printDialogs = 0;
+};
+
+/// A fresh program folder (the installed files copied from dist/), a fixed clock, a scripted prompt and dialogs,
+/// and the application-wide values built over them, as a test of the screens needs them.
+class GuiHarness
+{
+public:
+    /// today defaults to 15 March 2004; the settings file holds the accepted agreement unless told otherwise.
+    explicit GuiHarness(Date today = Date::fromYmd(2004, 3, 15));
+    ~GuiHarness();
+
+    QString programDir() const { return dir_.path(); }
+    QString path(const QString& relative) const { return dir_.filePath(relative); }
+    /// Writes a table's data file ("budget.txt") from lines whose fields are separated by '|' (stored as code 1).
+    void writeTable(const QString& fileName, const QStringList& lines);
+    /// Reads a table's data file back as lines with '|' between fields.
+    QStringList readTable(const QString& fileName) const;
+    /// Replaces the settings file with these lines.
+    void writeSettings(const QStringList& lines);
+    QString readSettings() const;
+
+    /// readSettings + font fallback + createTables, then the main window (not yet shown).
+    Main& start();
+    AppContext& app() { return *app_; }
+    Main& main() { return *main_; }
+
+    FixedClock clock;
+    PosixFileOps files;
+    ScriptedPrompt prompt;
+    ScriptedDialogs dialogs;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<AppContext> app_;
+    std::unique_ptr<Main> main_;
+};
+
+/// Saves a picture of the widget to $PURSEKIN_SCREENSHOTS/<name>.png when that variable is set.
+void saveScreenshot(QWidget* widget, const QString& name);
+
+/// Runs `action` once the next modal dialog or message box is up (for exec() calls that block the test).
+void whenModalShown(std::function<void(QWidget*)> action);
+
+} // namespace pursekin::test
