@@ -15,7 +15,10 @@ constexpr std::array<char32_t, 32> High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char32_t toCodePoint(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? High[b - 0x80] : char32_t(b); }
+char32_t toCodePoint(unsigned char b)
+{
+    return (b >= 0x80 && b < 0xA0) ? High[b - 0x80] : char32_t(b);
+}
 
 void appendUtf8(std::string& out, char32_t cp)
 {

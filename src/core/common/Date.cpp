@@ -51,9 +51,18 @@ std::optional<Date> Date::parse(std::string_view text)
     return Date(std::chrono::sys_days{ymd});
 }
 
-int Date::year() const { return static_cast<int>(ymd().year()); }
-unsigned Date::month() const { return static_cast<unsigned>(ymd().month()); }
-unsigned Date::day() const { return static_cast<unsigned>(ymd().day()); }
+int Date::year() const
+{
+    return static_cast<int>(ymd().year());
+}
+unsigned Date::month() const
+{
+    return static_cast<unsigned>(ymd().month());
+}
+unsigned Date::day() const
+{
+    return static_cast<unsigned>(ymd().day());
+}
 
 std::string Date::toText() const
 {

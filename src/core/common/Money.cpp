@@ -100,8 +100,8 @@ std::optional<Money> Money::parse(std::string_view text)
     if (i != n || (digits == 0 && fracCount == 0)) {
         return std::nullopt;
     }
-    unsigned __int128 raw = whole * Scale + fracDigits[0] * 1000 + fracDigits[1] * 100 + fracDigits[2] * 10 +
-                            fracDigits[3];
+    unsigned __int128 raw =
+        whole * Scale + fracDigits[0] * 1000 + fracDigits[1] * 100 + fracDigits[2] * 10 + fracDigits[3];
     // Round half to even on the fifth decimal.
     const std::int64_t next = fracDigits[4];
     if (next > 5 || (next == 5 && (sticky || (raw & 1)))) {
@@ -175,7 +175,10 @@ std::string Money::formatDollars() const
     return "$" + s;
 }
 
-Money Money::operator+(Money other) const { return fromRaw(checkedAdd(raw_, other.raw_)); }
+Money Money::operator+(Money other) const
+{
+    return fromRaw(checkedAdd(raw_, other.raw_));
+}
 
 Money Money::operator-(Money other) const
 {
@@ -186,7 +189,10 @@ Money Money::operator-(Money other) const
     return fromRaw(r);
 }
 
-Money Money::operator-() const { return Money() - *this; }
+Money Money::operator-() const
+{
+    return Money() - *this;
+}
 
 std::string formatPercent(double fraction)
 {
