@@ -162,12 +162,18 @@ RecordSet::Ptr cExpense::GetMonthExpense(std::int16_t m, std::int16_t y)
     result->Open();
     rs.SetFilter(periodCriteria("TrxDate", m, y));
     const int fields = rs.FieldCount();
+    // A month repeats few categories many times; look each description up once.
+    std::unordered_map<std::int16_t, std::string> descriptions;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         result->AddNew();
         for (int i = 0; i < fields; ++i) {
             result->Set(i, rs.Get(i));
         }
-        result->Set("CatDesc", Value(CatDesc()));
+        auto [it, added] = descriptions.try_emplace(CatID());
+        if (added) {
+            it->second = CatDesc();
+        }
+        result->Set("CatDesc", Value(it->second));
     }
     if (result->RecordCount() > 0) {
         result->MoveFirst();
