@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace pursekin {
 
@@ -52,11 +53,14 @@ public:
     bool setReadOnly(const std::filesystem::path& path, bool readOnly, std::string& error) override;
     bool remove(const std::filesystem::path& path, std::string& error) override;
     bool syncDirectory(const std::filesystem::path& folder, std::string& error) override;
+
+private:
+    // So that failures of write, sync and close can name their file.
+    std::unordered_map<Handle, std::filesystem::path> openFiles_;
 };
 
 /// Writes a whole file safely: to `path` + "_TEMP" first, synced, then renamed over `path`, then the folder synced.
 /// Either the old or the new content is on disk afterwards. Used for the settings file and the report files.
-bool writeFileAtomically(FileOps& ops, const std::filesystem::path& path, std::string_view bytes,
-                         std::string& error);
+bool writeFileAtomically(FileOps& ops, const std::filesystem::path& path, std::string_view bytes, std::string& error);
 
 } // namespace pursekin
