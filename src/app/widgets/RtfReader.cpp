@@ -41,10 +41,10 @@ constexpr long long kParameterCap = 1LL << 40;
 
 // Windows-1252 for 0x80-0x9F. The five bytes it leaves undefined map to the C1 controls of the same number, as
 // Windows does, so the text round-trips byte for byte.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
-    0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-    0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr std::array<char16_t, 256> makeCp1252Table()
 {
@@ -357,7 +357,7 @@ private:
         if (state().destination == Destination::FontTable)
             commitFont();
         m_stack.pop_back();
-        // Whatever follows the document's outermost group is not part of it.
+        // Whatever follows the document's outermost group lies outside the document.
         m_done = m_stack.size() == 1;
     }
 
@@ -396,8 +396,7 @@ private:
         }
         if (m_pos < m_rtf.size() && m_rtf[m_pos] == ' ')
             ++m_pos;
-        const int parameter =
-            static_cast<int>(std::clamp(negative ? -value : value, -2147483647LL, 2147483647LL));
+        const int parameter = static_cast<int>(std::clamp(negative ? -value : value, -2147483647LL, 2147483647LL));
 
         // Binary data must be stepped over whatever the state, or its bytes would be read as RTF.
         if (name == "bin") {
@@ -593,7 +592,8 @@ private:
             break;
         case Word::CellRight:
             if (m_rowDefinition.cellRight.size() < kMaxColumns)
-                m_rowDefinition.cellRight.append(std::clamp(parameter, -kMaxTwips, kMaxColumns * kMaxTwips));
+                m_rowDefinition.cellRight.append(
+                    std::clamp(parameter, -kMaxTwips, static_cast<int>(kMaxColumns) * kMaxTwips));
             break;
         case Word::InTable:
             s.inTable = true;
