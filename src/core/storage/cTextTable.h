@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace pursekin {
 
@@ -46,11 +47,19 @@ public:
     bool loadedCompletely() const { return loadedCompletely_; }
 
 private:
+    bool fail(std::string text);
+    bool loadFormat();
+    bool prepareDataFile();
+    bool loadRecords();
+    bool buildFileContent(std::string& out);
+    bool writeDataFile(std::string_view content);
+
     FileOps& files_;
     std::filesystem::path dataFile_;
     std::filesystem::path formatFile_;
     std::string errorText_;
     bool loadedCompletely_ = false;
+    bool formatMissing_ = false;
     int declaredFieldCount_ = 0;
 };
 

@@ -1,0 +1,531 @@
+// SPDX-License-Identifier: MIT
+#include "cTextTable.h"
+
+#include "common/Cp1252.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace pursekin {
+
+namespace {
+
+constexpr std::string_view HiddenModified = "Modified";
+constexpr std::string_view HiddenNew = "New";
+constexpr std::string_view HiddenRowNumber = "RowNumber";
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lx = static_cast<unsigned char>(x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x);
+               const auto ly = static_cast<unsigned char>(y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
+               return lx == ly;
+           });
+}
+
+bool isHiddenField(std::string_view name)
+{
+    return equalsIgnoreCase(name, HiddenModified) || equalsIgnoreCase(name, HiddenNew) ||
+           equalsIgnoreCase(name, HiddenRowNumber);
+}
+
+std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_view suffix)
+{
+    return std::filesystem::path(path.native() + std::string(suffix));
+}
+
+bool isAscii(std::string_view bytes)
+{
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Most table files are plain ASCII; they need no conversion (and no second copy of a large file).
+std::string toUtf8(std::string bytes)
+{
+    return isAscii(bytes) ? std::move(bytes) : cp1252ToUtf8(bytes);
+}
+
+/// Walks the lines of a whole file held in memory. Accepts CR LF and a bare LF; empty lines at the end are not
+/// lines of the table (an editor or a copy may leave them).
+class LineReader
+{
+public:
+    explicit LineReader(std::string_view text) : rest_(text)
+    {
+        while (!rest_.empty() && (rest_.back() == '\n' || rest_.back() == '\r')) {
+            rest_.remove_suffix(1);
+        }
+        more_ = !rest_.empty();
+    }
+
+    bool next(std::string_view& line)
+    {
+        if (!more_) {
+            return false;
+        }
+        const std::size_t end = rest_.find('\n');
+        if (end == std::string_view::npos) {
+            line = rest_;
+            more_ = false;
+        } else {
+            line = rest_.substr(0, end);
+            rest_.remove_prefix(end + 1);
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        ++number_;
+        return true;
+    }
+
+    long long number() const { return number_; }
+
+private:
+    std::string_view rest_;
+    bool more_ = false;
+    long long number_ = 0;
+};
+
+// Views into the line, so that splitting a million lines allocates nothing once the vector has grown.
+void splitPieces(std::string_view line, std::vector<std::string_view>& pieces)
+{
+    pieces.clear();
+    for (;;) {
+        const std::size_t sep = line.find(FieldSep);
+        if (sep == std::string_view::npos) {
+            pieces.push_back(line);
+            return;
+        }
+        pieces.push_back(line.substr(0, sep));
+        line.remove_prefix(sep + 1);
+    }
+}
+
+std::optional<int> wholeNumber(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Whether the sort in force puts the highest ID last, so AddNew need not look at every record.
+bool sortsByIdAscending(std::string_view sort)
+{
+    while (!sort.empty() && sort.front() == ' ') {
+        sort.remove_prefix(1);
+    }
+    while (!sort.empty() && sort.back() == ' ') {
+        sort.remove_suffix(1);
+    }
+    return equalsIgnoreCase(sort, "ID") || equalsIgnoreCase(sort, "ID asc");
+}
+
+RecordSet::Ptr emptyOpenedRecordSet()
+{
+    auto set = RecordSet::create();
+    set->Open();
+    return set;
+}
+
+} // namespace
+
+cTextTable::cTextTable(FileOps& files) : rs(emptyOpenedRecordSet()), files_(files) {}
+
+void cTextTable::setDataFile(const std::filesystem::path& path)
+{
+    dataFile_ = path;
+}
+
+void cTextTable::setFormatFile(const std::filesystem::path& path)
+{
+    if (files_.exists(path)) {
+        formatFile_ = path;
+        return;
+    }
+    errorText_ = "The format file, " + path.string() + " does not exist.";
+    formatMissing_ = true;
+}
+
+bool cTextTable::fail(std::string text)
+{
+    errorText_ = std::move(text);
+    return false;
+}
+
+bool cTextTable::LoadData()
+{
+    loadedCompletely_ = false;
+    declaredFieldCount_ = 0;
+    // Callers never check for an absent record set, so a table that cannot load still gets an empty one.
+    rs = emptyOpenedRecordSet();
+    if (formatMissing_ || formatFile_.empty()) {
+        if (errorText_.empty()) {
+            errorText_ = "No format file was given for " + dataFile_.string() + ".";
+        }
+        return true;
+    }
+    return loadFormat() && prepareDataFile() && loadRecords();
+}
+
+bool cTextTable::loadFormat()
+{
+    std::string why;
+    auto bytes = files_.readAll(formatFile_, why);
+    if (!bytes) {
+        return fail(why);
+    }
+    const std::string text = toUtf8(std::move(*bytes));
+    auto set = RecordSet::create();
+    LineReader lines(text);
+    std::string_view line;
+    std::vector<std::string_view> pieces;
+    const auto where = [&] { return formatFile_.string() + ", line " + std::to_string(lines.number()) + ": "; };
+    try {
+        while (lines.next(line)) {
+            splitPieces(line, pieces);
+            if (pieces.size() < 3) {
+                return fail(where() + "a field needs a name, a type code and a size.");
+            }
+            const auto type = wholeNumber(pieces[1]);
+            const auto size = wholeNumber(pieces[2]);
+            if (!type || !isKnownFieldType(*type)) {
+                return fail(where() + "\"" + std::string(pieces[1]) + "\" is not a field type code.");
+            }
+            if (!size || *size < 0) {
+                return fail(where() + "\"" + std::string(pieces[2]) + "\" is not a field size.");
+            }
+            if (isHiddenField(pieces[0])) {
+                return fail(where() + "the name " + std::string(pieces[0]) + " is kept for the table's own use.");
+            }
+            set->AppendField(std::string(pieces[0]), static_cast<FieldType>(*type), *size);
+            ++declaredFieldCount_;
+        }
+        const int id = set->FieldIndex("ID");
+        if (id < 0 || (set->Field(id).type != FieldType::Integer && set->Field(id).type != FieldType::BigInt)) {
+            return fail(formatFile_.string() + " declares no whole-number field ID, the key of every table.");
+        }
+        set->AppendField(std::string(HiddenModified), FieldType::Boolean, 0);
+        set->AppendField(std::string(HiddenNew), FieldType::Boolean, 0);
+        set->AppendField(std::string(HiddenRowNumber), FieldType::BigInt, 0);
+        set->Open();
+    } catch (const RecordSetError& e) {
+        return fail(where() + e.what());
+    }
+    rs = std::move(set);
+    return true;
+}
+
+bool cTextTable::prepareDataFile()
+{
+    const std::filesystem::path bk = withSuffix(dataFile_, "bk");
+    std::string why;
+    if (files_.exists(dataFile_)) {
+        if (files_.exists(bk)) {
+            // A save renamed its new file into place but stopped before deleting the old copy: the data file is
+            // the newer one. Should the delete fail, the next save removes the copy before it starts.
+            files_.setReadOnly(bk, false, why);
+            files_.remove(bk, why);
+        }
+        return true;
+    }
+    if (files_.exists(bk)) {
+        // A save stopped between its two renames: the "bk" file is the complete old table.
+        if (!files_.rename(bk, dataFile_, why)) {
+            return fail("The table " + dataFile_.string() + " is missing and its copy from an interrupted save " +
+                        "could not be restored. " + why);
+        }
+        return true;
+    }
+    const FileOps::Handle handle = files_.openForWrite(dataFile_, why);
+    if (handle == FileOps::InvalidHandle || !files_.close(handle, why)) {
+        return fail(why);
+    }
+    return true;
+}
+
+bool cTextTable::loadRecords()
+{
+    std::string why;
+    auto bytes = files_.readAll(dataFile_, why);
+    if (!bytes) {
+        return fail(why);
+    }
+    const std::string text = toUtf8(std::move(*bytes));
+    const int modified = declaredFieldCount_;
+    const int isNew = declaredFieldCount_ + 1;
+    const int rowNumber = declaredFieldCount_ + 2;
+    const auto declared = static_cast<std::size_t>(declaredFieldCount_);
+    // The record set would take an empty piece as a null value, but every record the program keeps has its
+    // numbers, amounts and dates: a line without one is damaged and stops the load like any other bad line.
+    std::vector<bool> needsValue(declared);
+    for (std::size_t i = 0; i < declared; ++i) {
+        needsValue[i] = rs->Field(static_cast<int>(i)).type != FieldType::Text;
+    }
+    LineReader lines(text);
+    std::string_view line;
+    std::vector<std::string_view> pieces;
+    while (lines.next(line)) {
+        splitPieces(line, pieces);
+        const auto where = [&] { return dataFile_.string() + ", line " + std::to_string(lines.number()) + ": "; };
+        if (pieces.size() < declared) {
+            return fail(where() + "the line has " + std::to_string(pieces.size()) + " fields where the table has " +
+                        std::to_string(declared) + ".");
+        }
+        for (std::size_t i = 0; i < declared; ++i) {
+            if (needsValue[i] && pieces[i].find_first_not_of(" \t") == std::string_view::npos) {
+                return fail(where() + "the field \"" + rs->Field(static_cast<int>(i)).name + "\" is empty.");
+            }
+        }
+        rs->AddNew();
+        try {
+            for (std::size_t i = 0; i < declared; ++i) {
+                rs->Set(static_cast<int>(i), Value(pieces[i]));
+            }
+            rs->Set(modified, Value(false));
+            rs->Set(isNew, Value(false));
+            rs->Set(rowNumber, Value(static_cast<std::int64_t>(lines.number())));
+        } catch (const RecordSetError& e) {
+            rs->Delete(); // only whole lines belong to the table
+            return fail(where() + e.what());
+        }
+    }
+    loadedCompletely_ = true;
+    return true;
+}
+
+bool cTextTable::buildFileContent(std::string& out)
+{
+    const int fieldCount = rs->FieldCount();
+    const int id = rs->FieldIndex("ID");
+    std::vector<int> stored;
+    for (int i = 0; i < fieldCount; ++i) {
+        if (!isHiddenField(rs->Field(i).name)) {
+            stored.push_back(i);
+        }
+    }
+    out.clear();
+    out.reserve(static_cast<std::size_t>(rs->RecordCount()) * (stored.size() * 8 + 2));
+    char number[24];
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        bool first = true;
+        for (const int i : stored) {
+            if (!first) {
+                out += FieldSep;
+            }
+            first = false;
+            const Value value = rs->Get(i);
+            if (const auto* whole = std::get_if<std::int64_t>(&value.variant())) {
+                const auto [end, ec] = std::to_chars(number, number + sizeof number, *whole);
+                out.append(number, end);
+            } else if (const auto* text = std::get_if<std::string>(&value.variant())) {
+                const bool plain = isAscii(*text) && text->find_first_of("\x01\r\n") == std::string::npos;
+                if (plain) {
+                    out += *text;
+                    continue;
+                }
+                // The format has no quoting: a separator or line break would split the record, and a character
+                // outside Windows-1252 would be lost, so such a value must never reach the file.
+                if (const auto problem = storableTextProblem(*text)) {
+                    return fail("Could not save " + dataFile_.string() + ": the " + rs->Field(i).name +
+                                " of the record with ID " + rs->Get(id).toText() + " cannot be stored. " + *problem);
+                }
+                out += *utf8ToCp1252(*text);
+            } else {
+                out += value.toText();
+            }
+        }
+        out += "\r\n";
+    }
+    return true;
+}
+
+bool cTextTable::Save()
+{
+    if (!loadedCompletely_) {
+        return fail("The table " + dataFile_.string() +
+                    " did not load completely, so it is not saved: that would replace records on disk that are "
+                    "not in memory.");
+    }
+    std::string content;
+    try {
+        rs->ClearFilter();
+        rs->SetSort("ID");
+        if (!buildFileContent(content)) {
+            return false;
+        }
+    } catch (const RecordSetError& e) {
+        return fail("Could not save " + dataFile_.string() + ": " + e.what());
+    }
+    return writeDataFile(content);
+}
+
+bool cTextTable::writeDataFile(std::string_view content)
+{
+    const std::filesystem::path temp = withSuffix(dataFile_, "_TEMP");
+    const std::filesystem::path bk = withSuffix(dataFile_, "bk");
+    const std::string failed = "Could not save " + dataFile_.string() + ". ";
+    std::string why;
+    std::string ignored;
+
+    if (files_.exists(temp)) {
+        // Left by an interrupted save; it is no use to anyone and may be read-only.
+        if (!files_.setReadOnly(temp, false, why) || !files_.remove(temp, why)) {
+            return fail(failed + why);
+        }
+    }
+    const bool dataExists = files_.exists(dataFile_);
+    if (files_.exists(bk)) {
+        if (!dataExists) {
+            // Without the data file the "bk" file may be the only copy of the table; the next load restores it.
+            return fail(failed + bk.string() + " is left from an interrupted save and is the only copy of the table.");
+        }
+        if (!files_.setReadOnly(bk, false, why) || !files_.remove(bk, why)) {
+            return fail(failed + why);
+        }
+    }
+
+    const FileOps::Handle handle = files_.openForWrite(temp, why);
+    if (handle == FileOps::InvalidHandle) {
+        return fail(failed + why);
+    }
+    // The temporary file must be complete on disk before any rename makes it the table.
+    if (!files_.write(handle, content, why) || !files_.sync(handle, why)) {
+        files_.close(handle, ignored);
+        files_.remove(temp, ignored);
+        return fail(failed + why);
+    }
+    if (!files_.close(handle, why)) {
+        files_.remove(temp, ignored);
+        return fail(failed + why);
+    }
+
+    if (dataExists && !files_.rename(dataFile_, bk, why)) {
+        files_.remove(temp, ignored);
+        return fail(failed + why);
+    }
+    if (!files_.rename(temp, dataFile_, why)) {
+        if (dataExists && !files_.rename(bk, dataFile_, ignored)) {
+            return fail(failed + why + " The old table is kept in " + bk.string() +
+                        " and is restored at the next load.");
+        }
+        files_.remove(temp, ignored);
+        return fail(failed + why);
+    }
+    // From here on the new table is in place; a failure is reported but loses nothing.
+    if (!files_.setReadOnly(dataFile_, true, why) || !files_.syncDirectory(dataFile_.parent_path(), why)) {
+        return fail(failed + why);
+    }
+    // A "bk" file left beside the data file is removed by the next load or save.
+    if (dataExists && (!files_.setReadOnly(bk, false, why) || !files_.remove(bk, why))) {
+        return fail(failed + why);
+    }
+    return true;
+}
+
+bool cTextTable::AddNew()
+{
+    try {
+        rs->ClearFilter();
+        const int id = rs->FieldIndex("ID");
+        if (id < 0) {
+            return fail("Could not add a record to " + dataFile_.string() + ": the table did not load.");
+        }
+        std::int64_t highest = 0;
+        if (rs->RecordCount() > 0) {
+            if (sortsByIdAscending(rs->Sort())) {
+                rs->MoveLast();
+                highest = rs->GetInt("ID");
+            } else {
+                // Callers leave other sort orders in force ("CatID", "Year, Month"), so the last record need not
+                // hold the highest ID.
+                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                    const Value value = rs->Get(id);
+                    if (const auto* whole = std::get_if<std::int64_t>(&value.variant())) {
+                        highest = std::max(highest, *whole);
+                    }
+                }
+            }
+        }
+        rs->AddNew();
+        rs->Set(id, Value(highest + 1));
+        rs->Set(HiddenNew, Value(true));
+        rs->Set(HiddenModified, Value(true));
+        rs->Set(HiddenRowNumber, Value(static_cast<std::int64_t>(rs->RecordCount())));
+        return true;
+    } catch (const RecordSetError& e) {
+        return fail(std::string("Could not add a record: ") + e.what());
+    }
+}
+
+bool cTextTable::Find(std::int32_t id)
+{
+    try {
+        rs->ClearFilter();
+        rs->SetFilter("ID = " + std::to_string(id));
+        if (rs->Eof()) {
+            rs->ClearFilter();
+            rs->MoveFirst();
+            return false;
+        }
+        const std::int64_t row = rs->GetInt(HiddenRowNumber);
+        rs->ClearFilter();
+        rs->MoveFirst();
+        // RowNumber is the position in ID order, which is the record set's order unless a caller sorted it
+        // otherwise; then the record is looked for from the start.
+        if (row > 1) {
+            rs->Move(row - 1);
+        }
+        if (rs->Eof() || rs->GetInt("ID") != id) {
+            const int idIndex = rs->FieldIndex("ID");
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                if (rs->Get(idIndex) == Value(static_cast<std::int64_t>(id))) {
+                    break;
+                }
+            }
+        }
+        return true;
+    } catch (const RecordSetError& e) {
+        return fail(std::string("Could not find the record with ID ") + std::to_string(id) + ": " + e.what());
+    }
+}
+
+bool cTextTable::Delete(std::int32_t id)
+{
+    if (!Find(id)) {
+        if (errorText_.empty()) {
+            errorText_ = "Could not find the ID.";
+        }
+        return false;
+    }
+    try {
+        rs->Delete();
+        rs->SetFilter("ID > " + std::to_string(id));
+        const int rowNumber = rs->FieldIndex(HiddenRowNumber);
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            rs->Set(rowNumber, Value(rs->GetInt(HiddenRowNumber) - 1));
+        }
+        rs->ClearFilter();
+        rs->MoveFirst();
+        return true;
+    } catch (const RecordSetError& e) {
+        return fail(std::string("Could not delete the record with ID ") + std::to_string(id) + ": " + e.what());
+    }
+}
+
+long long cTextTable::RecordCount() const
+{
+    return rs ? rs->RecordCount() : 0;
+}
+
+} // namespace pursekin
