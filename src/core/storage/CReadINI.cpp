@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+#include "CReadINI.h"
+
+#include "common/Cp1252.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace pursekin {
+
+namespace {
+
+// What the profile functions hand back at most: a 255-character buffer with its terminating NUL.
+constexpr std::size_t MaxValueLength = 254;
+
+constexpr std::string_view Blanks = " \t";
+
+std::string_view trim(std::string_view s)
+{
+    const std::size_t first = s.find_first_not_of(Blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(Blanks) - first + 1);
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lx = x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x;
+               const auto ly = y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y;
+               return lx == ly;
+           });
+}
+
+/// The lines of the file without their line ends (CR LF or a bare LF), in Windows-1252 as on disk.
+std::vector<std::string_view> splitLines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        bytes.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+/// The section name when the line is a section header ("[Variables]"), else nothing.
+std::optional<std::string_view> sectionName(std::string_view line)
+{
+    line = trim(line);
+    if (line.empty() || line.front() != '[') {
+        return std::nullopt;
+    }
+    const std::size_t close = line.find(']');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return trim(line.substr(1, close - 1));
+}
+
+/// The key name when the line is a KEY=value line, else nothing.
+std::optional<std::string_view> keyName(std::string_view line)
+{
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return trim(line.substr(0, eq));
+}
+
+/// Where a section and a key sit among the lines of a file.
+struct Location
+{
+    std::optional<std::size_t> section; ///< the header line
+    std::size_t sectionEnd = 0;         ///< one past the last line that belongs to the section
+    std::optional<std::size_t> key;     ///< the key's line
+};
+
+Location locate(const std::vector<std::string_view>& lines, std::string_view section, std::string_view key)
+{
+    Location where;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto name = sectionName(lines[i]);
+        if (!where.section) {
+            if (name && equalsIgnoreCase(*name, section)) {
+                where.section = i;
+                where.sectionEnd = i + 1;
+            }
+            continue;
+        }
+        if (name) {
+            break; // the next section begins
+        }
+        if (!trim(lines[i]).empty()) {
+            where.sectionEnd = i + 1; // blank lines before the next section stay after an added key
+        }
+        const auto k = keyName(lines[i]);
+        if (!where.key && k && equalsIgnoreCase(*k, key)) {
+            where.key = i;
+        }
+    }
+    return where;
+}
+
+} // namespace
+
+CReadINI::CReadINI(FileOps& files, PromptService& prompt) : files_(files), prompt_(prompt) {}
+
+std::string CReadINI::ReadINISettings()
+{
+    std::string value;
+    const auto section = utf8ToCp1252(Section);
+    const auto key = utf8ToCp1252(Key);
+    std::string ignored;
+    const auto bytes = files_.exists(ININame) ? files_.readAll(ININame, ignored) : std::nullopt;
+    if (bytes && section && key) {
+        const auto lines = splitLines(*bytes);
+        const Location where = locate(lines, *section, *key);
+        if (where.key) {
+            const std::string_view line = lines[*where.key];
+            std::string_view raw = trim(line.substr(line.find('=') + 1));
+            raw = raw.substr(0, std::min(raw.size(), MaxValueLength));
+            raw = raw.substr(0, raw.find('\0'));
+            value = cp1252ToUtf8(trim(raw));
+        }
+    }
+    if (value.empty()) {
+        // An empty value is indistinguishable from a missing key to the profile functions, and both cost a box.
+        prompt_.show("Error Number: -2147219990\r\nError Description: Initialization File Error!",
+                     "Initialization File Error", PromptButtons::Ok, PromptIcon::Critical);
+    }
+    return value;
+}
+
+void CReadINI::SetINISettings(std::string_view value)
+{
+    const auto section = utf8ToCp1252(Section);
+    const auto key = utf8ToCp1252(Key);
+    const auto encoded = utf8ToCp1252(value);
+    // A line break would split the line and turn the rest of the value into a line of its own.
+    if (!section || !key || !encoded || encoded->find_first_of("\r\n") != std::string::npos) {
+        return;
+    }
+    std::string existing;
+    if (files_.exists(ININame)) {
+        std::string ignored;
+        auto bytes = files_.readAll(ININame, ignored);
+        if (!bytes) {
+            return; // rewriting a file that cannot be read would lose its other lines
+        }
+        existing = std::move(*bytes);
+    }
+    const auto lines = splitLines(existing);
+    const Location where = locate(lines, *section, *key);
+    const std::string keyLine = *key + "=" + *encoded;
+
+    std::string out;
+    out.reserve(existing.size() + keyLine.size() + section->size() + 8);
+    const auto put = [&out](std::string_view line) {
+        out += line;
+        out += "\r\n";
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (where.key && i == *where.key) {
+            put(keyLine);
+            continue;
+        }
+        put(lines[i]);
+        if (where.section && !where.key && i + 1 == where.sectionEnd) {
+            put(keyLine);
+        }
+    }
+    if (!where.section) {
+        put("[" + *section + "]");
+        put(keyLine);
+    }
+    std::string ignored;
+    writeFileAtomically(files_, ININame, out, ignored);
+}
+
+void CReadINI::SetINISettings(long long value)
+{
+    SetINISettings(std::to_string(value));
+}
+
+} // namespace pursekin
