@@ -1,12 +1,116 @@
 // SPDX-License-Identifier: MIT
 #include "reports/ReportCommands.h"
 
+#include "budget/AppContext.h"
+#include "budget/Calendar.h"
+#include "budget/cBudget.h"
+#include "reports/Reports.h"
+#include "reports/fMonthYear.h"
+#include "reports/fPrintable.h"
+#include "reports/fWB.h"
+#include "shell/Main.h"
+#include "shell/Ui.h"
+
+#include <QMdiSubWindow>
+#include <QWebEngineView>
+
 namespace pursekin {
 
-void runSavingsReport(Main&) {}
-void runAllocationReport(Main&) {}
-void showHelp(Main&) {}
-void showVersion(Main&) {}
-void showPrintableReport(Main&, int, int) {}
+namespace {
+
+QString pathText(const AppContext& app, std::string_view fixedPathText)
+{
+    return qs(app.path(fixedPathText).string());
+}
+
+void reportNotWritten(AppContext& app, const std::string& error)
+{
+    app.prompt.show("The report could not be written. " + error, "", PromptButtons::Ok, PromptIcon::Warning);
+}
+
+void maximiseAndFocus(fWB* view)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget())) {
+        sub->showMaximized();
+    }
+    view->browser()->setFocus();
+}
+
+} // namespace
+
+void runSavingsReport(Main& main)
+{
+    AppContext& app = main.app();
+    std::string error;
+    if (!BuildSavingsReport(app, error)) {
+        reportNotWritten(app, error);
+        return;
+    }
+    fWB* view = main.newWebView();
+    view->SetSource(pathText(app, "/html/report.html"), "Expenses as a percent of income");
+    maximiseAndFocus(view);
+}
+
+void runAllocationReport(Main& main)
+{
+    AppContext& app = main.app();
+    {
+        fMonthYear picker(app, &main);
+        picker.exec();
+    }
+    if (app.ReportMonth == -1 || app.ReportYear == -1) {
+        return;
+    }
+    std::string error;
+    if (!BuildAllocationReport(app, error)) {
+        reportNotWritten(app, error);
+        return;
+    }
+    fWB* view = main.newWebView();
+    view->SetSource(pathText(app, "/html/report.html"), "Budget Allocation Report for " +
+                                                            qs(MonthName(app.ReportMonth)) + " " +
+                                                            QString::number(app.ReportYear));
+    maximiseAndFocus(view);
+}
+
+void showHelp(Main& main)
+{
+    fWB* view = main.sharedWebView();
+    view->SetSource(pathText(main.app(), "/html/help.html"), "Help");
+    maximiseAndFocus(view);
+}
+
+void showVersion(Main& main)
+{
+    AppContext& app = main.app();
+    std::string error;
+    if (!WriteVersionPage(app, error)) {
+        reportNotWritten(app, error);
+        return;
+    }
+    fWB* view = main.sharedWebView();
+    view->SetSource(pathText(app, "\\HTML\\Version.html"), "Version");
+    maximiseAndFocus(view);
+}
+
+void showPrintableReport(Main& main, int month, int year)
+{
+    RecordSet::Ptr budget =
+        main.app().gBudget->GetMonthBudget(static_cast<std::int16_t>(month), static_cast<std::int16_t>(year), false);
+    showPrintableReport(main, *budget, "Budget for " + qs(MonthName(month)) + " " + QString::number(year));
+}
+
+void showPrintableReport(Main& main, RecordSet& monthBudget, const QString& title)
+{
+    AppContext& app = main.app();
+    // A month without lines still gives a report: the heading row, which shows plainly that nothing is budgeted.
+    RecordSet::Ptr report = BuildBudgetReportRecordSet(monthBudget);
+    std::string error;
+    if (!WriteReportData(app, *report, error)) {
+        reportNotWritten(app, error);
+        return;
+    }
+    main.openPrintable()->Display(title);
+}
 
 } // namespace pursekin

@@ -1,11 +1,112 @@
 // SPDX-License-Identifier: MIT
 #include "reports/fPrintable.h"
 
+#include "budget/AppContext.h"
+#include "reports/Reports.h"
+#include "shell/Dialogs.h"
+#include "shell/Main.h"
+#include "shell/Ui.h"
+#include "widgets/RtfReader.h"
+
+#include <QPrinter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+#include <memory>
+
 namespace pursekin {
 
-fPrintable::fPrintable(Main&, QWidget* parent) : QWidget(parent)
+namespace {
+
+constexpr int EdgeTwips = 120;
+constexpr int ButtonHeightTwips = 375;
+constexpr int ButtonWidthTwips = 1215;
+
+void tell(AppContext& app, const std::string& text)
+{
+    app.prompt.show(text, "", PromptButtons::Ok, PromptIcon::Warning);
+}
+
+} // namespace
+
+fPrintable::fPrintable(Main& main, QWidget* parent)
+    : QWidget(parent), main_(main), rtf_(new QTextEdit(this)), printable_(new QPushButton("Print", this)),
+      data_(std::make_unique<ReportData>())
 {
     setObjectName("fPrintable");
+    setWindowTitle("Printable Report");
+    rtf_->setObjectName("rtf");
+    rtf_->setAccessibleName("Printable Report");
+    rtf_->setReadOnly(true);
+    printable_->setObjectName("Printable");
+    connect(printable_, &QPushButton::clicked, this, &fPrintable::print);
+
+    const int edge = twipsToPixels(EdgeTwips);
+    setMinimumSize(2 * edge + twipsToPixels(200), 3 * edge + twipsToPixels(ButtonHeightTwips) + twipsToPixels(200));
+}
+
+fPrintable::~fPrintable() = default;
+
+bool fPrintable::LoadReportData()
+{
+    std::string error;
+    if (!pursekin::LoadReportData(main_.app(), *data_, error)) {
+        tell(main_.app(), "The report data could not be read. " + error);
+        return false;
+    }
+    return true;
+}
+
+void fPrintable::Display(const QString& title)
+{
+    if (!LoadReportData()) {
+        return;
+    }
+    const std::string document = printableRtf(us(title), *data_);
+    std::string error;
+    if (!WritePrintableDocument(main_.app(), us(title), *data_, error)) {
+        // The document is still shown and can be printed; only its copy beside the program is missing.
+        tell(main_.app(), "The printable report could not be saved. " + error);
+    }
+    loadRtf(*rtf_->document(), QByteArray::fromStdString(document));
+}
+
+void fPrintable::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!main_.dialogs().setUpPrinter(printer, this)) {
+        return; // cancelled: nothing is printed
+    }
+    const QTextCursor cursor = rtf_->textCursor();
+    if (cursor.hasSelection()) {
+        QTextDocument selection;
+        selection.setDefaultFont(rtf_->document()->defaultFont());
+        QTextCursor(&selection).insertFragment(cursor.selection());
+        selection.print(&printer);
+    } else {
+        rtf_->document()->print(&printer);
+    }
+    if (printer.printerState() == QPrinter::Error) {
+        tell(main_.app(), "The report could not be printed.");
+    }
+}
+
+QSize fPrintable::sizeHint() const
+{
+    return {twipsToPixels(10800), twipsToPixels(8000)};
+}
+
+void fPrintable::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int edge = twipsToPixels(EdgeTwips);
+    const int buttonHeight = twipsToPixels(ButtonHeightTwips);
+    const int buttonTop = height() - edge - buttonHeight;
+    rtf_->setGeometry(edge, edge, std::max(0, width() - 2 * edge), std::max(0, buttonTop - 2 * edge));
+    printable_->setGeometry(edge, buttonTop, twipsToPixels(ButtonWidthTwips), buttonHeight);
 }
 
 } // namespace pursekin

@@ -3,16 +3,44 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class QPushButton;
+class QTextEdit;
+
 namespace pursekin {
 
 class Main;
+struct ReportData;
 
-/// Placeholder until the screen is built.
+/// The printable report: the rows of the report data file as an RTF document with a centred title and a bordered
+/// table, shown in a rich-text view with a "Print" button.
 class fPrintable : public QWidget
 {
     Q_OBJECT
 public:
     explicit fPrintable(Main& main, QWidget* parent = nullptr);
+    ~fPrintable() override;
+
+    /// Reads the report data file again, then builds, saves and shows the document under `title`. Reading again
+    /// each time means an open window always shows the budget just clicked.
+    void Display(const QString& title);
+
+    QTextEdit* textView() const { return rtf_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool LoadReportData();
+    void print();
+
+    Main& main_;
+    QTextEdit* rtf_;
+    QPushButton* printable_;
+    std::unique_ptr<ReportData> data_;
 };
 
 } // namespace pursekin

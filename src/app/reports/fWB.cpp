@@ -1,12 +1,120 @@
 // SPDX-License-Identifier: MIT
 #include "reports/fWB.h"
 
+#include "budget/AppContext.h"
+#include "shell/Dialogs.h"
+#include "shell/Main.h"
+#include "shell/Ui.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
 namespace pursekin {
 
-fWB::fWB(Main&, QWidget* parent) : QWidget(parent)
+namespace {
+
+constexpr int MarginTwips = 120;
+constexpr int ButtonHeightTwips = 375;
+constexpr int ButtonWidthTwips = 1215;
+
+/// Follows links between local files only: a page of the program never leads the browser to the network.
+class LocalPage final : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        return url.isLocalFile() || url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about");
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
+} // namespace
+
+fWB::fWB(Main& main, QWidget* parent)
+    : QWidget(parent), main_(main), wb_(new QWebEngineView(this)), cmdPrint_(new QPushButton("Print", this))
 {
     setObjectName("fWB");
+    setWindowTitle("Form1");
+    wb_->setObjectName("wb");
+    wb_->setAccessibleName("Page");
+    auto* page = new LocalPage(wb_);
+    QWebEngineSettings* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    wb_->setPage(page);
+    wb_->setContextMenuPolicy(Qt::NoContextMenu);
+
+    cmdPrint_->setObjectName("cmdPrint");
+    connect(cmdPrint_, &QPushButton::clicked, this, &fWB::printPage);
+    connect(wb_, &QWebEngineView::printFinished, this, &fWB::printDone);
+
+    // The browser needs a few twips and the button its height; smaller windows are held at that size.
+    const int margin = twipsToPixels(MarginTwips);
+    setMinimumSize(2 * margin + twipsToPixels(5), 2 * margin + twipsToPixels(ButtonHeightTwips));
 }
 
-void fWB::SetSource(const QString&, const QString&) {}
+fWB::~fWB() = default;
+
+void fWB::SetSource(const QString& path, const QString& caption)
+{
+    setWindowTitle(caption);
+    const QUrl url = QFileInfo(path).isAbsolute() ? QUrl::fromLocalFile(path) : QUrl(path);
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+        const QString shown = url.toLocalFile().toHtmlEscaped();
+        wb_->setHtml(QStringLiteral("<html><body><p>The page %1 could not be found.</p></body></html>").arg(shown));
+        return;
+    }
+    wb_->setUrl(url);
+}
+
+QSize fWB::sizeHint() const
+{
+    return {twipsToPixels(9600), twipsToPixels(7200)};
+}
+
+void fWB::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int margin = twipsToPixels(MarginTwips);
+    const int buttonHeight = twipsToPixels(ButtonHeightTwips);
+    const int browserWidth = std::max(0, width() - 2 * margin);
+    const int browserHeight = std::max(0, height() - 2 * margin - buttonHeight);
+    wb_->setGeometry(margin, margin, browserWidth, browserHeight);
+    // Half a margin between the browser and the button, half a margin under the button.
+    cmdPrint_->setGeometry(margin, margin * 3 / 2 + browserHeight, twipsToPixels(ButtonWidthTwips), buttonHeight);
+}
+
+void fWB::printPage()
+{
+    if (printer_) {
+        return; // the browser is still printing the previous request
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!main_.dialogs().setUpPrinter(*printer, this)) {
+        return;
+    }
+    printer_ = std::move(printer);
+    cmdPrint_->setEnabled(false);
+    wb_->print(printer_.get());
+}
+
+void fWB::printDone(bool ok)
+{
+    printer_.reset();
+    cmdPrint_->setEnabled(true);
+    if (!ok) {
+        main_.app().prompt.show("The page could not be printed.", "", PromptButtons::Ok, PromptIcon::Warning);
+    }
+}
+
 } // namespace pursekin

@@ -3,17 +3,43 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class QPrinter;
+class QPushButton;
+class QWebEngineView;
+
 namespace pursekin {
 
 class Main;
 
-/// Placeholder until the screen is built.
+/// The web page view: one local HTML page (a report, the help or the version page) in an embedded browser with a
+/// "Print" button under it. The pages are the program's own files, so scripts are off and nothing beyond the
+/// local file is ever fetched or navigated to.
 class fWB : public QWidget
 {
     Q_OBJECT
 public:
     explicit fWB(Main& main, QWidget* parent = nullptr);
+    ~fWB() override;
+
+    /// Sets the caption and shows `path` (a local file, or a URL).
     void SetSource(const QString& path, const QString& caption);
+    QWebEngineView* browser() const { return wb_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void printPage();
+    void printDone(bool ok);
+
+    Main& main_;
+    QWebEngineView* wb_;
+    QPushButton* cmdPrint_;
+    std::unique_ptr<QPrinter> printer_; ///< alive until the browser has finished printing to it
 };
 
 } // namespace pursekin

@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: MIT
+// The report windows: the month picker, the web page views of the reports, help and version, the overview grid and
+// the printable report with printing to PDF. The web views are checked by the file each command writes and the
+// page the view was told to show, not by rendered pixels.
+// moc cannot parse the C++20 library headers that the core pulls in; it needs none of them.
+#ifndef Q_MOC_RUN
+#include "budget/cBudget.h"
+#include "guisupport/GuiHarness.h"
+#endif
+#include "reports/ReportCommands.h"
+#include "reports/fChartGrid.h"
+#include "reports/fPrintable.h"
+#include "reports/fWB.h"
+#include "shell/Ui.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QWebEngineView>
+#include <QtTest>
+
+using namespace pursekin;
+using namespace pursekin::test;
+
+namespace {
+
+QList<fWB*> webViews(Main& main)
+{
+    QList<fWB*> views;
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
+        if (auto* view = qobject_cast<fWB*>(sub->widget())) {
+            views << view;
+        }
+    }
+    return views;
+}
+
+QString fileText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+/// Waits (boundedly) for the view to finish loading, so screenshots and printing see the page.
+bool waitForPage(fWB* view)
+{
+    QSignalSpy loaded(view->browser(), &QWebEngineView::loadFinished);
+    return loaded.wait(20000) && loaded.first().first().toBool();
+}
+
+void fillBudget(GuiHarness& h)
+{
+    h.writeTable("category.txt", {"1|Rent", "2|Food {daily}", "3|Fun"});
+    h.writeTable("budget.txt", {"1|2|2004|1|800", "2|3|2004|1|800", "3|3|2004|2|50", "4|3|2004|3|25"});
+    h.writeTable("expense.txt", {"1|3/2/2004|2|Market|62.5", "2|2/3/2004|1|Rent|800"});
+    h.writeTable("income.txt", {"1|2/1/2004|Pay|1000", "2|3/1/2004|Pay|700"});
+}
+
+} // namespace
+
+class tst_Reports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pickerCancelOpensNoWindow();
+    void pickerReportsTheChosenPeriod_data();
+    void pickerReportsTheChosenPeriod();
+    void savingsReportOpensANewWindowEachRun();
+    void reportThatCannotBeWrittenIsToldAndOpensNothing();
+    void helpAndVersionShareOneWindow();
+    void overviewListsMonthsNewestFirstAndRefreshes();
+    void printableReportShowsAndPrintsTheBudget();
+    void printableWindowShowsTheBudgetJustClicked();
+    void webPagePrintsToPdf();
+};
+
+void tst_Reports::pickerCancelOpensNoWindow()
+{
+    GuiHarness h;
+    Main& main = h.start();
+    QString shownText;
+    whenModalShown([&](QWidget* picker) {
+        shownText = picker->findChild<QComboBox*>("cMonthYear")->currentText();
+        saveScreenshot(picker, "report-picker");
+        QTest::mouseClick(picker->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    });
+    main.findChild<QAction*>("mnuBudgetAllocation")->trigger();
+    QCOMPARE(shownText, QString("2004 March")); // the current month, even with no budget at all
+    QCOMPARE(int(h.app().ReportMonth), -1);
+    QCOMPARE(int(h.app().ReportYear), -1);
+    QVERIFY(webViews(main).isEmpty());
+    QVERIFY(!QFile::exists(h.path("html/report.html")));
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::pickerReportsTheChosenPeriod_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("month") << "2004 March"
+                           << "Budget Allocation for March 2004"
+                           << "Budget Allocation Report for March 2004";
+    QTest::newRow("whole year") << "2004 Overall"
+                                << "Budget Allocation for  2004"
+                                << "Budget Allocation Report for  2004";
+}
+
+void tst_Reports::pickerReportsTheChosenPeriod()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, heading);
+    QFETCH(QString, caption);
+    GuiHarness h;
+    fillBudget(h);
+    Main& main = h.start();
+    // A text that is no listed period is refused and the picker stays open for a proper choice.
+    h.prompt.answer(PromptAnswer::Ok, "Please choose a month and year from the list.");
+    whenModalShown([&](QWidget* picker) {
+        auto* combo = picker->findChild<QComboBox*>("cMonthYear");
+        auto* select = picker->findChild<QPushButton*>("Command1");
+        combo->setEditText("next Tuesday");
+        QTest::mouseClick(select, Qt::LeftButton);
+        QVERIFY(picker->isVisible());
+        combo->setEditText(typed);
+        QTest::mouseClick(select, Qt::LeftButton);
+    });
+    runAllocationReport(main);
+    QCOMPARE(int(h.app().ReportYear), 2004);
+    const QString page = fileText(h.path("html/report.html"));
+    QVERIFY2(page.contains("<font size=4><b>" + heading + "</b></font><hr>\r\n"), qPrintable(page));
+    QVERIFY(page.contains("<center>Food {daily}</center>"));
+    const QList<fWB*> views = webViews(main);
+    QCOMPARE(views.size(), 1);
+    QCOMPARE(views[0]->windowTitle(), caption);
+    QCOMPARE(views[0]->browser()->url(), QUrl::fromLocalFile(h.path("html/report.html")));
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::savingsReportOpensANewWindowEachRun()
+{
+    GuiHarness h;
+    fillBudget(h);
+    Main& main = h.start();
+    main.show();
+    QAction* savings = main.findChild<QAction*>("mnuSavingsPercentage");
+    savings->trigger();
+    QVERIFY(fileText(h.path("html/report.html")).contains("<center>03/2004</center>"));
+    savings->trigger();
+    const QList<fWB*> views = webViews(main);
+    QCOMPARE(views.size(), 2);
+    QVERIFY(views[0] != views[1]);
+    for (fWB* view : views) {
+        QCOMPARE(view->windowTitle(), QString("Expenses as a percent of income"));
+        QCOMPARE(view->browser()->url(), QUrl::fromLocalFile(h.path("html/report.html")));
+    }
+    QVERIFY(qobject_cast<QMdiSubWindow*>(views[1]->parentWidget())->isMaximized());
+    if (!qEnvironmentVariableIsEmpty("PURSEKIN_SCREENSHOTS") && waitForPage(views[1])) {
+        QTest::qWait(300);
+        saveScreenshot(&main, "report-savings");
+    }
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::reportThatCannotBeWrittenIsToldAndOpensNothing()
+{
+    GuiHarness h;
+    Main& main = h.start();
+    QVERIFY(QDir(h.path("html")).removeRecursively());
+    h.prompt.answer(PromptAnswer::Ok);
+    runSavingsReport(main);
+    QCOMPARE(h.prompt.records.size(), std::size_t(1));
+    QVERIFY(h.prompt.records[0].text.starts_with("The report could not be written."));
+    QVERIFY(h.prompt.records[0].text.find("report.html") != std::string::npos);
+    QVERIFY(webViews(main).isEmpty());
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::helpAndVersionShareOneWindow()
+{
+    GuiHarness h;
+    Main& main = h.start();
+    main.findChild<QAction*>("mnuHelpHelp")->trigger();
+    fWB* help = main.sharedWebView();
+    QCOMPARE(help->windowTitle(), QString("Help"));
+    QCOMPARE(help->browser()->url(), QUrl::fromLocalFile(h.path("html/help.html")));
+    main.findChild<QAction*>("mnuVersion")->trigger();
+    QCOMPARE(webViews(main).size(), 1);
+    QCOMPARE(main.sharedWebView(), help);
+    QCOMPARE(help->browser()->url(), QUrl::fromLocalFile(h.path("html/Version.html")));
+    QVERIFY(fileText(h.path("html/Version.html")).contains("Pursekin Personal Budget Software Version 1.2"));
+    runSavingsReport(main);
+    QCOMPARE(webViews(main).size(), 2); // a report never takes the shared window
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::overviewListsMonthsNewestFirstAndRefreshes()
+{
+    GuiHarness h;
+    Main& main = h.start();
+    main.show();
+    fChartGrid* chart = main.openChartGrid();
+    chart->Graph_Cash_Flow();
+    auto* title = chart->findChild<QLabel*>("Title");
+    auto* fg = chart->findChild<QTableWidget*>("fg");
+    QCOMPARE(title->text(), QString("Financial Overview: NO DATA AVAILABLE"));
+    QCOMPARE(fg->rowCount(), 0);
+    QCOMPARE(fg->horizontalHeaderItem(0)->text(), QString());
+
+    // Data arrives while the window is open: the next click shows it.
+    h.writeTable("category.txt", {"1|Rent"});
+    h.writeTable("budget.txt", {"1|1|2004|1|800", "2|3|2004|1|800"});
+    h.writeTable("income.txt", {"1|1/1/2004|Pay|100"});
+    h.writeTable("expense.txt", {"1|1/2/2004|1|Rent|125"});
+    h.app().createTables();
+    QCOMPARE(main.openChartGrid(), chart);
+    chart->Graph_Cash_Flow();
+    QCOMPARE(title->text(), QString("Financial Overview January 2004 to March 2004"));
+    QStringList headings;
+    for (int c = 0; c < fg->columnCount(); ++c) {
+        headings << fg->horizontalHeaderItem(c)->text();
+    }
+    QCOMPARE(headings, (QStringList{"Month", "Earned", "Spent", "Savings"}));
+    QCOMPARE(fg->rowCount(), 2);
+    QCOMPARE(fg->item(0, 0)->text(), QString("March 2004"));
+    QCOMPARE(fg->item(1, 0)->text(), QString("January 2004"));
+    QCOMPARE(fg->item(1, 3)->text(), QString("-$25.00"));
+    QCOMPARE(fg->item(1, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignBottom));
+    QCOMPARE(fg->item(1, 3)->textAlignment(), int(Qt::AlignRight | Qt::AlignTop));
+    saveScreenshot(&main, "report-overview");
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::printableReportShowsAndPrintsTheBudget()
+{
+    GuiHarness h;
+    fillBudget(h);
+    Main& main = h.start();
+    main.show();
+    showPrintableReport(main, 3, 2004);
+    auto* printable = main.findChild<fPrintable*>("fPrintable");
+    QVERIFY(printable);
+    QCOMPARE(printable->windowTitle(), QString("Printable Report"));
+    QCOMPARE(h.readTable("../report.dat").size(), 4);
+    QVERIFY(fileText(h.path("Report.rtf")).contains("Food \\{daily\\}\\cell $50.00\\cell $62.50\\cell $-12.50"));
+    const QString shown = printable->textView()->toPlainText();
+    QVERIFY2(shown.contains("Budget for March 2004") && shown.contains("Food {daily}") && shown.contains("$-12.50"),
+             qPrintable(shown));
+    saveScreenshot(&main, "report-printable");
+
+    auto* print = printable->findChild<QPushButton*>("Printable");
+    QTest::mouseClick(print, Qt::LeftButton); // cancelled: nothing printed
+    QCOMPARE(h.dialogs.printDialogs, 1);
+    h.dialogs.printToPdf = h.path("budget.pdf");
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(h.dialogs.printDialogs, 2);
+    QFile pdf(h.dialogs.printToPdf);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    if (!qEnvironmentVariableIsEmpty("PURSEKIN_SCREENSHOTS")) {
+        QFile::copy(h.dialogs.printToPdf, qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/report-printable.pdf");
+        QFile::copy(h.path("Report.rtf"), qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/report-printable.rtf");
+    }
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::printableWindowShowsTheBudgetJustClicked()
+{
+    GuiHarness h;
+    fillBudget(h);
+    Main& main = h.start();
+    showPrintableReport(main, 3, 2004);
+    fPrintable* printable = main.openPrintable();
+    showPrintableReport(main, 2, 2004);
+    QCOMPARE(main.openPrintable(), printable);
+    const QString shown = printable->textView()->toPlainText();
+    QVERIFY2(shown.contains("Budget for February 2004") && !shown.contains("Food"), qPrintable(shown));
+
+    showPrintableReport(main, 6, 2004); // nothing budgeted: the heading row alone
+    QVERIFY(printable->textView()->toPlainText().contains("Spent Amount"));
+    QCOMPARE(h.readTable("../report.dat"), QStringList{"Category|Budgeted|Spent Amount|Remaining|"});
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::webPagePrintsToPdf()
+{
+    GuiHarness h;
+    Main& main = h.start();
+    main.show();
+    showVersion(main);
+    fWB* view = main.sharedWebView();
+    QVERIFY(waitForPage(view));
+    h.dialogs.printToPdf = h.path("version.pdf");
+    QSignalSpy printed(view->browser(), &QWebEngineView::printFinished);
+    QTest::mouseClick(view->findChild<QPushButton*>("cmdPrint"), Qt::LeftButton);
+    QVERIFY(printed.wait(30000));
+    QVERIFY(printed.first().first().toBool());
+    QFile pdf(h.dialogs.printToPdf);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    saveScreenshot(&main, "report-version");
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+QTEST_MAIN(tst_Reports)
+#include "tst_reports.moc"
