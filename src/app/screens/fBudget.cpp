@@ -1,11 +1,423 @@
 // SPDX-License-Identifier: MIT
 #include "screens/fBudget.h"
 
+#include "budget/AppContext.h"
+#include "budget/cBudget.h"
+#include "budget/cCategory.h"
+#include "common/Cp1252.h"
+#include "reports/ReportCommands.h"
+#include "shell/Main.h"
+#include "shell/Ui.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+
 namespace pursekin {
 
-fBudget::fBudget(Main&, QWidget* parent) : QWidget(parent)
+namespace {
+
+enum Column
+{
+    ColCategory = 4,
+    ColAmount = 5,
+    ColSpent = 6,
+    ColRemaining = 7,
+};
+
+QPixmap printerPicture(int size)
+{
+    const qreal ratio = 2.0;
+    QPixmap picture(QSize(size, size) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal u = size / 16.0;
+    p.setPen(QPen(QColor(40, 40, 40), u * 0.6));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4 * u, 1.5 * u, 8 * u, 5 * u)); // paper going in
+    p.setBrush(QColor(170, 170, 180));
+    p.drawRoundedRect(QRectF(1.5 * u, 6 * u, 13 * u, 6 * u), u, u); // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4 * u, 9.5 * u, 8 * u, 5 * u)); // page coming out
+    p.setPen(QPen(QColor(90, 90, 90), u * 0.5));
+    p.drawLine(QPointF(5.5 * u, 11.5 * u), QPointF(10.5 * u, 11.5 * u));
+    p.drawLine(QPointF(5.5 * u, 13 * u), QPointF(10.5 * u, 13 * u));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 180, 75));
+    p.drawEllipse(QPointF(12.5 * u, 7.8 * u), 0.7 * u, 0.7 * u);
+    return picture;
+}
+
+std::optional<Money> amountOf(const QString& text)
+{
+    return Money::parse(us(text.trimmed()));
+}
+
+QLineEdit* numberBox(QWidget* parent, const QString& name, const QString& accessibleName, bool enabled)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setEnabled(enabled);
+    // Display-only boxes stay readable: dark text on a light grey rather than the faint default.
+    QPalette p = box->palette();
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(236, 236, 236));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(40, 40, 40));
+    box->setPalette(p);
+    return box;
+}
+
+} // namespace
+
+fBudget::fBudget(Main& main, QWidget* parent) : GridScreen(main, "BudgetTitle", parent)
 {
     setObjectName("fBudget");
+    setWindowTitle("Budget");
+
+    QFrame* strip = frame2();
+    NewCatDesc = new QComboBox(strip);
+    NewCatDesc->setObjectName("NewCatDesc");
+    NewCatDesc->setAccessibleName("New category");
+    NewCatDesc->setEditable(true);
+    NewCatDesc->setInsertPolicy(QComboBox::NoInsert);
+    NewCatDesc->setCompleter(nullptr); // what is typed is the category; no completion behind the user's back
+    NewCatDesc->setToolTip("Type a new category, or select a previously entered one that is not used in the current "
+                           "month from the drop down list");
+    NewTrxAmt = numberBox(strip, "NewTrxAmt", "New amount", true);
+    NewTrxAmt->setToolTip("Enter the monthly budgeted amount for this category");
+    NewSpentAmt = numberBox(strip, "NewSpentAmt", "New spent amount", false);
+    NewRemaining = numberBox(strip, "NewRemaining", "New remaining amount", false);
+    for (QLineEdit* box : {NewSpentAmt, NewRemaining}) {
+        box->setText("0");
+        box->setToolTip("Amount spent will be dynamically generated as you enter expenses");
+    }
+    Add = new QPushButton("Add", strip);
+    Add->setObjectName("Add");
+
+    CatDesc = new QComboBox(this);
+    CatDesc->setObjectName("CatDesc");
+    CatDesc->setAccessibleName("Category");
+    CatDesc->setEnabled(false);
+    TrxAmt = numberBox(this, "TrxAmt", "Amount", true);
+    SpentAmt = numberBox(this, "SpentAmt", "Spent", false);
+    Remaining = numberBox(this, "Remaining", "Remaining", false);
+
+    Totals = new QLabel("Totals", this);
+    Totals->setObjectName("Totals");
+    Totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TotalTrxAmt = numberBox(this, "TotalTrxAmt", "Total amount", false);
+    TotalSpentAmt = numberBox(this, "TotalSpentAmt", "Total spent", false);
+    TotalRemaining = numberBox(this, "TotalRemaining", "Total remaining", false);
+
+    Printable = new ClickableLabel(this);
+    Printable->setObjectName("Printable");
+    Printable->setToolTip("Click to view printable version");
+    Printable->setAccessibleName("Printable version");
+    Printable->setCursor(Qt::PointingHandCursor);
+    Printable->setGeometry(0, 0, twipsToPixels(480), twipsToPixels(480));
+    Printable->setAlignment(Qt::AlignCenter);
+    Printable->setPixmap(printerPicture(twipsToPixels(400)));
+
+    connect(Add, &QPushButton::clicked, this, &fBudget::addLine);
+    connect(NewTrxAmt, &QLineEdit::returnPressed, this, &fBudget::addLine);
+    connect(Printable, &ClickableLabel::clicked, this,
+            [this] { showPrintableReport(this->main(), viewMonth(), viewYear()); });
+    for (QWidget* widget : std::initializer_list<QWidget*>{NewCatDesc, NewTrxAmt, NewSpentAmt, NewRemaining, Add}) {
+        endEditOnFocus(widget);
+    }
+
+    // The screen works on the table as it is on disk.
+    app().gBudget = std::make_unique<cBudget>(app());
+    loadScreen();
+}
+
+ColumnSpecs fBudget::defineColumns() const
+{
+    return {
+        {"BudgID", "ID", 0, "Number"},
+        {"Month", "Month", 0, "Number"},
+        {"Year", "Year", 0, "Number"},
+        {"CatID", "CatID", 0, "Number"},
+        {"Category", "CatDesc", 0.55, "String"},
+        {"Amount", "Amount", 0.15, "Money"},
+        {"Spent", "SpentAmt", 0.15, "Money"},
+        {"Remaining", "Remaining", 0.15, "Money"},
+        {},
+    };
+}
+
+RecordSet::Ptr fBudget::periodRecords()
+{
+    return app().gBudget->GetMonthBudget(viewMonth(), viewYear(), true);
+}
+
+QString fBudget::titleText() const
+{
+    return periodTitle("Budget for ", {viewMonth(), viewYear()});
+}
+
+std::vector<GridScreen::OverlayControl> fBudget::overlayControls() const
+{
+    return {{ColCategory, CatDesc}, {ColAmount, TrxAmt}, {ColSpent, SpentAmt}, {ColRemaining, Remaining}};
+}
+
+bool fBudget::gridClicksAllowed() const
+{
+    return viewMonth() != 0;
+}
+
+void fBudget::beforeRows()
+{
+    FillUnusedCategoryList(app(), viewMonth(), viewYear(), *NewCatDesc);
+}
+
+void fBudget::decorateCell(QTableWidgetItem& item, const ColumnSpec& column, const RecordSet&)
+{
+    if (column.Kind != "Money") {
+        return;
+    }
+    const std::optional<Money> amount = amountOf(item.text());
+    const bool negative = amount && *amount < Money();
+    item.setForeground(negative ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    QFont font = settingsFont();
+    font.setBold(negative);
+    item.setFont(font);
+}
+
+void fBudget::afterRows()
+{
+    Money amount;
+    Money spent;
+    Money remaining;
+    RecordSet& lines = *records();
+    for (lines.MoveFirst(); !lines.Eof(); lines.MoveNext()) {
+        amount += lines.GetMoney("Amount");
+        spent += lines.GetMoney("SpentAmt");
+        remaining += lines.GetMoney("Remaining");
+    }
+    TotalTrxAmt->setText(qs(amount.format(2)));
+    TotalSpentAmt->setText(qs(spent.format(2)));
+    TotalRemaining->setText(qs(remaining.format(2)));
+    FillBudgetCategoryList(app(), viewMonth(), viewYear(), *CatDesc);
+    if (editRow() >= 0) {
+        // A refill while a line is in edit (activation) keeps the overlay showing that line's category.
+        CatDesc->setCurrentIndex(CatDesc->findText(cellText(editRow(), ColCategory), Qt::MatchExactly));
+    }
+}
+
+bool fBudget::editChanged(int)
+{
+    cBudget& budget = *app().gBudget;
+    if (!budget.Load(editId())) {
+        return false; // the line is gone: there is nothing to save it to
+    }
+    const std::optional<Money> amount = amountOf(TrxAmt->text());
+    return !amount || *amount != budget.Amount();
+}
+
+QString fBudget::editDescription(int row) const
+{
+    return cellText(row, ColCategory);
+}
+
+bool fBudget::saveEdit(int)
+{
+    const std::optional<Money> amount = amountOf(TrxAmt->text());
+    if (!amount) {
+        ask("The Budget amount must be numeric", "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+    cBudget& budget = *app().gBudget;
+    if (!budget.Load(editId())) {
+        return true;
+    }
+    budget.setMnth(viewMonth());
+    budget.setYr(viewYear());
+    budget.setAmount(*amount);
+    if (!budget.Save()) {
+        ask(qs(budget.ErrDesc()), {}, PromptButtons::Ok, PromptIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+void fBudget::deleteRow(int row)
+{
+    const QString category = cellText(row, ColCategory);
+    if (amountOf(cellText(row, ColSpent)).value_or(Money()) != Money()) {
+        ask("You cannot delete " + category +
+                " from the current month budget because there are expense transactions associated with it.  If "
+                "you would like to delete it you must change the category for all expenses associated with " +
+                category + " for the current month.",
+            "Error", PromptButtons::Ok, PromptIcon::Critical);
+        return;
+    }
+    if (ask("Are you sure you would like to delete the Budget for " + category, "Delete Budget", PromptButtons::YesNo,
+            PromptIcon::Question) != PromptAnswer::Yes) {
+        return;
+    }
+    cBudget& budget = *app().gBudget;
+    budget.Delete(rowId(row));
+    if (!budget.Save()) {
+        ask(qs(budget.ErrDesc()), {}, PromptButtons::Ok, PromptIcon::Critical);
+        // The line is still in the file: read the table again so that a later save does not drop it unasked.
+        app().gBudget = std::make_unique<cBudget>(app());
+        return;
+    }
+    fillGrid();
+}
+
+void fBudget::addLine()
+{
+    const std::optional<Money> amount = amountOf(NewTrxAmt->text());
+    if (!amount) {
+        ask("The Budget amount must be numeric", "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
+        return;
+    }
+    // A description the category table cannot hold would otherwise become a category without a name.
+    const std::string category = us(NewCatDesc->currentText());
+    const std::size_t length = utf8Length(category);
+    if (NewCatDesc->currentText().trimmed().isEmpty() || length > 50) {
+        ask("Changes not saved: Category description must be entered and fewer then fifty characters.");
+        return;
+    }
+    if (const std::optional<std::string> problem = storableTextProblem(category)) {
+        ask("Changes not saved: " + qs(*problem));
+        return;
+    }
+    cBudget& budget = *app().gBudget;
+    budget.AddNew();
+    budget.setMnth(viewMonth());
+    budget.setYr(viewYear());
+    budget.setCatID(app().gCategory->Get_CatID_From_CatDesc(category));
+    budget.setAmount(*amount);
+    if (budget.Save()) {
+        resetAddStrip();
+        fillGrid();
+    } else {
+        ask("Changes not saved: " + qs(budget.ErrDesc()));
+    }
+}
+
+void fBudget::resetAddStrip()
+{
+    FillUnusedCategoryList(app(), viewMonth(), viewYear(), *NewCatDesc);
+    NewTrxAmt->clear();
+}
+
+void fBudget::enableAddStrip()
+{
+    const bool month = viewMonth() != 0;
+    if (!month) {
+        NewCatDesc->setCurrentIndex(NewCatDesc->count() > 0 ? 0 : -1);
+        NewTrxAmt->clear();
+        NewSpentAmt->clear();
+        NewRemaining->clear();
+    } else if (NewSpentAmt->text().isEmpty()) {
+        NewSpentAmt->setText("0");
+        NewRemaining->setText("0");
+    }
+    NewCatDesc->setEnabled(month);
+    NewTrxAmt->setEnabled(month);
+}
+
+void fBudget::periodChanged()
+{
+    resetAddStrip();
+    enableAddStrip();
+}
+
+void fBudget::loaded()
+{
+    resetAddStrip();
+}
+
+void fBudget::activated()
+{
+    resetAddStrip();
+    fillGrid();
+}
+
+void fBudget::showEvent(QShowEvent* event)
+{
+    GridScreen::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (QMdiSubWindow* sub = subWindow()) {
+            sub->showMaximized();
+        }
+    }
+}
+
+void fBudget::arrangeControls()
+{
+    const auto tw = [](double twips) { return twipsToPixels(twips); };
+    const QFont font = settingsFont();
+    for (QWidget* widget : std::initializer_list<QWidget*>{NewCatDesc, NewTrxAmt, NewSpentAmt, NewRemaining, Totals,
+                                                           TotalTrxAmt, TotalSpentAmt, TotalRemaining}) {
+        widget->setFont(font);
+    }
+    setColors(Totals, mainColor(), fontColor());
+    setColors(frame2(), mainColor(), fontColor());
+
+    QTableWidget* fg = grid();
+    setMinimumWidth(tw(1500));
+    const int gridWidth = std::max(0, width() - tw(400));
+    const int left = tw(200);
+
+    // The add strip: the heading labels along its top, the new-line controls under them.
+    QFont labelFont = font;
+    labelFont.setBold(true);
+    labelFont.setUnderline(true);
+    const int controlsTop = QFontMetrics(labelFont).height() + tw(40) + tw(20);
+    const int controlHeight = NewCatDesc->sizeHint().height();
+    frame2()->setGeometry(left, shape()->y() + shape()->height(), gridWidth, controlsTop + controlHeight);
+
+    const int gridTop = frame2()->y() + frame2()->height();
+    int gridHeight = fg->height();
+    if (height() > gridTop + tw(800)) {
+        gridHeight = height() - gridTop - tw(800);
+    }
+    fg->setGeometry(left, gridTop, gridWidth, gridHeight);
+    setMinimumHeight(gridTop + tw(1000));
+    sizeColumns();
+
+    NewCatDesc->setGeometry(0, controlsTop, std::max(0, columnWidth(ColCategory) - tw(10)), controlHeight);
+    const std::pair<QLineEdit*, int> newBoxes[] = {
+        {NewTrxAmt, ColAmount}, {NewSpentAmt, ColSpent}, {NewRemaining, ColRemaining}};
+    for (const auto& [box, column] : newBoxes) {
+        box->setGeometry(columnLeft(column), controlsTop, std::max(0, columnWidth(column) - tw(10)), controlHeight);
+    }
+
+    if (pixelsToTwips(main().mdiArea()->width()) > 4000) {
+        const int addLeft = columnLeft(deleteColumn());
+        Add->setGeometry(addLeft, controlsTop, gridWidth - addLeft > 0 ? gridWidth - addLeft : Add->width(),
+                         NewTrxAmt->height());
+
+        const int totalsTop = fg->y() + fg->height() + tw(20);
+        const std::pair<QLineEdit*, int> totalBoxes[] = {
+            {TotalTrxAmt, ColAmount}, {TotalSpentAmt, ColSpent}, {TotalRemaining, ColRemaining}};
+        for (const auto& [box, column] : totalBoxes) {
+            box->setGeometry(frame2()->x() + columnLeft(column), totalsTop, std::max(0, columnWidth(column) - tw(10)),
+                             controlHeight);
+        }
+        const int totalsWidth = columnWidth(ColCategory) - tw(955);
+        Totals->setGeometry(frame2()->x() + tw(855), totalsTop, totalsWidth > 0 ? totalsWidth : Totals->width(),
+                            controlHeight);
+
+        layOverlay();
+        layoutBannerAndLabels();
+    }
+    Printable->raise();
+    enableAddStrip();
 }
 
 } // namespace pursekin

@@ -1,18 +1,66 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QWidget>
+#include "screens/GridScreen.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 
 namespace pursekin {
 
 class Main;
 
-/// Placeholder until the screen is built.
-class fBudget : public QWidget
+/// The budget screen: one month's budget lines (or a whole year's sums) with what was spent and what remains, and
+/// totals below. Lines are added in the add strip, their amounts changed in place and lines without spending
+/// deleted; a whole-year view allows no changes.
+class fBudget : public GridScreen
 {
     Q_OBJECT
 public:
     explicit fBudget(Main& main, QWidget* parent = nullptr);
+
+protected:
+    ColumnSpecs defineColumns() const override;
+    QString initialSortOrder() const override { return "CatDesc"; }
+    RecordSet::Ptr periodRecords() override;
+    QString titleText() const override;
+    std::vector<OverlayControl> overlayControls() const override;
+    bool gridClicksAllowed() const override;
+    bool fillLeavesHeaderCurrent() const override { return true; }
+    void beforeRows() override;
+    void decorateCell(QTableWidgetItem& item, const ColumnSpec& column, const RecordSet& records) override;
+    void afterRows() override;
+    bool editChanged(int row) override;
+    QString editDescription(int row) const override;
+    bool saveEdit(int row) override;
+    void deleteRow(int row) override;
+    void periodChanged() override;
+    void loaded() override;
+    void activated() override;
+    void arrangeControls() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void addLine();
+    void resetAddStrip();
+    void enableAddStrip();
+
+    QComboBox* NewCatDesc;
+    QLineEdit* NewTrxAmt;
+    QLineEdit* NewSpentAmt;
+    QLineEdit* NewRemaining;
+    QPushButton* Add;
+    QComboBox* CatDesc;
+    QLineEdit* TrxAmt;
+    QLineEdit* SpentAmt;
+    QLineEdit* Remaining;
+    QLabel* Totals;
+    QLineEdit* TotalTrxAmt;
+    QLineEdit* TotalSpentAmt;
+    QLineEdit* TotalRemaining;
+    ClickableLabel* Printable;
+    bool shownOnce_ = false;
 };
 
 } // namespace pursekin

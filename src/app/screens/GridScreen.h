@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "common/Prompt.h"
+#include "storage/RecordSet.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QMdiSubWindow;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace pursekin {
+
+class AppContext;
+class Main;
+
+/// One column of a grid screen's grid: its heading, the record-set field it shows (also the sort key of its
+/// heading), its share of the usable width (0 hides it) and how its cell text is made ("Money", "Date", "Number",
+/// "String").
+struct ColumnSpec
+{
+    QString Caption;
+    QString Field;
+    double WidthShare = 0.0;
+    QString Kind;
+};
+
+/// A screen's columns: entries 0 to N-1 are the data columns in grid order; entry N stays empty and stands for the
+/// last grid column, which carries the delete picture. The index of that column is therefore `size() - 1`.
+using ColumnSpecs = std::vector<ColumnSpec>;
+
+/// A month (1 to 12, or 0 for the whole year) with its year.
+struct Period
+{
+    std::int16_t month = 0;
+    std::int16_t year = 0;
+};
+
+/// A label that reports a click (mouse button released over it): the heading labels and the printable picture.
+class ClickableLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// --- the shared routines of the grid screens --------------------------------------------------------------------
+// The grid stands in for a cell grid with one fixed header row: the table's horizontal header is that row (a thin
+// strip; the readable headings are the labels above the grid), and table row r is data row r + 1.
+
+/// Shape, header row, fonts and colours of a grid for the columns. Hidden columns get width 0; the delete column
+/// 250 twips. The other widths come from the screen's layout pass (SizeGridColumns).
+void SetupGrid(const AppContext& app, QTableWidget& fg, const ColumnSpecs& columns);
+/// The layout pass's column rule: with W the grid's width in twips, data column i gets (W - 590) x share. A grid
+/// of 590 twips or less keeps its widths.
+void SizeGridColumns(QTableWidget& fg, const ColumnSpecs& columns);
+/// Creates the missing heading labels (children of `frame`, all named "ColumnLabel" with their index in the
+/// property "Index"), styles them and lays them out left to right by width share over `usableWidth` twips, hidden
+/// ones with width 0, so that they stand over the grid's columns when the frame has the grid's left and width.
+void LayoutColumnLabels(const AppContext& app, QWidget& frame, std::vector<ClickableLabel*>& labels,
+                        const ColumnSpecs& columns, int usableWidth);
+/// Styles and places the banner: title, banner shape and month selector (centred under the title).
+void StyleFormTitle(const AppContext& app, QLabel& title, QWidget& shape, QComboBox& monthYear);
+/// Appends "2004 Overall" for every budget year, then "2004 January" for every budgeted month, both ascending,
+/// and selects the entry of the month and year; "[SELECT]" with nothing selected when it is not listed.
+void FillMonthYearList(AppContext& app, QComboBox& list, std::int16_t month, std::int16_t year);
+/// The categories budgeted in the period (an empty month is first copied from the month before), nothing
+/// selected.
+void FillBudgetCategoryList(AppContext& app, std::int16_t month, std::int16_t year, QComboBox& list);
+/// The categories not budgeted in the period, by description, nothing selected.
+void FillUnusedCategoryList(AppContext& app, std::int16_t month, std::int16_t year, QComboBox& list);
+
+/// The period of a month selector entry: "2004 Overall" is month 0 of 2004, "2004 March" month 3.
+std::optional<Period> periodFromEntry(const QString& entry);
+/// "Budget for March 2004"; "Budget for  2004" for a whole year.
+QString periodTitle(const QString& prefix, Period period);
+/// The text of the current record's field as its column shows it: "Money" with two decimals, "Date" as
+/// MM/DD/YYYY, anything else as stored.
+QString cellTextOf(const RecordSet& records, const ColumnSpec& column);
+/// The delete picture: a red cross of the given size in pixels.
+QPixmap deletePicture(int size);
+
+/// The common pattern of the budget, expense and income screens: a banner with title and month selector, the add
+/// strip `Frame2` with the heading labels `ColumnLabel`, the grid `fg` filled from a record set of the period on
+/// display, sorting by heading, the yellow edit overlay laid over a clicked row and the delete picture.
+///
+/// A screen derives from it, creates its add-strip controls inside frame2() and its overlay controls as its own
+/// children, replaces its table object and calls loadScreen() at the end of its constructor. The base then calls
+/// the hooks below; rows handed to them are table rows (0 = the first data row) and columns are grid columns.
+///
+/// What the base does:
+/// - fill (fillGrid): periodRecords(), sorted by the sort text; beforeRows(); the title; one row per record with
+///   the cell texts of cellTextOf() and decorateCell(); the delete picture in the last column; afterRows().
+/// - heading click: the sort text becomes the heading's field, or the field + " Desc" when it already was the
+///   field; a pending edit is closed; the grid is refilled when no edit stays open.
+/// - mouse-up on the grid (ignored unless gridClicksAllowed()): a pending edit is closed first; when none stays
+///   open, a click in the delete column calls deleteRow(), any other cell opens the row in the overlay.
+/// - closing an edit (closeEdit; on a grid click, a scroll, a heading click, a period change and the focus
+///   entering a widget passed to endEditOnFocus()): when editChanged() it asks "Would you like to save your
+///   changes to " + editDescription() + "?" (Yes/No/Cancel, "Save Changes"); Yes runs saveEdit() and refills on
+///   success, a failure keeps the edit; No drops it; Cancel keeps it and makes its row current again.
+/// - period change (a choice in cMonthYear): close a pending edit (the choice is undone when it stays open), take
+///   the period, restyle the banner, rebuild the columns and the grid set-up, fill, then periodChanged().
+/// - activation (the screen's child window becomes active again): activated().
+class GridScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    ~GridScreen() override;
+
+    std::int16_t viewMonth() const { return period_.month; }
+    std::int16_t viewYear() const { return period_.year; }
+    /// The sort text of the records on display: a field name, optionally followed by " Desc".
+    const QString& sortOrder() const { return sortOrder_; }
+    /// Table row open in the edit overlay; -1 when none.
+    int editRow() const { return editRow_; }
+    const ColumnSpecs& columns() const { return columns_; }
+    QTableWidget* grid() const { return fg_; }
+    QComboBox* monthYear() const { return monthYear_; }
+    /// Heading label j (column j); nullptr before the first layout.
+    ClickableLabel* columnLabel(int j) const;
+    /// The record set on display.
+    const RecordSet::Ptr& records() const { return records_; }
+
+    /// Ends a pending edit as leaving it would (the save question when it changed). True when no edit stays open.
+    bool closeEdit();
+    /// Fills the grid from the period's records; nothing before the load has built the grid.
+    void fillGrid();
+
+protected:
+    /// `titleName` is the object name of the title label ("BudgetTitle").
+    GridScreen(Main& main, const QString& titleName, QWidget* parent);
+
+    /// The common load: today's period, the month selector, the initial sort, the banner, the columns and grid
+    /// set-up, the overlay's font and yellow background, the first fill, then loaded() and the layout pass.
+    void loadScreen();
+
+    // --- hooks --------------------------------------------------------------------------------------------------
+    /// The columns of the grid (rebuilt on load and on every period change); the last entry stays empty.
+    virtual ColumnSpecs defineColumns() const = 0;
+    /// The sort text at load ("CatDesc").
+    virtual QString initialSortOrder() const = 0;
+    /// A new record set of the period on display (viewMonth()/viewYear()); the base sorts it.
+    virtual RecordSet::Ptr periodRecords() = 0;
+    /// The title caption for the period on display (see periodTitle()).
+    virtual QString titleText() const = 0;
+    /// The overlay: for each editable grid column the control laid over its cell. A QLineEdit receives the
+    /// cell's text and the row's height; a QComboBox keeps its height and selects the entry equal to the cell's
+    /// text (the selection stays when none is equal).
+    struct OverlayControl
+    {
+        int column;
+        QWidget* control;
+    };
+    virtual std::vector<OverlayControl> overlayControls() const = 0;
+    /// Whether mouse-up on the grid does anything (false in a whole-year view of the budget and expense screens).
+    virtual bool gridClicksAllowed() const { return true; }
+    /// Whether the grid is hidden while it is filled.
+    virtual bool hideGridWhileFilling() const { return true; }
+    /// Whether a fill leaves the header row current (no data row), so that the click whose edit close refilled the
+    /// grid opens nothing.
+    virtual bool fillLeavesHeaderCurrent() const { return false; }
+    /// Called by a fill after the records are read and sorted and before the rows are written.
+    virtual void beforeRows() {}
+    /// Called for every data cell written, the record set on its record (colours and fonts of the cell).
+    virtual void decorateCell(QTableWidgetItem& item, const ColumnSpec& column, const RecordSet& records);
+    /// Called after the rows are written (totals, lists, the recent-activity panel).
+    virtual void afterRows() {}
+    /// Whether the overlay's values differ from the stored record of the row in edit (an invalid date or amount
+    /// counts as a difference). editId() holds the identifier the row had when the edit began.
+    virtual bool editChanged(int row) = 0;
+    /// How the save question names the row in edit.
+    virtual QString editDescription(int row) const = 0;
+    /// Yes to the save question: validate and save the row in edit, telling the user of any refusal. True when
+    /// saved (the base then ends the edit and refills); false keeps the edit open.
+    virtual bool saveEdit(int row) = 0;
+    /// A click in the delete column of a data row: ask, delete, save and refill.
+    virtual void deleteRow(int row) = 0;
+    /// After a period change has refilled the grid (the add strip's reset).
+    virtual void periodChanged() {}
+    /// After the first fill of the load, before the layout pass.
+    virtual void loaded() {}
+    /// The screen's child window became the active one again.
+    virtual void activated() {}
+    /// The layout pass: on load and on every resize. Use the helpers below.
+    virtual void arrangeControls() = 0;
+
+    // --- helpers ------------------------------------------------------------------------------------------------
+    Main& main() const { return main_; }
+    AppContext& app() const { return app_; }
+    QFrame* shape() const { return shape_; }
+    QLabel* title() const { return title_; }
+    QFrame* frame2() const { return frame2_; }
+    /// The identifier (column 0) of the row in edit, taken when the edit began.
+    std::int32_t editId() const { return editId_; }
+    /// The text of a cell; empty outside the grid.
+    QString cellText(int row, int column) const;
+    /// The identifier in column 0 of a row.
+    std::int32_t rowId(int row) const;
+    /// Index of the delete column.
+    int deleteColumn() const { return static_cast<int>(columns_.size()) - 1; }
+    /// Sum of the widths of the columns left of `column`, in pixels.
+    int columnLeft(int column) const;
+    int columnWidth(int column) const;
+    /// Lays the overlay over the row in edit again (after a resize), with the row's cell texts.
+    void layOverlay();
+    /// Hides the overlay and leaves no row in edit.
+    void endEdit();
+    /// The focus entering this widget ends a pending edit.
+    void endEditOnFocus(QWidget* widget);
+    /// The column widths for the grid's present width (SizeGridColumns).
+    void sizeColumns();
+    /// The banner (shape across the screen, title across it less its left margin on both sides, StyleFormTitle)
+    /// and the heading labels over the grid's width. Call after sizing the grid and its columns.
+    void layoutBannerAndLabels();
+    /// The settings font, colours and the yellow of the overlay.
+    QFont settingsFont() const;
+    QColor mainColor() const;
+    QColor fontColor() const;
+    static QColor overlayColor() { return QColor(255, 255, 0); }
+    /// The child window the screen lives in, if any.
+    QMdiSubWindow* subWindow() const;
+
+    /// Shows a message or asks a question through the program's prompt service (an empty title is the program's).
+    PromptAnswer ask(const QString& text, const QString& title = {}, PromptButtons buttons = PromptButtons::Ok,
+                     PromptIcon icon = PromptIcon::None) const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void beginEdit(int row);
+    void headingClicked(int j);
+    void gridMouseUp(const QPoint& pos);
+    void periodChosen(int index);
+    void setUpColumns();
+    void selectShownPeriod();
+    void watchActivation();
+
+    Main& main_;
+    AppContext& app_;
+    QFrame* shape_;
+    QLabel* title_;
+    QComboBox* monthYear_;
+    QFrame* frame2_;
+    QTableWidget* fg_;
+    QLabel* delete_;
+    std::vector<ClickableLabel*> labels_;
+
+    Period period_;
+    ColumnSpecs columns_;
+    QString sortOrder_;
+    RecordSet::Ptr records_;
+    int editRow_ = -1;
+    std::int32_t editId_ = 0;
+    bool gridReady_ = false;
+    bool busy_ = false;    ///< loading, filling or laying the overlay: scrolling ends no edit
+    bool closing_ = false; ///< the save question is up: focus coming back ends nothing
+    bool active_ = false;  ///< the child window is the active one
+};
+
+} // namespace pursekin

@@ -1,0 +1,396 @@
+// SPDX-License-Identifier: MIT
+// Qt's headers come first: moc cannot parse the standard library's concepts when it meets them before Qt's own.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "guisupport/GuiHarness.h"
+#include "screens/fBudget.h"
+
+using namespace pursekin;
+using namespace pursekin::test;
+
+namespace {
+
+/// Food, Rent and Fun; March 2004 budgets Food 150 and Rent 800, with 40 spent on Food; February budgets Food 100.
+void writeMarch(GuiHarness& h)
+{
+    h.writeTable("category.txt", {"1|Food", "2|Rent", "3|Fun"});
+    h.writeTable("budget.txt", {"1|2|2004|1|100", "2|3|2004|1|150", "3|3|2004|2|800"});
+    h.writeTable("expense.txt", {"1|3/2/2004|1|Groceries|40", "2|2/9/2004|1|Groceries|30"});
+}
+
+/// The visible cells of each row: "Food|150.00|40.00|110.00".
+QStringList rows(const fBudget* screen)
+{
+    QStringList result;
+    const QTableWidget* fg = screen->grid();
+    for (int row = 0; row < fg->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 4; column <= 7; ++column) {
+            cells << fg->item(row, column)->text();
+        }
+        result << cells.join('|');
+    }
+    return result;
+}
+
+QStringList entries(const QComboBox* list)
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i) {
+        result << list->itemText(i);
+    }
+    return result;
+}
+
+void clickCell(fBudget* screen, int row, int column)
+{
+    QTableWidget* fg = screen->grid();
+    const QRect cell = fg->visualRect(fg->model()->index(row, column));
+    QTest::mouseClick(fg->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void choosePeriod(fBudget* screen, const QString& entry)
+{
+    QComboBox* list = screen->monthYear();
+    const int index = list->findText(entry);
+    QVERIFY2(index >= 0, qPrintable(entry));
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+QString failures(const GuiHarness& h)
+{
+    return h.prompt.failures.join('\n');
+}
+
+} // namespace
+
+class tst_BudgetScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiHarness> h;
+    fBudget* screen = nullptr;
+
+    fBudget* open()
+    {
+        Main& main = h->start();
+        main.show();
+        if (!QTest::qWaitForWindowExposed(&main)) {
+            return nullptr;
+        }
+        screen = main.openBudget();
+        return screen;
+    }
+    template <class T> T* child(const char* name) const { return screen->findChild<T*>(name); }
+
+private slots:
+    void init() { h = std::make_unique<GuiHarness>(); }
+    void cleanup()
+    {
+        screen = nullptr;
+        h.reset();
+    }
+
+    void opensTodaysMonthSortedByCategory()
+    {
+        writeMarch(*h);
+        QVERIFY(open());
+        QCOMPARE(child<QLabel>("BudgetTitle")->text(), QString("Budget for March 2004"));
+        QCOMPARE(rows(screen), QStringList({"Food|150.00|40.00|110.00", "Rent|800.00|0.00|800.00"}));
+        QCOMPARE(child<QLineEdit>("TotalTrxAmt")->text(), QString("950.00"));
+        QCOMPARE(child<QLineEdit>("TotalSpentAmt")->text(), QString("40.00"));
+        QCOMPARE(child<QLineEdit>("TotalRemaining")->text(), QString("910.00"));
+        QCOMPARE(entries(screen->monthYear()), QStringList({"2004 Overall", "2004 February", "2004 March"}));
+        QCOMPARE(screen->monthYear()->currentText(), QString("2004 March"));
+        QCOMPARE(entries(child<QComboBox>("NewCatDesc")), QStringList({"Fun"}));
+        QCOMPARE(child<QComboBox>("NewCatDesc")->currentText(), QString());
+        saveScreenshot(h->main().window(), "budget-month");
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void copiesLastMonthForwardOnOpening()
+    {
+        h->writeTable("category.txt", {"1|Food", "2|Rent"});
+        h->writeTable("budget.txt", {"1|2|2004|1|100", "2|2|2004|2|800"});
+        QVERIFY(open());
+        QCOMPARE(rows(screen), QStringList({"Food|100.00|0.00|100.00", "Rent|800.00|0.00|800.00"}));
+        QCOMPARE(h->readTable("budget.txt"),
+                 QStringList({"1|2|2004|1|100", "2|2|2004|2|800", "3|3|2004|1|100", "4|3|2004|2|800"}));
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void addLine_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("expected");
+        const QString food = "Food|150.00|40.00|110.00";
+        const QString rent = "Rent|800.00|0.00|800.00";
+        QTest::newRow("unused category") << "Fun"
+                                         << "30"
+                                         << "" << QStringList{food, "Fun|30.00|0.00|30.00", rent};
+        QTest::newRow("new category") << "Gifts"
+                                      << "1,234.56"
+                                      << "" << QStringList{food, "Gifts|1234.56|0.00|1234.56", rent};
+        QTest::newRow("already budgeted")
+            << "Food"
+            << "10"
+            << "Changes not saved: Category already exists for this month/year" << QStringList{food, rent};
+        QTest::newRow("not numeric") << "Fun"
+                                     << "ten"
+                                     << "The Budget amount must be numeric" << QStringList{food, rent};
+    }
+    void addLine()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(QStringList, expected);
+        writeMarch(*h);
+        QVERIFY(open());
+        if (!message.isEmpty()) {
+            h->prompt.answer(PromptAnswer::Ok, message.toStdString());
+        }
+        QTest::keyClicks(child<QComboBox>("NewCatDesc"), category);
+        QTest::keyClicks(child<QLineEdit>("NewTrxAmt"), amount);
+        QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
+        QCOMPARE(rows(screen), expected);
+        if (message.isEmpty()) {
+            QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
+            QVERIFY(!entries(child<QComboBox>("NewCatDesc")).contains(category));
+        }
+        if (message.startsWith("The Budget")) {
+            QCOMPARE(h->prompt.records.back().title, std::string("Validation Error"));
+        }
+
+        // Coming back to the screen reads the lines again: a refused line stays away.
+        h->main().openExpense();
+        h->main().openBudget();
+        QCOMPARE(rows(screen), expected);
+        QCOMPARE(h->readTable("budget.txt").size(), 3 + (message.isEmpty() ? 1 : 0));
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void newCategoryIsFoundInAnotherMonth()
+    {
+        writeMarch(*h);
+        QVERIFY(open());
+        QTest::keyClicks(child<QComboBox>("NewCatDesc"), "Gifts");
+        QTest::keyClick(child<QLineEdit>("NewTrxAmt"), Qt::Key_5);
+        QTest::keyClick(child<QLineEdit>("NewTrxAmt"), Qt::Key_Return);
+        QVERIFY(h->readTable("category.txt").contains("4|Gifts"));
+        choosePeriod(screen, "2004 February");
+        QVERIFY(entries(child<QComboBox>("NewCatDesc")).contains("Gifts"));
+        QTest::keyClicks(child<QComboBox>("NewCatDesc"), "gifts");
+        QTest::keyClicks(child<QLineEdit>("NewTrxAmt"), "7");
+        QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
+        QCOMPARE(h->readTable("category.txt").size(), 4);
+        QVERIFY(h->readTable("budget.txt").contains("5|2|2004|4|7"));
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void changeAmountAndLeave_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("foodAmount");
+        QTest::addColumn<int>("editRowAfter");
+        QTest::addColumn<QString>("storedFood");
+        // Yes refills the grid, which leaves no row current: the click that closed the edit opens nothing.
+        QTest::newRow("yes") << int(PromptAnswer::Yes) << "175.00" << -1 << "2|3|2004|1|175";
+        QTest::newRow("no") << int(PromptAnswer::No) << "150.00" << 1 << "2|3|2004|1|150";
+        QTest::newRow("cancel") << int(PromptAnswer::Cancel) << "150.00" << 0 << "2|3|2004|1|150";
+    }
+    void changeAmountAndLeave()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, foodAmount);
+        QFETCH(int, editRowAfter);
+        QFETCH(QString, storedFood);
+        writeMarch(*h);
+        QVERIFY(open());
+        clickCell(screen, 0, 5);
+        QCOMPARE(screen->editRow(), 0);
+        auto* amount = child<QLineEdit>("TrxAmt");
+        QVERIFY(amount->isVisible());
+        QCOMPARE(amount->text(), QString("150.00"));
+        QCOMPARE(child<QComboBox>("CatDesc")->currentText(), QString("Food"));
+        typeInto(amount, "175");
+        h->prompt.answer(PromptAnswer(answer), "Would you like to save your changes to Food?");
+        clickCell(screen, 1, 5);
+        QCOMPARE(h->prompt.records.back().title, std::string("Save Changes"));
+        QCOMPARE(h->prompt.records.back().buttons, PromptButtons::YesNoCancel);
+        QCOMPARE(screen->grid()->item(0, 5)->text(), foodAmount);
+        QCOMPARE(screen->editRow(), editRowAfter);
+        QCOMPARE(amount->isVisible(), editRowAfter >= 0);
+        QVERIFY(h->readTable("budget.txt").contains(storedFood));
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void unchangedAmountClosesWithoutQuestion()
+    {
+        writeMarch(*h);
+        QVERIFY(open());
+        clickCell(screen, 0, 4);
+        typeInto(child<QLineEdit>("TrxAmt"), "150");
+        QTest::mouseClick(screen->columnLabel(5), Qt::LeftButton);
+        QCOMPARE(screen->editRow(), -1);
+        QVERIFY(h->prompt.records.empty());
+    }
+
+    void clearedAmountIsRefusedAndKeepsTheEdit()
+    {
+        writeMarch(*h);
+        QVERIFY(open());
+        clickCell(screen, 1, 5);
+        child<QLineEdit>("TrxAmt")->clear();
+        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Rent?");
+        h->prompt.answer(PromptAnswer::Ok, "The Budget amount must be numeric");
+        QTest::mouseClick(screen->columnLabel(5), Qt::LeftButton);
+        QCOMPARE(screen->editRow(), 1);
+        QVERIFY(child<QLineEdit>("TrxAmt")->isVisible());
+        // The heading click changed nothing while the edit stayed open.
+        QCOMPARE(rows(screen).first(), QString("Food|150.00|40.00|110.00"));
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void deleteLine_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("linesLeft");
+        QTest::newRow("no spending, yes")
+            << 1 << int(PromptAnswer::Yes) << "Are you sure you would like to delete the Budget for Rent"
+            << "Delete Budget" << 2;
+        QTest::newRow("no spending, no") << 1 << int(PromptAnswer::No)
+                                         << "Are you sure you would like to delete the Budget for Rent"
+                                         << "Delete Budget" << 3;
+        QTest::newRow("spending") << 0 << int(PromptAnswer::Ok)
+                                  << "You cannot delete Food from the current month budget because there are "
+                                     "expense transactions associated with it.  If you would like to delete it you "
+                                     "must change the category for all expenses associated with Food for the "
+                                     "current month."
+                                  << "Error" << 3;
+    }
+    void deleteLine()
+    {
+        QFETCH(int, row);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(int, linesLeft);
+        writeMarch(*h);
+        QVERIFY(open());
+        h->prompt.answer(PromptAnswer(answer), message.toStdString());
+        clickCell(screen, row, 8);
+        QCOMPARE(h->prompt.records.back().title, title.toStdString());
+        QCOMPARE(h->readTable("budget.txt").size(), linesLeft);
+        QCOMPARE(screen->grid()->rowCount(), linesLeft - 1);
+        QCOMPARE(screen->editRow(), -1);
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void wholeYearIsSummedAndReadOnly()
+    {
+        writeMarch(*h);
+        QVERIFY(open());
+        choosePeriod(screen, "2004 Overall");
+        QCOMPARE(child<QLabel>("BudgetTitle")->text(), QString("Budget for  2004"));
+        QCOMPARE(rows(screen), QStringList({"Food|250.00|70.00|180.00", "Rent|800.00|0.00|800.00"}));
+        QCOMPARE(child<QLineEdit>("TotalTrxAmt")->text(), QString("1050.00"));
+        QVERIFY(!child<QComboBox>("NewCatDesc")->isEnabled());
+        QVERIFY(!child<QLineEdit>("NewTrxAmt")->isEnabled());
+        QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
+        clickCell(screen, 0, 5);
+        clickCell(screen, 1, 8);
+        QCOMPARE(screen->editRow(), -1);
+        QVERIFY(!child<QLineEdit>("TrxAmt")->isVisible());
+        saveScreenshot(h->main().window(), "budget-year");
+
+        choosePeriod(screen, "2004 March");
+        QVERIFY(child<QLineEdit>("NewTrxAmt")->isEnabled());
+        QCOMPARE(rows(screen).size(), 2);
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void headingClicksSort_data()
+    {
+        QTest::addColumn<QList<int>>("headings");
+        QTest::addColumn<QString>("sortOrder");
+        QTest::addColumn<QStringList>("categories");
+        QTest::newRow("category once") << QList<int>{4} << "CatDesc Desc" << QStringList{"Rent", "Fun", "Food"};
+        QTest::newRow("category twice") << QList<int>{4, 4} << "CatDesc" << QStringList{"Food", "Fun", "Rent"};
+        QTest::newRow("amount") << QList<int>{5} << "Amount" << QStringList{"Fun", "Food", "Rent"};
+        QTest::newRow("amount twice") << QList<int>{5, 5} << "Amount Desc" << QStringList{"Rent", "Food", "Fun"};
+        QTest::newRow("amount then remaining") << QList<int>{5, 7} << "Remaining" << QStringList{"Fun", "Food", "Rent"};
+    }
+    void headingClicksSort()
+    {
+        QFETCH(QList<int>, headings);
+        QFETCH(QString, sortOrder);
+        QFETCH(QStringList, categories);
+        writeMarch(*h);
+        h->writeTable("budget.txt", {"1|3|2004|1|150", "2|3|2004|2|800", "3|3|2004|3|20"});
+        QVERIFY(open());
+        for (int j : headings) {
+            QTest::mouseClick(screen->columnLabel(j), Qt::LeftButton);
+        }
+        QCOMPARE(screen->sortOrder(), sortOrder);
+        QStringList shown;
+        for (int row = 0; row < screen->grid()->rowCount(); ++row) {
+            shown << screen->grid()->item(row, 4)->text();
+        }
+        QCOMPARE(shown, categories);
+    }
+
+    void negativeMoneyIsRedAndBold()
+    {
+        writeMarch(*h);
+        h->writeTable("expense.txt", {"1|3/2/2004|1|Party|200"});
+        QVERIFY(open());
+        const QTableWidgetItem* remaining = screen->grid()->item(0, 7);
+        QCOMPARE(remaining->text(), QString("-50.00"));
+        QCOMPARE(remaining->foreground().color(), QColor(255, 0, 0));
+        QVERIFY(remaining->font().bold());
+        const QTableWidgetItem* amount = screen->grid()->item(0, 5);
+        QCOMPARE(amount->foreground().color(), QColor(0, 0, 0));
+        QVERIFY(!amount->font().bold());
+        QCOMPARE(child<QLineEdit>("TotalRemaining")->text(), QString("750.00"));
+    }
+
+    void columnsAndLabelsLineUp()
+    {
+        writeMarch(*h);
+        QVERIFY(open());
+        const QTableWidget* fg = screen->grid();
+        for (int j = 0; j < 4; ++j) {
+            QVERIFY(!screen->columnLabel(j)->isVisible());
+            QVERIFY(fg->isColumnHidden(j));
+        }
+        QCOMPARE(fg->item(0, 0)->text(), QString("2")); // the hidden identifier column is still written
+        for (int j = 4; j < 8; ++j) {
+            const ClickableLabel* label = screen->columnLabel(j);
+            QVERIFY(label->isVisible());
+            QCOMPARE(label->toolTip(), "Click here to order the data by " + label->text());
+            QVERIFY(qAbs(label->x() - fg->columnViewportPosition(j)) <= 1);
+            QVERIFY(qAbs(label->width() - fg->columnWidth(j)) <= 1);
+        }
+    }
+};
+
+QTEST_MAIN(tst_BudgetScreen)
+#include "tst_budgetscreen.moc"
