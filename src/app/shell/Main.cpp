@@ -2,6 +2,7 @@
 #include "shell/Main.h"
 
 #include "budget/AppContext.h"
+#include "budget/RecentActivity.h"
 #include "budget/cBudget.h"
 #include "reports/ReportCommands.h"
 #include "reports/fChartGrid.h"
@@ -11,30 +12,139 @@
 #include "screens/fExpense.h"
 #include "screens/fGenericCat.h"
 #include "screens/fIncome.h"
+#include "shell/Ui.h"
 #include "shell/fAgreement.h"
 #include "shell/fOption.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
 
 namespace pursekin {
 
+namespace {
+
+// Left edge and width shared by everything on the left panel.
+constexpr int PanelLeft = 120;
+constexpr int PanelWidth = 1935;
+constexpr int RecentTop = 4320;
+
+// The system's active-border colour, which the child area shows behind the screens.
+const QColor ChildAreaColor(180, 180, 180);
+
+QColor buttonFace()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
+void place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+QMdiSubWindow* subWindowOf(QWidget* screen)
+{
+    return screen ? qobject_cast<QMdiSubWindow*>(screen->parentWidget()) : nullptr;
+}
+
+/// A command button whose caption wraps onto a second line when the button is too narrow for it, which the taller
+/// "Income vs Expenses" button is made for.
+class WrappingButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(), caption,
+                             QPalette::ButtonText);
+    }
+};
+
+/// The program's icon, drawn rather than shipped: a purse-coloured tile with the initial.
+QIcon programIcon()
+{
+    QPixmap tile(64, 64);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(47, 83, 126));
+    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(44);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(tile.rect(), Qt::AlignCenter, QStringLiteral("P"));
+    return QIcon(tile);
+}
+
+} // namespace
+
 Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), app_(app), dialogs_(dialogs), mdi_(new QMdiArea(this))
+    : QMainWindow(parent), app_(app), dialogs_(dialogs), mdi_(new QMdiArea)
 {
     setObjectName("Main");
+    setWindowIcon(programIcon()); // the child windows show it too
+    resize(twipsToPixels(8910), twipsToPixels(8250));
+    // The window never gets smaller than this, so the left panel always fits.
+    setMinimumSize(twipsToPixels(6000), twipsToPixels(8000));
+
+    // The four strips are fixed in place: the program never lets them float or be resized.
+    auto* central = new QWidget;
+    central->setObjectName("centralWidget");
+    auto* grid = new QGridLayout(central);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    topBar_ = buildStrip("TopBar");
+    topBar_->setFixedHeight(twipsToPixels(195));
+    bottomBar_ = buildStrip("BottomBar");
+    bottomBar_->setFixedHeight(twipsToPixels(200));
+    rightSideBar_ = buildStrip("RightSideBar");
+    rightSideBar_->setFixedWidth(twipsToPixels(500));
+    leftSideBar_ = buildStrip("LeftSideBar");
+    leftSideBar_->setFixedWidth(twipsToPixels(2175));
+    buildLeftPanel(leftSideBar_);
+
     mdi_->setObjectName("mdiArea");
-    setCentralWidget(mdi_);
+    mdi_->setBackground(ChildAreaColor);
+    grid->addWidget(topBar_, 0, 0, 1, 3);
+    grid->addWidget(leftSideBar_, 1, 0);
+    grid->addWidget(mdi_, 1, 1);
+    grid->addWidget(rightSideBar_, 1, 2);
+    grid->addWidget(bottomBar_, 2, 0, 1, 3);
+    setCentralWidget(central);
 
     QMenu* file = menuBar()->addMenu("File");
     file->setObjectName("mnuFile");
     file->addAction("Options", this, [this] { openOptions(); })->setObjectName("mnuOptions");
     QMenu* tools = menuBar()->addMenu("Tools");
     tools->setObjectName("mnuTools");
-    tools->addAction("Budget", this, [this] { openBudget(); })->setObjectName("mnuBudget");
-    tools->addAction("Expenses", this, [this] { openExpense(); })->setObjectName("mnuExpenses");
-    tools->addAction("Income", this, [this] { openIncome(); })->setObjectName("mnuIncome");
+    // The entry screens open maximised whichever way they are reached.
+    tools->addAction("Budget", this, [this] { onMainCommand(2); })->setObjectName("mnuBudget");
+    tools->addAction("Expenses", this, [this] { onMainCommand(0); })->setObjectName("mnuExpenses");
+    tools->addAction("Income", this, [this] { onMainCommand(1); })->setObjectName("mnuIncome");
     QMenu* reports = menuBar()->addMenu("Reports");
     reports->setObjectName("mnuReports");
     reports->addAction("Savings Percentage", this, [this] { runSavingsReport(*this); })
@@ -49,23 +159,119 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
 
 Main::~Main() = default;
 
+QWidget* Main::buildStrip(const char* name)
+{
+    auto* strip = new QWidget;
+    strip->setObjectName(name);
+    setColors(strip, buttonFace(), palette().color(QPalette::WindowText));
+    return strip;
+}
+
+void Main::buildLeftPanel(QWidget* panel)
+{
+    label1_ = new QLabel("Pursekin", panel);
+    label1_->setObjectName("Label1");
+    label1_->setAlignment(Qt::AlignCenter);
+    place(label1_, PanelLeft, 0, PanelWidth, 495);
+
+    line_ = new QFrame(panel);
+    line_->setObjectName("Line");
+    line_->setGeometry(twipsToPixels(PanelLeft), twipsToPixels(600), twipsToPixels(2040 - PanelLeft),
+                       std::max(1, twipsToPixels(15)));
+
+    struct Item
+    {
+        const char* caption;
+        int top;
+        int height;
+    };
+    const Item labels[] = {{"Tools", 720, 255}, {"Graphs", 2880, 255}, {"Recent Activity", 3960, 255}};
+    for (const Item& item : labels) {
+        auto* label = new QLabel(item.caption, panel);
+        label->setObjectName(QStringLiteral("Main_Label_%1").arg(mainLabels_.size()));
+        label->setAlignment(Qt::AlignCenter);
+        place(label, PanelLeft, item.top, PanelWidth, item.height);
+        mainLabels_ << label;
+    }
+    const Item commands[] = {{"Add Expense", 1080, 495},
+                             {"Add Income", 1680, 495},
+                             {"View Budget", 2280, 495},
+                             {"Income vs Expenses", 3240, 615}};
+    for (const Item& item : commands) {
+        const int index = static_cast<int>(mainCommands_.size());
+        auto* button = new WrappingButton(item.caption, panel);
+        button->setObjectName(QStringLiteral("Main_Command_%1").arg(index));
+        place(button, PanelLeft, item.top, PanelWidth, item.height);
+        button->installEventFilter(this);
+        connect(button, &QPushButton::clicked, this, [this, index] { onMainCommand(index); });
+        mainCommands_ << button;
+    }
+
+    rtbRecent_ = new QPlainTextEdit(panel);
+    rtbRecent_->setObjectName("rtbRecent");
+    rtbRecent_->setAccessibleName("Recent Activity");
+    rtbRecent_->setReadOnly(true);
+    place(rtbRecent_, PanelLeft, RecentTop, PanelWidth, 3255);
+    rtbRecent_->installEventFilter(this);
+    panel->installEventFilter(this);
+}
+
 void Main::ApplyMainWindowStyle()
 {
-    setWindowTitle(QStringLiteral("Pursekin Personal Budget Software Version %1")
-                       .arg(QString::fromLatin1(AppContext::AppVersion.data(),
-                                                static_cast<qsizetype>(AppContext::AppVersion.size()))));
+    const QColor face = buttonFace();
+    const QColor text = colorFromBgr(app_.gFontColor);
+    const QString fontName = qs(app_.gFontName);
+    for (QWidget* strip : {leftSideBar_, rightSideBar_, topBar_, bottomBar_}) {
+        setColors(strip, face, text);
+    }
+
+    setColors(label1_, face, text);
+    QFont titleFont(fontName);
+    titleFont.setPointSizeF(20.25);
+    label1_->setFont(titleFont);
+
+    setWindowTitle(QStringLiteral("Pursekin Personal Budget Software Version %1").arg(qs(AppContext::AppVersion)));
+    setColors(line_, text, text);
+
+    for (QLabel* label : std::as_const(mainLabels_)) {
+        setColors(label, face, text);
+        label->setFont(settingsFont(fontName, app_.gFontSize, true));
+        label->setAlignment(Qt::AlignCenter);
+    }
+    for (QPushButton* button : std::as_const(mainCommands_)) {
+        button->setFont(settingsFont(fontName, app_.gFontSize, button->hasFocus()));
+    }
+    rtbRecent_->setFont(settingsFont(fontName, app_.gFontSize));
     ShowRecentActivity();
 }
 
-void Main::ShowRecentActivity() {}
+void Main::ShowRecentActivity()
+{
+    if (!app_.gExpense || !app_.gIncome) {
+        return; // the tables are not loaded yet
+    }
+    QString text = qs(RecentActivityText(app_));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    rtbRecent_->setPlainText(text);
+}
 
-bool Main::completeStartUp()
+bool Main::askForAgreement()
 {
     if (!app_.AgreementAccepted) {
         fAgreement agreement(app_, this);
         agreement.exec();
     }
     if (!app_.AgreementAccepted) {
+        app_.prompt.show("You must agree with the end user agreement before using the application.", "",
+                         PromptButtons::Ok, PromptIcon::None);
+        return false;
+    }
+    return true;
+}
+
+bool Main::completeStartUp()
+{
+    if (!askForAgreement()) {
         return false;
     }
     const Date today = app_.today();
@@ -75,6 +281,51 @@ bool Main::completeStartUp()
         openGenericCat();
     }
     return true;
+}
+
+void Main::onMainCommand(int index)
+{
+    QWidget* screen = nullptr;
+    switch (index) {
+    case 0:
+        screen = openExpense();
+        break;
+    case 1:
+        screen = openIncome();
+        break;
+    case 2:
+        screen = openBudget();
+        break;
+    default: {
+        fChartGrid* chart = openChartGrid();
+        chart->Graph_Cash_Flow();
+        chart->setFocus();
+        return;
+    }
+    }
+    if (QMdiSubWindow* sub = subWindowOf(screen)) {
+        sub->showMaximized();
+    }
+    screen->setFocus();
+}
+
+bool Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == leftSideBar_ && event->type() == QEvent::Resize) {
+        // The recent-activity box always reaches down to the bottom of the panel.
+        const QRect box = rtbRecent_->geometry();
+        rtbRecent_->resize(box.width(), std::max(0, leftSideBar_->height() - box.top()));
+    } else if (watched == rtbRecent_ && event->type() == QEvent::FocusIn) {
+        // The box is for reading only; the focus goes on to the first command instead.
+        mainCommands_.front()->setFocus(Qt::OtherFocusReason);
+    } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (auto* button = qobject_cast<QPushButton*>(watched); button && mainCommands_.contains(button)) {
+            QFont font = button->font();
+            font.setBold(event->type() == QEvent::FocusIn);
+            button->setFont(font);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QMdiSubWindow* Main::addChild(QWidget* screen)
@@ -92,7 +343,7 @@ template <class Screen> Screen* Main::openSingle(QPointer<Screen>& slot)
         slot->setAttribute(Qt::WA_DeleteOnClose);
         addChild(slot);
     }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(slot->parentWidget())) {
+    if (QMdiSubWindow* sub = subWindowOf(slot)) {
         mdi_->setActiveSubWindow(sub);
     }
     slot->setFocus();
@@ -113,7 +364,18 @@ fIncome* Main::openIncome()
 }
 fOption* Main::openOptions()
 {
-    return openSingle(options_);
+    const bool opening = !options_;
+    fOption* screen = openSingle(options_);
+    if (QMdiSubWindow* sub = subWindowOf(screen); opening && sub) {
+        // A fixed dialog-like child: no minimize or maximize, no resizing.
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint);
+        sub->setFixedSize(sub->sizeHint());
+        sub->show();
+        mdi_->setActiveSubWindow(sub);
+        screen->setFocus();
+    }
+    return screen;
 }
 fGenericCat* Main::openGenericCat()
 {
@@ -142,11 +404,6 @@ fWB* Main::sharedWebView()
         sharedWeb_ = newWebView();
     }
     return sharedWeb_;
-}
-
-void Main::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
 }
 
 } // namespace pursekin

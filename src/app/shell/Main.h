@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
+class QFrame;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace pursekin {
 
@@ -38,6 +43,10 @@ public:
     /// Rewrites the recent-activity box from the expense and income tables.
     void ShowRecentActivity();
 
+    /// Asks for the end-user agreement unless it was accepted before. A refusal shows why the program ends and
+    /// returns false; the program then ends without opening anything.
+    bool askForAgreement();
+
     /// Start-up after the window is styled: the agreement, then the current month's budget (copied forward, or the
     /// set-up screen when still empty). Returns false when the user refused the agreement: the program then ends.
     bool completeStartUp();
@@ -58,14 +67,26 @@ public:
     fWB* sharedWebView();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <class Screen> Screen* openSingle(QPointer<Screen>& slot);
+    QWidget* buildStrip(const char* name);
+    void buildLeftPanel(QWidget* panel);
+    void onMainCommand(int index);
 
     AppContext& app_;
     Dialogs& dialogs_;
     QMdiArea* mdi_;
+    QWidget* topBar_ = nullptr;
+    QWidget* bottomBar_ = nullptr;
+    QWidget* rightSideBar_ = nullptr;
+    QWidget* leftSideBar_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QFrame* line_ = nullptr;
+    QList<QLabel*> mainLabels_;
+    QList<QPushButton*> mainCommands_;
+    QPlainTextEdit* rtbRecent_ = nullptr;
     QPointer<fBudget> budget_;
     QPointer<fExpense> expense_;
     QPointer<fIncome> income_;

@@ -39,12 +39,12 @@ int runPursekin(QApplication& app)
     Main window(context, dialogs);
     prompt.setParent(&window);
     window.ApplyMainWindowStyle();
-    window.showMaximized();
-    if (!window.completeStartUp()) {
-        prompt.show("You must agree with the end user agreement before using the application.", "", PromptButtons::Ok,
-                    PromptIcon::None);
+    // The agreement comes before the main window is seen; a refusal ends the program with nothing opened.
+    if (!window.askForAgreement()) {
         return 0;
     }
+    window.showMaximized();
+    window.completeStartUp();
     return app.exec();
 }
 
