@@ -75,7 +75,7 @@ GuiHarness::GuiHarness(Date today) : clock(today)
     for (const char* folder : {"DataFiles", "Text", "html"}) {
         copyFolder(dist + "/" + folder, dir_.filePath(folder));
     }
-    writeSettings({"[Variables]", "AGREEMENT=1", "MAIN_COLOR=8279087", "FONT_COLOR=16777215", "FONT_SIZE=10",
+    writeSettings({"[Variables]", "AGREEMENT=1", "MAIN_COLOR=16115932", "FONT_COLOR=5253140", "FONT_SIZE=10",
                    "FONT_NAME=DejaVu Sans"});
 }
 

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// Qt's headers come first: moc, which reads the tests that include this file, stumbles on C++20 standard
+// headers unless Qt has set up its own definitions before them.
+#include <QColor>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+
 #include "budget/AppContext.h"
 #include "common/Clock.h"
 #include "common/Prompt.h"
 #include "shell/Dialogs.h"
 #include "shell/Main.h"
 #include "storage/FileOps.h"
-
-#include <QColor>
-#include <QImage>
-#include <QStringList>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <functional>
