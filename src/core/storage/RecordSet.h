@@ -15,7 +15,8 @@
 namespace pursekin {
 
 /// Field type codes as stored in format files.
-enum class FieldType : int {
+enum class FieldType : int
+{
     Integer = 3,  ///< 32-bit whole number
     Currency = 6, ///< Money, four decimals
     Date = 7,     ///< a day
@@ -118,7 +119,8 @@ public:
     // --- records --------------------------------------------------------------------------------------------
     /// Appends an empty record at the end of the current order; it becomes current (visible even under a filter).
     void AddNew();
-    /// Removes the current record. The record after it is then the one MoveNext lands on.
+    /// Removes the current record. The record after it is then the one MoveNext lands on, so a walk that deletes
+    /// as it goes skips nothing; until the next move the deleted record is current and reading it throws.
     void Delete();
 
     /// Values of the current record. Throw RecordSetError at end of file or for an unknown field.
@@ -128,8 +130,13 @@ public:
     /// Throws RecordSetError when the field cannot take it; the record is then unchanged.
     void Set(std::string_view field, const Value& value);
     void Set(int index, const Value& value);
+    /// Set(index, text) without building a Value: what loading a data file does once per piece.
+    void SetText(int index, std::string_view text);
+    /// Appends the text form of a value of the current record to `out`: what saving a data file does once per piece.
+    void AppendText(int index, std::string& out) const;
 
-    // typed reads of the current record; a null value reads as 0, an empty text, Date{} or false
+    // typed reads of the current record, converted as Set would convert them (RecordSetError when the value does
+    // not convert); a null value reads as 0, an empty text, Date{} or false
     std::int64_t GetInt(std::string_view field) const;
     Money GetMoney(std::string_view field) const;
     Date GetDate(std::string_view field) const;
@@ -139,13 +146,16 @@ public:
 
     // --- filter and sort ----------------------------------------------------------------------------------
     /// Shows only the records matching the criteria, in the current sort order; the first becomes current.
-    /// Throws CriteriaError for a text that does not parse; the previous filter then stays in force.
+    /// Throws CriteriaError for a text that does not parse; the previous filter then stays in force. A blank text
+    /// clears the filter. The filter is applied when set: later changes of values neither hide nor show records.
     void SetFilter(std::string_view criteria);
     void ClearFilter();
     const std::string& Filter() const;
     /// "TrxDate desc, TrxDesc, TrxAmt": fields separated by commas, each optionally followed by "asc"/"desc"
     /// in any case. Stays in force across filters until replaced; equal records keep their previous relative order.
-    /// The first record of the new order becomes current. An empty text restores insertion order.
+    /// The first record of the new order becomes current. An empty text restores insertion order. Text compares
+    /// without regard to ASCII letter case; null values come first in ascending order and last in descending.
+    /// The order is made when set: records changed or added later keep their places (AddNew appends at the end).
     void SetSort(std::string_view keys);
     const std::string& Sort() const;
 
@@ -161,6 +171,12 @@ public:
     long long RecordCount() const;
     /// 0-based position of the current record among the visible ones; RecordCount() at end of file.
     long long AbsolutePosition() const;
+
+    // --- whole table ------------------------------------------------------------------------------------------
+    /// Records not deleted, whatever the filter.
+    long long LiveRowCount() const;
+    // Walking all records in order is ClearFilter, MoveFirst, then Get(int) / AppendText and MoveNext until Eof:
+    // each of these steps is constant time.
 
 private:
     struct Impl;
