@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -466,4 +468,124 @@ TEST(RecordSetAddNew, AppearsUnderTheFilterUntilItIsApplied)
     EXPECT_EQ(visibleIds(*rs), (std::vector<int>{4, 1, 3}));
     rs->SetFilter("CatID = 2");
     EXPECT_EQ(visibleIds(*rs), (std::vector<int>{5, 7}));
+}
+
+// Large enough that equality and range filters are answered through column indexes; the expected rows come from
+// walking the unfiltered set in its order and testing each record here, so both ways of filtering are held to the
+// same answer while values change, records come and go and the order is replaced.
+TEST(RecordSetIndexedFilter, AgreesWithAWalkOverRandomTables)
+{
+    std::mt19937 rng(20040301);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int base = day(1, 1, 2003).serial();
+
+    auto rs = RecordSet::create();
+    rs->AppendField("ID", FieldType::Integer);
+    rs->AppendField("TrxDate", FieldType::Date);
+    rs->AppendField("CatID", FieldType::Integer);
+    rs->AppendField("TrxAmt", FieldType::Currency);
+    rs->AppendField("TrxDesc", FieldType::Text, 10);
+    rs->Open();
+    int nextId = 1;
+    const auto addRandom = [&] {
+        rs->AddNew();
+        rs->Set("ID", nextId++);
+        if (pick(0, 30) != 0) {
+            rs->Set("TrxDate", Date::fromSerial(base + pick(0, 730)));
+        }
+        if (pick(0, 30) != 0) {
+            rs->Set("CatID", pick(1, 25));
+        }
+        rs->Set("TrxAmt", Money::fromRaw(pick(-50000, 500000)));
+        rs->Set("TrxDesc", std::string(1, static_cast<char>('a' + pick(0, 5))));
+    };
+    for (int i = 0; i < 8000; ++i) {
+        addRandom();
+    }
+
+    struct Row
+    {
+        int id;
+        std::optional<int> date, cat;
+        std::int64_t amt;
+    };
+    const auto walk = [&] {
+        std::vector<Row> rows;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            Row r{static_cast<int>(rs->GetInt("ID")), std::nullopt, std::nullopt, rs->GetMoney("TrxAmt").raw()};
+            if (!rs->IsNull("TrxDate")) {
+                r.date = rs->GetDate("TrxDate").serial();
+            }
+            if (!rs->IsNull("CatID")) {
+                r.cat = static_cast<int>(rs->GetInt("CatID"));
+            }
+            rows.push_back(r);
+        }
+        return rows;
+    };
+    const char* sorts[] = {"", "TrxDate desc, TrxDesc, TrxAmt", "CatID, ID desc", "TrxDesc"};
+
+    for (int round = 0; round < 30; ++round) {
+        rs->ClearFilter();
+        const std::vector<Row> all = walk();
+        const int a = base + pick(0, 700), b = a + pick(0, 40), cat = pick(0, 26), id = pick(1, nextId);
+        const std::int64_t amt = pick(0, 400000);
+        const struct
+        {
+            std::string criteria;
+            std::function<bool(const Row&)> holds;
+        } filters[] = {
+            {"TrxDate >= " + Date::fromSerial(a).toText() + " and TrxDate <= " + Date::fromSerial(b).toText(),
+             [&](const Row& r) { return r.date && *r.date >= a && *r.date <= b; }},
+            {"TrxDate >= " + Date::fromSerial(a).toText() + " and TrxDate <= " + Date::fromSerial(b).toText() +
+                 " and CatID = " + std::to_string(cat),
+             [&](const Row& r) { return r.date && *r.date >= a && *r.date <= b && r.cat == cat; }},
+            {"CatID = " + std::to_string(cat) + " and (TrxAmt > " + Money::fromRaw(amt).toText() + " or TrxDate < " +
+                 Date::fromSerial(a).toText() + ")",
+             [&](const Row& r) { return r.cat == cat && (r.amt > amt || (r.date && *r.date < a)); }},
+            {"ID >= " + std::to_string(id) + " and ID < " + std::to_string(id + 50) + " and CatID <> 3",
+             [&](const Row& r) { return r.id >= id && r.id < id + 50 && r.cat && *r.cat != 3; }},
+            {"TrxDate = '" + Date::fromSerial(a).toText() + "'", [&](const Row& r) { return r.date == a; }},
+            {"CatID > 20 and CatID < 20", [](const Row&) { return false; }},
+            // These two leave nothing for an index to narrow, so they are scanned.
+            {"TrxAmt >= " + Money::fromRaw(amt).toText() + " and CatID <> " + std::to_string(cat),
+             [&](const Row& r) { return r.amt >= amt && r.cat && *r.cat != cat; }},
+            {"CatID = " + std::to_string(cat) + " or TrxDate <= " + Date::fromSerial(a).toText(),
+             [&](const Row& r) { return r.cat == cat || (r.date && *r.date <= a); }},
+        };
+        for (const auto& f : filters) {
+            std::vector<int> expected;
+            for (const Row& r : all) {
+                if (f.holds(r)) {
+                    expected.push_back(r.id);
+                }
+            }
+            rs->SetFilter(f.criteria);
+            ASSERT_EQ(visibleIds(*rs), expected) << "round " << round << ": " << f.criteria;
+        }
+
+        // Change the table between rounds: values, deletions, additions and the order.
+        rs->ClearFilter();
+        for (int k = 0; k < 20; ++k) {
+            rs->MoveFirst();
+            rs->Move(pick(0, static_cast<int>(rs->RecordCount()) - 1));
+            switch (pick(0, 3)) {
+            case 0:
+                rs->Delete();
+                break;
+            case 1:
+                rs->Set("CatID", pick(1, 25));
+                break;
+            case 2:
+                rs->Set("TrxDate", pick(0, 5) == 0 ? Value() : Value(Date::fromSerial(base + pick(0, 730))));
+                break;
+            default:
+                addRandom();
+                break;
+            }
+        }
+        if (round % 5 == 4) {
+            rs->SetSort(sorts[pick(0, 3)]);
+        }
+    }
 }

@@ -304,6 +304,13 @@ struct RecordSet::Impl
         std::vector<std::int64_t> numbers; // non-text fields
         std::vector<std::string> texts;    // text fields
         std::vector<std::uint8_t> nulls;
+
+        // Rows with a value, ordered by value: lets an equality or range clause find its candidates by binary
+        // search. Null rows are left out (a null matches no clause), so AddNew leaves the index intact; deleted rows
+        // stay in it and are skipped when read. Any Set on the column drops it.
+        std::vector<std::int64_t> indexKeys;
+        std::vector<std::uint32_t> indexRows;
+        bool indexValid = false;
     };
 
     struct Clause
@@ -346,6 +353,13 @@ struct RecordSet::Impl
 
     std::size_t pos = 0;
     bool currentDeleted = false;
+
+    // Row -> index in `order`: lets a filter that found its rows through an index put them back in sort order.
+    std::vector<std::uint32_t> positionInOrder;
+    bool positionsValid = false;
+
+    // Tables below this size are scanned: building an index would cost more than it saves.
+    static constexpr long long IndexMinRows = 2048;
 
     const std::vector<std::uint32_t>& view() const { return filtered ? viewRows : order; }
 
@@ -420,11 +434,28 @@ struct RecordSet::Impl
     void store(int index, std::uint32_t row, Cell& cell)
     {
         Column& c = columns[static_cast<std::size_t>(index)];
-        c.nulls[row] = cell.null ? 1 : 0;
         if (c.isText) {
+            c.nulls[row] = cell.null ? 1 : 0;
             c.texts[row] = cell.null ? std::string() : std::move(cell.text);
-        } else {
-            c.numbers[row] = cell.null ? 0 : cell.number;
+            return;
+        }
+        const std::int64_t number = cell.null ? 0 : cell.number;
+        // Tables write back the value they hold (Modified flags, unchanged fields of an edited record); that must
+        // not cost the column its index.
+        if ((c.nulls[row] != 0) == cell.null && c.numbers[row] == number) {
+            return;
+        }
+        c.nulls[row] = cell.null ? 1 : 0;
+        c.numbers[row] = number;
+        dropIndex(c);
+    }
+
+    static void dropIndex(Column& c)
+    {
+        if (c.indexValid) {
+            c.indexValid = false;
+            c.indexKeys.clear();
+            c.indexRows.clear();
         }
     }
 
@@ -585,10 +616,244 @@ struct RecordSet::Impl
         return out;
     }
 
+    std::vector<std::uint32_t> select()
+    {
+        if (auto viaIndex = selectByIndex()) {
+            return std::move(*viaIndex);
+        }
+        return scan();
+    }
+
     void applyFilter()
     {
         if (filtered) {
-            viewRows = scan();
+            viewRows = select();
+        }
+    }
+
+    // --- indexes ------------------------------------------------------------------------------------------
+
+    void buildIndex(Column& c) const
+    {
+        std::size_t count = 0;
+        std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
+        for (std::uint32_t r = 0; r < rowCount; ++r) {
+            if (!c.nulls[r] && !deleted[r]) {
+                ++count;
+                lo = std::min(lo, c.numbers[r]);
+                hi = std::max(hi, c.numbers[r]);
+            }
+        }
+        c.indexKeys.resize(count);
+        c.indexRows.resize(count);
+        c.indexValid = true;
+        if (count == 0) {
+            return;
+        }
+        // Dates, IDs, categories, months and years span few values for their number of rows: counting them sorts
+        // in two passes, several times quicker than comparing. Amounts spread too widely and are compared.
+        const auto span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+        if (span < std::max<std::uint64_t>(2 * count, 1u << 16)) {
+            std::vector<std::uint32_t> start(static_cast<std::size_t>(span) + 2, 0);
+            for (std::uint32_t r = 0; r < rowCount; ++r) {
+                if (!c.nulls[r] && !deleted[r]) {
+                    ++start[static_cast<std::size_t>(c.numbers[r] - lo) + 1];
+                }
+            }
+            for (std::size_t k = 1; k < start.size(); ++k) {
+                start[k] += start[k - 1];
+            }
+            for (std::uint32_t r = 0; r < rowCount; ++r) {
+                if (!c.nulls[r] && !deleted[r]) {
+                    const std::uint32_t at = start[static_cast<std::size_t>(c.numbers[r] - lo)]++;
+                    c.indexKeys[at] = c.numbers[r];
+                    c.indexRows[at] = r;
+                }
+            }
+            return;
+        }
+        std::vector<std::pair<std::int64_t, std::uint32_t>> pairs;
+        pairs.reserve(count);
+        for (std::uint32_t r = 0; r < rowCount; ++r) {
+            if (!c.nulls[r] && !deleted[r]) {
+                pairs.emplace_back(c.numbers[r], r);
+            }
+        }
+        std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            c.indexKeys[i] = pairs[i].first;
+            c.indexRows[i] = pairs[i].second;
+        }
+    }
+
+    void ensurePositions()
+    {
+        if (positionsValid) {
+            return;
+        }
+        positionInOrder.assign(rowCount, NoPosition);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            positionInOrder[order[i]] = static_cast<std::uint32_t>(i);
+        }
+        positionsValid = true;
+    }
+
+    struct Range
+    {
+        int field = 0;
+        std::int64_t lo = std::numeric_limits<std::int64_t>::min();
+        std::int64_t hi = std::numeric_limits<std::int64_t>::max();
+    };
+
+    // The value ranges that the conjunction's number clauses demand, one per field; <> narrows nothing.
+    std::vector<Range> conjunctRanges() const
+    {
+        std::vector<Range> ranges;
+        constexpr std::int64_t Min = std::numeric_limits<std::int64_t>::min();
+        constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
+        for (const int conjunct : filter.conjuncts) {
+            const CriteriaNode& node = filter.nodes[static_cast<std::size_t>(conjunct)];
+            if (node.kind != CriteriaNode::Kind::Clause) {
+                continue;
+            }
+            const Clause& c = filter.clauses[static_cast<std::size_t>(node.clause)];
+            if (c.isText || c.op == CompareOp::Ne) {
+                continue;
+            }
+            auto it = std::find_if(ranges.begin(), ranges.end(), [&](const Range& r) { return r.field == c.field; });
+            if (it == ranges.end()) {
+                ranges.push_back(Range{c.field, Min, Max});
+                it = ranges.end() - 1;
+            }
+            std::int64_t lo = Min, hi = Max;
+            switch (c.op) {
+            case CompareOp::Eq:
+                lo = hi = c.number;
+                break;
+            case CompareOp::Lt:
+                if (c.number == Min) {
+                    lo = Max; // nothing is below the least value: an empty range
+                    hi = Min;
+                } else {
+                    hi = c.number - 1;
+                }
+                break;
+            case CompareOp::Le:
+                hi = c.number;
+                break;
+            case CompareOp::Gt:
+                if (c.number == Max) {
+                    lo = Max;
+                    hi = Min;
+                } else {
+                    lo = c.number + 1;
+                }
+                break;
+            case CompareOp::Ge:
+                lo = c.number;
+                break;
+            case CompareOp::Ne:
+                break;
+            }
+            it->lo = std::max(it->lo, lo);
+            it->hi = std::min(it->hi, hi);
+        }
+        return ranges;
+    }
+
+    // Finds the filter's rows through the narrowest column index, then puts them in sort order. Gives nothing
+    // when the table is small or no index narrows enough, and the caller scans instead; both ways give the same
+    // rows in the same order.
+    std::optional<std::vector<std::uint32_t>> selectByIndex()
+    {
+        if (live < IndexMinRows) {
+            return std::nullopt;
+        }
+        const std::vector<Range> ranges = conjunctRanges();
+        if (ranges.empty()) {
+            return std::nullopt;
+        }
+        const Column* best = nullptr;
+        std::size_t bestFrom = 0, bestTo = 0;
+        const auto consider = [&](const Range& range) {
+            const Column& c = columns[static_cast<std::size_t>(range.field)];
+            std::size_t from = 0, to = 0;
+            if (range.lo <= range.hi) {
+                from = static_cast<std::size_t>(std::lower_bound(c.indexKeys.begin(), c.indexKeys.end(), range.lo) -
+                                                c.indexKeys.begin());
+                to = static_cast<std::size_t>(std::upper_bound(c.indexKeys.begin(), c.indexKeys.end(), range.hi) -
+                                              c.indexKeys.begin());
+            }
+            if (best == nullptr || to - from < bestTo - bestFrom) {
+                best = &c;
+                bestFrom = from;
+                bestTo = to;
+            }
+        };
+        for (const Range& range : ranges) {
+            if (columns[static_cast<std::size_t>(range.field)].indexValid) {
+                consider(range);
+            }
+        }
+        // When an index at hand already narrows to a sliver of the table, building another one (a sort of the
+        // whole column) would cost more than it could save.
+        if (best == nullptr || static_cast<long long>(bestTo - bestFrom) > live / 64) {
+            for (const Range& range : ranges) {
+                Column& c = columns[static_cast<std::size_t>(range.field)];
+                if (!c.indexValid) {
+                    buildIndex(c);
+                    consider(range);
+                }
+            }
+        }
+        // Past a quarter of the table, putting the candidates back in order costs more than scanning in order.
+        if (static_cast<long long>(bestTo - bestFrom) > live / 4) {
+            return std::nullopt;
+        }
+        // Every candidate already satisfies the clauses on the index's own column; only the others need testing.
+        std::vector<std::uint32_t> rows(best->indexRows.begin() + static_cast<std::ptrdiff_t>(bestFrom),
+                                        best->indexRows.begin() + static_cast<std::ptrdiff_t>(bestTo));
+        std::size_t n = keepIf(rows.data(), rows.size(), rows.data(), [&](std::uint32_t r) { return !deleted[r]; });
+        for (const int conjunct : filter.conjuncts) {
+            const CriteriaNode& node = filter.nodes[static_cast<std::size_t>(conjunct)];
+            if (node.kind == CriteriaNode::Kind::Clause) {
+                const Clause& c = filter.clauses[static_cast<std::size_t>(node.clause)];
+                if (&columns[static_cast<std::size_t>(c.field)] == best && !c.isText && c.op != CompareOp::Ne) {
+                    continue;
+                }
+            }
+            n = keepConjunct(conjunct, rows.data(), n, rows.data());
+        }
+        rows.resize(n);
+        inOrder(rows);
+        return rows;
+    }
+
+    // Puts rows back into the order of `order`: few by sorting their positions, many by marking them in a bitmap
+    // of positions and reading it back, which costs one bit per record of the table.
+    void inOrder(std::vector<std::uint32_t>& rows)
+    {
+        ensurePositions();
+        if (rows.size() <= order.size() / 512) {
+            for (std::uint32_t& r : rows) {
+                r = positionInOrder[r];
+            }
+            std::sort(rows.begin(), rows.end());
+            for (std::uint32_t& p : rows) {
+                p = order[p];
+            }
+            return;
+        }
+        std::vector<std::uint64_t> marks((order.size() + 63) / 64);
+        for (const std::uint32_t r : rows) {
+            const std::uint32_t p = positionInOrder[r];
+            marks[p >> 6] |= std::uint64_t{1} << (p & 63);
+        }
+        std::size_t k = 0;
+        for (std::size_t w = 0; w < marks.size(); ++w) {
+            for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
+                rows[k++] = order[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))];
+            }
         }
     }
 
@@ -622,6 +887,7 @@ struct RecordSet::Impl
 
     void sortOrder()
     {
+        positionsValid = false;
         if (sortKeys.empty()) {
             order.clear();
             order.reserve(static_cast<std::size_t>(live));
@@ -761,6 +1027,9 @@ void RecordSet::AddNew()
     d->deleted.push_back(0);
     ++d->live;
     d->order.push_back(row);
+    if (d->positionsValid) {
+        d->positionInOrder.push_back(static_cast<std::uint32_t>(d->order.size() - 1));
+    }
     if (d->filtered) {
         d->viewRows.push_back(row);
     }
@@ -774,10 +1043,13 @@ void RecordSet::Delete()
     --d->live;
     if (d->filtered) {
         d->viewRows.erase(d->viewRows.begin() + static_cast<std::ptrdiff_t>(d->pos));
-        d->order.erase(std::find(d->order.begin(), d->order.end(), row));
+        const auto at = d->positionsValid ? d->order.begin() + d->positionInOrder[row]
+                                          : std::find(d->order.begin(), d->order.end(), row);
+        d->order.erase(at);
     } else {
         d->order.erase(d->order.begin() + static_cast<std::ptrdiff_t>(d->pos));
     }
+    d->positionsValid = false;
     d->currentDeleted = true;
 }
 
