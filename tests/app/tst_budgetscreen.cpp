@@ -228,6 +228,7 @@ private slots:
         QCOMPARE(amount->text(), QString("150.00"));
         QCOMPARE(child<QComboBox>("CatDesc")->currentText(), QString("Food"));
         typeInto(amount, "175");
+        saveScreenshot(h->main().window(), "budget-edit");
         h->prompt.answer(PromptAnswer(answer), "Would you like to save your changes to Food?");
         clickCell(screen, 1, 5);
         QCOMPARE(h->prompt.records.back().title, std::string("Save Changes"));

@@ -347,6 +347,9 @@ void GridScreen::loadScreen()
         QPalette p = overlay.control->palette();
         p.setColor(QPalette::Base, overlayColor());
         p.setColor(QPalette::Button, overlayColor());
+        // Display-only overlay controls stay readable on the yellow.
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(40, 40, 40));
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(40, 40, 40));
         overlay.control->setPalette(p);
         overlay.control->setAutoFillBackground(true);
         overlay.control->hide();
@@ -487,7 +490,8 @@ void GridScreen::layOverlay()
             if (entry >= 0) {
                 combo->setCurrentIndex(entry);
             }
-            combo->setGeometry(topLeft.x(), topLeft.y(), cell.width(), combo->height());
+            // As high as the row, so that it covers no part of the row below.
+            combo->setGeometry(QRect(topLeft, cell.size()));
         } else {
             if (auto* edit = qobject_cast<QLineEdit*>(overlay.control)) {
                 edit->setText(text);

@@ -161,8 +161,8 @@ protected:
     /// The title caption for the period on display (see periodTitle()).
     virtual QString titleText() const = 0;
     /// The overlay: for each editable grid column the control laid over its cell. A QLineEdit receives the
-    /// cell's text and the row's height; a QComboBox keeps its height and selects the entry equal to the cell's
-    /// text (the selection stays when none is equal).
+    /// cell's text; a QComboBox selects the entry equal to the cell's text (the selection stays when none is
+    /// equal). Both take the cell's size.
     struct OverlayControl
     {
         int column;
