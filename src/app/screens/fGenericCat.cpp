@@ -1,11 +1,318 @@
 // SPDX-License-Identifier: MIT
 #include "screens/fGenericCat.h"
 
+#include "budget/AppContext.h"
+#include "budget/cBudget.h"
+#include "budget/cCategory.h"
+#include "shell/Main.h"
+#include "shell/Ui.h"
+#include "widgets/RtfReader.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+
 namespace pursekin {
 
-fGenericCat::fGenericCat(Main&, QWidget* parent) : QWidget(parent)
+namespace {
+
+const char* const FallbackText =
+    "Set up your budget. Tick the categories you spend money on every month and enter the amount you plan to spend "
+    "on each. Press Create Budget when you are done; you can add, change and remove categories later on the budget "
+    "screen.";
+
+constexpr int RowHeight = 255; // twips between two rows of check boxes
+
+void place(QWidget* widget, double left, double top, double width, double height)
 {
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+std::optional<Money> amountOf(const QString& text)
+{
+    return Money::parse(us(text.trimmed()));
+}
+
+} // namespace
+
+const std::vector<QString>& fGenericCat::offeredCategories()
+{
+    static const std::vector<QString> categories{"Cable",
+                                                 "Car Payment",
+                                                 "Clothing",
+                                                 "Electric",
+                                                 "Entertainment",
+                                                 "Food",
+                                                 "Gas/Vehicle Maintenance",
+                                                 "Health Insurance",
+                                                 "Internet",
+                                                 "Miscellaneous",
+                                                 "Mortgage",
+                                                 "Phone",
+                                                 "Rent",
+                                                 "Trash",
+                                                 "Water"};
+    return categories;
+}
+
+fGenericCat::fGenericCat(Main& main, QWidget* parent)
+    : QWidget(parent), main_(main), RTB(new QTextEdit(this)), Shape(new QFrame(this)),
+      Label1(new QLabel("Category", this)), label2(new QLabel("Amount", this)), Line1(new QFrame(this)),
+      Add(new QPushButton("Create Budget", this))
+{
+    AppContext& app = main_.app();
     setObjectName("fGenericCat");
+    setWindowTitle("Set up Budget");
+    const QColor mainColor = colorFromBgr(app.gMainColor);
+    const QColor fontColor = colorFromBgr(app.gFontColor);
+    const QFont font = settingsFont(qs(app.gFontName), app.gFontSize);
+
+    Shape->setObjectName("Shape");
+    Shape->setFrameShape(QFrame::NoFrame);
+    RTB->setObjectName("RTB");
+    RTB->setAccessibleName("About setting up a budget");
+    RTB->setReadOnly(true);
+    RTB->setFrameShape(QFrame::NoFrame);
+    place(RTB, 120, 120, 5655, 2295);
+    Label1->setObjectName("Label1");
+    label2->setObjectName("label2");
+    label2->setAlignment(Qt::AlignCenter);
+    place(Label1, 720, 2520, 2775, 240);
+    place(label2, 3720, 2520, 1215, 240);
+    Line1->setObjectName("Line1");
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Plain);
+    Add->setObjectName("Add");
+
+    // 1. Headings in the banner's colours.
+    for (QLabel* label : {Label1, label2}) {
+        label->setFont(font);
+        setColors(label, mainColor, fontColor);
+    }
+    // 2. The explanatory text, in the text colour on the main colour.
+    const QString file = QString::fromStdU16String(app.path("\\Text\\Customize.rtf").u16string());
+    if (!loadRtfFile(*RTB->document(), file)) {
+        RTB->setFont(font);
+        RTB->setPlainText(FallbackText);
+    }
+    QTextCursor all(RTB->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat colour;
+    colour.setForeground(fontColor);
+    all.mergeCharFormat(colour);
+    QPalette textPalette = RTB->palette();
+    textPalette.setColor(QPalette::Base, mainColor);
+    textPalette.setColor(QPalette::Text, fontColor);
+    RTB->setPalette(textPalette);
+    RTB->moveCursor(QTextCursor::Start);
+    // 3. The banner behind the text.
+    setColors(Shape, mainColor, mainColor);
+    Shape->lower();
+
+    // 4. One row per offered category, each 255 twips below the one before.
+    loaded_ = false;
+    const std::vector<QString>& categories = offeredCategories();
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        const double top = 2880 + static_cast<double>(i) * RowHeight;
+        auto* box = new QCheckBox(categories[i], this);
+        box->setObjectName("CatDesc");
+        box->setProperty("Index", static_cast<int>(i));
+        box->setFont(font);
+        setColors(box, mainColor, fontColor);
+        QPalette boxPalette = box->palette();
+        boxPalette.setColor(QPalette::Button, mainColor);
+        boxPalette.setColor(QPalette::ButtonText, fontColor);
+        box->setPalette(boxPalette);
+        place(box, 720, top, 2775, RowHeight);
+        auto* amount = new QLineEdit(this);
+        amount->setObjectName("Amount");
+        amount->setProperty("Index", static_cast<int>(i));
+        amount->setAccessibleName("Amount for " + categories[i]);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        amount->setFont(font);
+        amount->setEnabled(false);
+        place(amount, 3720, top, 1215, 285);
+        amount->installEventFilter(this);
+        connect(box, &QCheckBox::toggled, this, [this, i](bool ticked) { categoryToggled(i, ticked); });
+        CatDesc.push_back(box);
+        Amount.push_back(amount);
+    }
+
+    // 5. A month that already has lines shows them; the screen then only informs.
+    const Date today = app.today();
+    RecordSet::Ptr lines = app.gBudget->GetMonthBudget(static_cast<std::int16_t>(today.month()),
+                                                       static_cast<std::int16_t>(today.year()), true);
+    for (lines->MoveFirst(); !lines->Eof(); lines->MoveNext()) {
+        const QString category = qs(lines->GetText("CatDesc"));
+        for (std::size_t i = 0; i < CatDesc.size(); ++i) {
+            if (CatDesc[i]->text().compare(category, Qt::CaseInsensitive) == 0) {
+                CatDesc[i]->setChecked(true);
+                Amount[i]->setText(qs(lines->GetMoney("Amount").toText()));
+                Amount[i]->setEnabled(true);
+                Add->setText("Update");
+                break;
+            }
+        }
+    }
+
+    // 6.
+    setColors(this, mainColor, fontColor);
+    loaded_ = true;
+    connect(Add, &QPushButton::clicked, this, &fGenericCat::createBudget);
+    arrange();
+}
+
+void fGenericCat::arrange()
+{
+    const int lastBottom = CatDesc.back()->y() + CatDesc.back()->height();
+    const int width = RTB->width() + twipsToPixels(400);
+    const int height = lastBottom + twipsToPixels(900);
+    Shape->setGeometry(0, 0, width, RTB->height() + twipsToPixels(200));
+    Line1->setGeometry(0, twipsToPixels(2760), width, 1);
+    QPalette linePalette = Line1->palette();
+    linePalette.setColor(QPalette::WindowText, colorFromBgr(main_.app().gFontColor));
+    Line1->setPalette(linePalette);
+    const int buttonWidth = twipsToPixels(1800);
+    Add->setGeometry((width - buttonWidth) / 2, lastBottom + twipsToPixels(120), buttonWidth,
+                     std::max(Add->sizeHint().height(), twipsToPixels(375)));
+    // A fixed border: the screen keeps the size its rows need.
+    setFixedSize(width, height);
+}
+
+void fGenericCat::categoryToggled(std::size_t i, bool ticked)
+{
+    if (!loaded_) {
+        return;
+    }
+    QLineEdit* amount = Amount[i];
+    if (ticked) {
+        amount->setEnabled(true);
+        amount->setFocus(Qt::OtherFocusReason);
+    } else {
+        amount->clear();
+        amount->setEnabled(false);
+    }
+}
+
+void fGenericCat::amountLeft(std::size_t i)
+{
+    QLineEdit* amount = Amount[i];
+    if (amount->text().trimmed().isEmpty()) {
+        return;
+    }
+    if (const std::optional<Money> value = amountOf(amount->text())) {
+        amount->setText(qs(value->format(2)));
+    } else {
+        main_.app().prompt.show("Amount must contain only numbers and decimal places", "", PromptButtons::Ok,
+                                PromptIcon::Warning);
+    }
+}
+
+void fGenericCat::createBudget()
+{
+    if (Add->text() != "Create Budget") {
+        return;
+    }
+    AppContext& app = main_.app();
+    const auto refuse = [&](std::size_t i, const QString& text) {
+        app.prompt.show(us(text), "Error", PromptButtons::Ok, PromptIcon::Critical);
+        Amount[i]->setFocus(Qt::OtherFocusReason);
+    };
+    bool anyTicked = false;
+    for (std::size_t i = 0; i < CatDesc.size(); ++i) {
+        if (!CatDesc[i]->isChecked()) {
+            continue;
+        }
+        anyTicked = true;
+        const QString category = CatDesc[i]->text();
+        const QString text = Amount[i]->text();
+        const std::optional<Money> amount = amountOf(text);
+        if (text.trimmed().isEmpty()) {
+            refuse(i, "You must enter the amount budgeted for " + category);
+            return;
+        }
+        if (!amount) {
+            refuse(i, "Non-numeric amound entered for " + category);
+            return;
+        }
+        if (*amount < Money()) {
+            refuse(i, "The budgeted amount must be zero or larger for " + category);
+            return;
+        }
+    }
+    if (!anyTicked && app.prompt.show("You have not yet selected any categories, are you sure you'd like to continue?",
+                                      "Warning", PromptButtons::YesNo, PromptIcon::Warning) != PromptAnswer::Yes) {
+        return;
+    }
+
+    const Date today = app.today();
+    for (std::size_t i = 0; i < CatDesc.size(); ++i) {
+        if (!CatDesc[i]->isChecked()) {
+            continue;
+        }
+        cBudget& budget = *app.gBudget;
+        budget.AddNew();
+        budget.setCatID(app.gCategory->Get_CatID_From_CatDesc(us(CatDesc[i]->text())));
+        budget.setAmount(*amountOf(Amount[i]->text()));
+        budget.setMnth(static_cast<std::int16_t>(today.month()));
+        budget.setYr(static_cast<std::int16_t>(today.year()));
+        if (!budget.Save()) {
+            app.prompt.show(budget.ErrDesc(), "", PromptButtons::Ok, PromptIcon::Critical);
+        }
+    }
+
+    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->close();
+    } else {
+        close();
+    }
+    main_.openBudget();
+}
+
+bool fGenericCat::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Losing the focus to a message box or a popup is no leaving of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            for (std::size_t i = 0; i < Amount.size(); ++i) {
+                if (watched == Amount[i]) {
+                    amountLeft(i);
+                }
+            }
+        }
+    } else if (event->type() == QEvent::WindowStateChange && watched == parentWidget()) {
+        auto* sub = static_cast<QWidget*>(watched);
+        if (sub->isMaximized()) {
+            sub->showNormal();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void fGenericCat::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_) {
+        return;
+    }
+    shownOnce_ = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        sub->installEventFilter(this);
+        if (sub->isMaximized()) {
+            sub->showNormal();
+        }
+        sub->adjustSize();
+    }
 }
 
 } // namespace pursekin

@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: MIT
+// Qt's headers come first: moc cannot parse the standard library's concepts when it meets them before Qt's own.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "guisupport/GuiHarness.h"
+#include "screens/fBudget.h"
+#include "screens/fGenericCat.h"
+
+using namespace pursekin;
+using namespace pursekin::test;
+
+namespace {
+
+constexpr int Food = 5;
+constexpr int Rent = 12;
+
+QString failures(const GuiHarness& h)
+{
+    return h.prompt.failures.join('\n');
+}
+
+/// Deletes the windows closed so far.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class tst_GenericCat : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiHarness> h;
+    QPointer<fGenericCat> screen;
+
+    /// Starts the program as it starts for real: an empty month opens the set-up screen.
+    bool start()
+    {
+        Main& main = h->start();
+        main.show();
+        if (!QTest::qWaitForWindowActive(&main) || !main.completeStartUp()) {
+            return false;
+        }
+        screen = main.findChild<fGenericCat*>();
+        return screen != nullptr;
+    }
+    /// Ticks row i by clicking its check box and types the amount into its box.
+    void tick(int i, const QString& amount = {})
+    {
+        clickBox(i);
+        QTest::keyClicks(screen->amountBox(i), amount);
+    }
+    /// Clicks on the box itself (a click beyond a short caption does not toggle it).
+    void clickBox(int i)
+    {
+        QCheckBox* box = screen->categoryBox(i);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+    }
+    void create() { QTest::mouseClick(screen->findChild<QPushButton*>("Add"), Qt::LeftButton); }
+    QStringList budgetRows() const
+    {
+        QStringList rows;
+        const auto* budget = h->main().findChild<fBudget*>();
+        for (int row = 0; budget && row < budget->grid()->rowCount(); ++row) {
+            rows << budget->grid()->item(row, 4)->text() + "|" + budget->grid()->item(row, 5)->text();
+        }
+        return rows;
+    }
+
+private slots:
+    void init() { h = std::make_unique<GuiHarness>(); }
+    void cleanup() { h.reset(); }
+
+    void firstUseCreatesTheTickedLines()
+    {
+        QVERIFY(start());
+        QCOMPARE(screen->windowTitle(), QString("Set up Budget"));
+        QCOMPARE(screen->categoryBox(0)->text(), QString("Cable"));
+        QCOMPARE(screen->categoryBox(14)->text(), QString("Water"));
+        tick(Food, "250");
+        tick(Rent, "800");
+        saveScreenshot(screen, "genericcat");
+        create();
+        settle();
+        QVERIFY(!screen);
+        QCOMPARE(h->readTable("category.txt"), QStringList({"1|Food", "2|Rent"}));
+        QCOMPARE(h->readTable("budget.txt"), QStringList({"1|3|2004|1|250", "2|3|2004|2|800"}));
+        QCOMPARE(budgetRows(), QStringList({"Food|250.00", "Rent|800.00"}));
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void tickingEnablesTheAmount()
+    {
+        QVERIFY(start());
+        QLineEdit* amount = screen->amountBox(Rent);
+        QVERIFY(!amount->isEnabled());
+        tick(Rent, "12");
+        QVERIFY(amount->isEnabled());
+        QVERIFY(amount->hasFocus());
+        QCOMPARE(amount->text(), QString("12"));
+        clickBox(Rent);
+        QVERIFY(!amount->isEnabled());
+        QCOMPARE(amount->text(), QString());
+    }
+
+    void leavingTheAmount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("complains");
+        QTest::newRow("whole number") << QString("12") << QString("12.00") << false;
+        QTest::newRow("grouped") << QString("1,234.5") << QString("1234.50") << false;
+        QTest::newRow("negative") << QString("-5") << QString("-5.00") << false;
+        QTest::newRow("empty") << QString() << QString() << false;
+        QTest::newRow("letters") << QString("abc") << QString("abc") << true;
+    }
+    void leavingTheAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, complains);
+        QVERIFY(start());
+        if (complains) {
+            h->prompt.answer(PromptAnswer::Ok, "Amount must contain only numbers and decimal places");
+        }
+        tick(Food, typed);
+        QTest::keyClick(screen->amountBox(Food), Qt::Key_Tab);
+        QVERIFY(!screen->amountBox(Food)->hasFocus());
+        QCOMPARE(screen->amountBox(Food)->text(), shown);
+        if (complains) {
+            QCOMPARE(h->prompt.records.back().title, std::string());
+        }
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void faultsStopTheCreation_data()
+    {
+        QTest::addColumn<QString>("foodAmount");
+        QTest::addColumn<QString>("rentAmount");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focused");
+        QTest::addColumn<bool>("complainsOnLeaving");
+        QTest::newRow("empty") << QString() << QString("800") << QString("You must enter the amount budgeted for Food")
+                               << Food << false;
+        QTest::newRow("not a number") << QString("12") << QString("abc")
+                                      << QString("Non-numeric amound entered for Rent") << Rent << true;
+        QTest::newRow("negative") << QString("-1") << QString("800")
+                                  << QString("The budgeted amount must be zero or larger for Food") << Food << false;
+        QTest::newRow("first of two") << QString("abc") << QString() << QString("Non-numeric amound entered for Food")
+                                      << Food << true;
+    }
+    void faultsStopTheCreation()
+    {
+        QFETCH(QString, foodAmount);
+        QFETCH(QString, rentAmount);
+        QFETCH(QString, message);
+        QFETCH(int, focused);
+        QFETCH(bool, complainsOnLeaving);
+        QVERIFY(start());
+        if (complainsOnLeaving) {
+            h->prompt.answer(PromptAnswer::Ok, "Amount must contain only numbers and decimal places");
+        }
+        tick(Food, foodAmount);
+        tick(Rent, rentAmount);
+        h->prompt.answer(PromptAnswer::Ok, message.toStdString());
+        create();
+        QCOMPARE(h->prompt.records.back().title, std::string("Error"));
+        QVERIFY(screen->amountBox(focused)->hasFocus());
+        QVERIFY(h->readTable("budget.txt").isEmpty());
+        QVERIFY(screen->isVisible());
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void nothingTicked_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(PromptAnswer::No);
+        QTest::newRow("yes") << int(PromptAnswer::Yes);
+    }
+    void nothingTicked()
+    {
+        QFETCH(int, answer);
+        QVERIFY(start());
+        h->prompt.answer(PromptAnswer(answer),
+                         "You have not yet selected any categories, are you sure you'd like to continue?");
+        create();
+        settle();
+        QCOMPARE(h->prompt.records.back().title, std::string("Warning"));
+        QVERIFY(h->readTable("budget.txt").isEmpty());
+        const bool yes = PromptAnswer(answer) == PromptAnswer::Yes;
+        QCOMPARE(screen.isNull(), yes);
+        QCOMPARE(h->main().findChild<fBudget*>() != nullptr, yes);
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void zeroIsAcceptedAndKnownCategoriesAreReused()
+    {
+        h->writeTable("category.txt", {"1|Rent", "2|Food"});
+        h->writeTable("budget.txt", {"1|1|2004|1|700"});
+        QVERIFY(start());
+        tick(Food, "0");
+        create();
+        QCOMPARE(h->readTable("category.txt"), QStringList({"1|Rent", "2|Food"}));
+        QCOMPARE(h->readTable("budget.txt"), QStringList({"1|1|2004|1|700", "2|3|2004|2|0"}));
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void aMonthWithLinesOnlyShowsThem()
+    {
+        h->writeTable("category.txt", {"1|FOOD", "2|Savings"});
+        h->writeTable("budget.txt", {"1|3|2004|1|250.5", "2|3|2004|2|100"});
+        Main& main = h->start();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        screen = main.openGenericCat();
+        QVERIFY(screen->categoryBox(Food)->isChecked());
+        QCOMPARE(screen->amountBox(Food)->text(), QString("250.5"));
+        QVERIFY(screen->amountBox(Food)->isEnabled());
+        QVERIFY(!screen->categoryBox(Rent)->isChecked());
+        auto* button = screen->findChild<QPushButton*>("Add");
+        QCOMPARE(button->text(), QString("Update"));
+        create();
+        QVERIFY(screen->isVisible());
+        QCOMPARE(h->readTable("budget.txt").size(), 2);
+        QVERIFY(h->prompt.records.empty());
+    }
+};
+
+QTEST_MAIN(tst_GenericCat)
+#include "tst_genericcat.moc"
