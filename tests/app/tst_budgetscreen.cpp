@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -238,6 +239,80 @@ private slots:
         QCOMPARE(amount->isVisible(), editRowAfter >= 0);
         QVERIFY(h->readTable("budget.txt").contains(storedFood));
         QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void otherWaysOfLeavingAnEdit_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("focus into the add strip") << "add strip";
+        QTest::newRow("period change") << "period";
+        QTest::newRow("scroll") << "scroll";
+    }
+    void otherWaysOfLeavingAnEdit()
+    {
+        QFETCH(QString, way);
+        writeMarch(*h);
+        QStringList lines;
+        for (int i = 1; i <= 60; ++i) {
+            lines << QString("%1|3|2004|%1|%1").arg(i);
+        }
+        h->writeTable("budget.txt", lines);
+        QStringList categories;
+        for (int i = 1; i <= 60; ++i) {
+            categories << QString("%1|Category %2").arg(i).arg(i, 2, 10, QChar('0'));
+        }
+        h->writeTable("category.txt", categories);
+        QVERIFY(open());
+        clickCell(screen, 0, 5);
+        typeInto(child<QLineEdit>("TrxAmt"), "9");
+        // Each leaving is a new move: another box of the add strip, a further scroll.
+        const auto leave = [&](int attempt) {
+            if (way == "add strip") {
+                QTest::mouseClick(attempt == 1 ? static_cast<QWidget*>(child<QLineEdit>("NewTrxAmt"))
+                                               : child<QComboBox>("NewCatDesc"),
+                                  Qt::LeftButton);
+            } else if (way == "period") {
+                choosePeriod(screen, "2004 Overall");
+            } else {
+                screen->grid()->verticalScrollBar()->setValue(5 * attempt);
+            }
+        };
+        // Cancel keeps the edit and whatever the leaving wanted to do is not done.
+        h->prompt.answer(PromptAnswer::Cancel, "Would you like to save your changes to Category 01?");
+        leave(1);
+        QCOMPARE(screen->editRow(), 0);
+        QCOMPARE(screen->viewMonth(), std::int16_t(3));
+        QCOMPARE(screen->monthYear()->currentText(), QString("2004 March"));
+        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Category 01?");
+        leave(2);
+        QCOMPARE(screen->editRow(), -1);
+        QVERIFY(h->readTable("budget.txt").contains("1|3|2004|1|9"));
+        QCOMPARE(screen->viewMonth(), std::int16_t(way == "period" ? 0 : 3));
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
+    void monthSelectorListsPeriodsInOrder_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("listed") << 5 << "2003 May";
+        QTest::newRow("not listed") << 6 << "";
+    }
+    void monthSelectorListsPeriodsInOrder()
+    {
+        QFETCH(int, month);
+        QFETCH(QString, selected);
+        h->writeTable("category.txt", {"1|Food"});
+        h->writeTable("budget.txt", {"1|1|2005|1|5", "2|5|2003|1|5", "3|12|2003|1|5"});
+        h->start();
+        QComboBox list;
+        FillMonthYearList(h->app(), list, std::int16_t(month), 2003);
+        QCOMPARE(entries(&list), QStringList({"2003 Overall", "2004 Overall", "2005 Overall", "2003 May",
+                                              "2003 December", "2004 March", "2005 January"}));
+        QCOMPARE(list.currentText(), selected);
+        if (selected.isEmpty()) {
+            QCOMPARE(list.placeholderText(), QString("[SELECT]"));
+        }
     }
 
     void unchangedAmountClosesWithoutQuestion()

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(screen->categoryBox(14)->text(), QString("Water"));
         tick(Food, "250");
         tick(Rent, "800");
-        saveScreenshot(screen, "genericcat");
+        saveScreenshot(&h->main(), "genericcat");
         create();
         settle();
         QVERIFY(!screen);
