@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
+#include "reports/fPrintable.h"
 #include "screens/fBudget.h"
 
 using namespace pursekin;
@@ -446,6 +447,21 @@ private slots:
         QCOMPARE(amount->foreground().color(), QColor(0, 0, 0));
         QVERIFY(!amount->font().bold());
         QCOMPARE(child<QLineEdit>("TotalRemaining")->text(), QString("750.00"));
+    }
+
+    void printablePictureShowsTheMonthOnDisplay()
+    {
+        writeMarch(*h);
+        QVERIFY(open());
+        choosePeriod(screen, "2004 February");
+        QTest::mouseClick(child<ClickableLabel>("Printable"), Qt::LeftButton);
+        QVERIFY(h->main().findChild<fPrintable*>());
+        QFile report(h->path("report.dat"));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QByteArray data = report.readAll();
+        QVERIFY(data.contains("Food"));
+        QVERIFY(data.contains("100.00"));
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
     }
 
     void columnsAndLabelsLineUp()

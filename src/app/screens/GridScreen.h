@@ -171,7 +171,8 @@ protected:
     virtual std::vector<OverlayControl> overlayControls() const = 0;
     /// Whether mouse-up on the grid does anything (false in a whole-year view of the budget and expense screens).
     virtual bool gridClicksAllowed() const { return true; }
-    /// Whether the grid is hidden while it is filled.
+    /// Whether the grid is hidden while it is filled. It only stops repainting: really hiding it would move the
+    /// focus, and the focus entering an add-strip control ends an edit.
     virtual bool hideGridWhileFilling() const { return true; }
     /// Whether a fill leaves the header row current (no data row), so that the click whose edit close refilled the
     /// grid opens nothing.
