@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -470,10 +472,11 @@ TEST(RecordSetAddNew, AppearsUnderTheFilterUntilItIsApplied)
     EXPECT_EQ(visibleIds(*rs), (std::vector<int>{5, 7}));
 }
 
-// Large enough that equality and range filters are answered through column indexes; the expected rows come from
-// walking the unfiltered set in its order and testing each record here, so both ways of filtering are held to the
-// same answer while values change, records come and go and the order is replaced.
-TEST(RecordSetIndexedFilter, AgreesWithAWalkOverRandomTables)
+// Large enough that equality and range filters are answered through column indexes and that sorts count dates and
+// categories rather than compare them. The expected rows come from walking the unfiltered set in its order and
+// testing each record here, and expected orders from a stable sort of that walk, so every way of filtering and
+// sorting is held to the same answer while values change, records come and go and the order is replaced.
+TEST(RecordSetRandomTable, FiltersAndSortsAgreeWithAModel)
 {
     std::mt19937 rng(20040301);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -497,7 +500,10 @@ TEST(RecordSetIndexedFilter, AgreesWithAWalkOverRandomTables)
             rs->Set("CatID", pick(1, 25));
         }
         rs->Set("TrxAmt", Money::fromRaw(pick(-50000, 500000)));
-        rs->Set("TrxDesc", std::string(1, static_cast<char>('a' + pick(0, 5))));
+        const char* descs[] = {"a", "B", "b", "Ab", "ab", ""};
+        if (pick(0, 30) != 0) {
+            rs->Set("TrxDesc", descs[pick(0, 5)]);
+        }
     };
     for (int i = 0; i < 8000; ++i) {
         addRandom();
@@ -508,11 +514,19 @@ TEST(RecordSetIndexedFilter, AgreesWithAWalkOverRandomTables)
         int id;
         std::optional<int> date, cat;
         std::int64_t amt;
+        std::optional<std::string> folded; // TrxDesc in lower case
     };
     const auto walk = [&] {
         std::vector<Row> rows;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            Row r{static_cast<int>(rs->GetInt("ID")), std::nullopt, std::nullopt, rs->GetMoney("TrxAmt").raw()};
+            Row r{static_cast<int>(rs->GetInt("ID")), std::nullopt, std::nullopt, rs->GetMoney("TrxAmt").raw(),
+                  std::nullopt};
+            if (!rs->IsNull("TrxDesc")) {
+                r.folded = rs->GetText("TrxDesc");
+                for (char& ch : *r.folded) {
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                }
+            }
             if (!rs->IsNull("TrxDate")) {
                 r.date = rs->GetDate("TrxDate").serial();
             }
@@ -523,7 +537,31 @@ TEST(RecordSetIndexedFilter, AgreesWithAWalkOverRandomTables)
         }
         return rows;
     };
-    const char* sorts[] = {"", "TrxDate desc, TrxDesc, TrxAmt", "CatID, ID desc", "TrxDesc"};
+    // Null is the least value: first ascending, last descending.
+    const auto nullLeast = [](const auto& x, const auto& y) {
+        return x.has_value() == y.has_value() ? (x ? (*x > *y) - (*x < *y) : 0) : (x ? 1 : -1);
+    };
+    const struct
+    {
+        const char* keys;
+        std::function<bool(const Row&, const Row&)> less;
+    } sorts[] = {
+        {"", [](const Row& x, const Row& y) { return x.id < y.id; }}, // IDs grow in insertion order
+        {"TrxDate desc, TrxDesc, TrxAmt",
+         [&](const Row& x, const Row& y) {
+             if (const int c = nullLeast(x.date, y.date)) {
+                 return c > 0;
+             }
+             const int c = nullLeast(x.folded, y.folded);
+             return c != 0 ? c < 0 : x.amt < y.amt;
+         }},
+        {"CatID, ID desc",
+         [&](const Row& x, const Row& y) {
+             const int c = nullLeast(x.cat, y.cat);
+             return c != 0 ? c < 0 : x.id > y.id;
+         }},
+        {"TrxDesc", [&](const Row& x, const Row& y) { return nullLeast(x.folded, y.folded) < 0; }},
+    };
 
     for (int round = 0; round < 30; ++round) {
         rs->ClearFilter();
@@ -547,6 +585,9 @@ TEST(RecordSetIndexedFilter, AgreesWithAWalkOverRandomTables)
              [&](const Row& r) { return r.id >= id && r.id < id + 50 && r.cat && *r.cat != 3; }},
             {"TrxDate = '" + Date::fromSerial(a).toText() + "'", [&](const Row& r) { return r.date == a; }},
             {"CatID > 20 and CatID < 20", [](const Row&) { return false; }},
+            {"CatID >= " + std::to_string(cat) + " and CatID <= " + std::to_string(cat + 2) + " and CatID <> " +
+                 std::to_string(cat + 1),
+             [&](const Row& r) { return r.cat && *r.cat >= cat && *r.cat <= cat + 2 && *r.cat != cat + 1; }},
             // These two leave nothing for an index to narrow, so they are scanned.
             {"TrxAmt >= " + Money::fromRaw(amt).toText() + " and CatID <> " + std::to_string(cat),
              [&](const Row& r) { return r.amt >= amt && r.cat && *r.cat != cat; }},
@@ -585,7 +626,16 @@ TEST(RecordSetIndexedFilter, AgreesWithAWalkOverRandomTables)
             }
         }
         if (round % 5 == 4) {
-            rs->SetSort(sorts[pick(0, 3)]);
+            rs->ClearFilter();
+            std::vector<Row> expected = walk();
+            const auto& sort = sorts[(round / 5 + 1) % 4];
+            std::stable_sort(expected.begin(), expected.end(), sort.less);
+            rs->SetSort(sort.keys);
+            std::vector<int> expectedIds;
+            for (const Row& r : expected) {
+                expectedIds.push_back(r.id);
+            }
+            ASSERT_EQ(visibleIds(*rs), expectedIds) << "round " << round << ": " << sort.keys;
         }
     }
 }

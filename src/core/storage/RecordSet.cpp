@@ -859,6 +859,22 @@ struct RecordSet::Impl
 
     // --- sort -------------------------------------------------------------------------------------------------
 
+    void sortOrder()
+    {
+        positionsValid = false;
+        if (sortKeys.empty()) {
+            order.clear();
+            order.reserve(static_cast<std::size_t>(live));
+            for (std::uint32_t r = 0; r < rowCount; ++r) {
+                if (!deleted[r]) {
+                    order.push_back(r);
+                }
+            }
+            return;
+        }
+        sortRun(0, order.size(), 0);
+    }
+
     int compareKey(const ResolvedKey& key, std::uint32_t a, std::uint32_t b) const
     {
         const Column& c = columns[static_cast<std::size_t>(key.field)];
@@ -874,75 +890,133 @@ struct RecordSet::Impl
         return key.descending ? -cmp : cmp;
     }
 
-    bool rowLess(std::uint32_t a, std::uint32_t b, std::size_t fromKey = 0) const
+    // Sorts order[from, to) by keys k onwards, equal records keeping their relative order: stably by key k alone,
+    // then each run of equal key-k values by the keys after it. Each level sorts copies of its key's values laid
+    // side by side, so comparisons stay in cache instead of reaching into columns all over the table.
+    void sortRun(std::size_t from, std::size_t to, std::size_t k)
     {
-        for (std::size_t k = fromKey; k < sortKeys.size(); ++k) {
-            const int cmp = compareKey(sortKeys[k], a, b);
-            if (cmp != 0) {
-                return cmp < 0;
-            }
+        if (to - from < 2 || k >= sortKeys.size()) {
+            return;
         }
-        return false;
+        const ResolvedKey& key = sortKeys[k];
+        if (columns[static_cast<std::size_t>(key.field)].isText) {
+            sortTexts(from, to, key);
+        } else {
+            sortNumbers(from, to, key);
+        }
+        if (k + 1 == sortKeys.size()) {
+            return;
+        }
+        for (std::size_t a = from; a < to;) {
+            std::size_t b = a + 1;
+            while (b < to && compareKey(key, order[a], order[b]) == 0) {
+                ++b;
+            }
+            sortRun(a, b, k + 1);
+            a = b;
+        }
     }
 
-    void sortOrder()
+    void sortNumbers(std::size_t from, std::size_t to, const ResolvedKey& key)
     {
-        positionsValid = false;
-        if (sortKeys.empty()) {
-            order.clear();
-            order.reserve(static_cast<std::size_t>(live));
-            for (std::uint32_t r = 0; r < rowCount; ++r) {
-                if (!deleted[r]) {
-                    order.push_back(r);
+        const Column& c = columns[static_cast<std::size_t>(key.field)];
+        std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
+        std::size_t values = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint32_t r = order[i];
+            if (!c.nulls[r]) {
+                lo = std::min(lo, c.numbers[r]);
+                hi = std::max(hi, c.numbers[r]);
+                ++values;
+            }
+        }
+        const auto span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+        if (values >= 256 && span < 2 * values) {
+            // Dates, categories, months: few distinct values, so counting them orders the rows in two passes.
+            // Nulls go first, or last when descending.
+            const auto slot = [&](std::uint32_t r) {
+                const auto v = static_cast<std::size_t>(c.numbers[r] - lo);
+                return key.descending ? static_cast<std::size_t>(span) - v : v;
+            };
+            const std::size_t nulls = (to - from) - values;
+            std::vector<std::size_t> start(static_cast<std::size_t>(span) + 2, 0);
+            for (std::size_t i = from; i < to; ++i) {
+                if (!c.nulls[order[i]]) {
+                    ++start[slot(order[i]) + 1];
                 }
             }
+            start[0] = key.descending ? 0 : nulls;
+            for (std::size_t v = 1; v < start.size(); ++v) {
+                start[v] += start[v - 1];
+            }
+            std::size_t nextNull = key.descending ? values : 0;
+            std::vector<std::uint32_t> sorted(to - from);
+            for (std::size_t i = from; i < to; ++i) {
+                const std::uint32_t r = order[i];
+                sorted[c.nulls[r] ? nextNull++ : start[slot(r)]++] = r;
+            }
+            std::copy(sorted.begin(), sorted.end(), order.begin() + static_cast<std::ptrdiff_t>(from));
             return;
         }
-        const ResolvedKey first = sortKeys.front();
-        const Column& c = columns[static_cast<std::size_t>(first.field)];
-        if (c.isText) {
-            std::stable_sort(order.begin(), order.end(),
-                             [this](std::uint32_t a, std::uint32_t b) { return rowLess(a, b); });
-            return;
-        }
-        // A number first key is sorted on a copy beside each row, touching one contiguous array; then each run of
-        // equal first keys is sorted on the other keys. Sorting runs one by one keeps the rows being compared in
-        // cache, where one sort on all keys would reach for texts all over the table at every comparison.
-        struct Keyed
+        struct Entry
         {
-            std::int64_t key;
+            std::int64_t number;
             std::uint32_t row;
-            bool hasValue; // nulls come before every value
+            bool null;
         };
-        std::vector<Keyed> keyed(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
+        std::vector<Entry> entries;
+        entries.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) {
             const std::uint32_t r = order[i];
-            keyed[i] = {c.numbers[r], r, c.nulls[r] == 0};
+            entries.push_back({c.numbers[r], r, c.nulls[r] != 0});
         }
-        const auto firstLess = [desc = first.descending](const Keyed& a, const Keyed& b) {
-            if (a.hasValue != b.hasValue) {
-                return desc ? a.hasValue : b.hasValue;
+        const bool desc = key.descending;
+        std::stable_sort(entries.begin(), entries.end(), [desc](const Entry& a, const Entry& b) {
+            if (a.null || b.null) {
+                return desc ? (b.null && !a.null) : (a.null && !b.null);
             }
-            return desc ? a.key > b.key : a.key < b.key;
+            return desc ? a.number > b.number : a.number < b.number;
+        });
+        for (std::size_t i = from; i < to; ++i) {
+            order[i] = entries[i - from].row;
+        }
+    }
+
+    // Texts are folded to lower case once, into one buffer, so that each comparison is a memcmp of nearby bytes.
+    void sortTexts(std::size_t from, std::size_t to, const ResolvedKey& key)
+    {
+        const Column& c = columns[static_cast<std::size_t>(key.field)];
+        struct Entry
+        {
+            std::size_t offset;
+            std::uint32_t length;
+            std::uint32_t row;
+            bool null;
         };
-        std::stable_sort(keyed.begin(), keyed.end(), firstLess);
-        for (std::size_t i = 0; i < keyed.size(); ++i) {
-            order[i] = keyed[i].row;
-        }
-        if (sortKeys.size() == 1) {
-            return;
-        }
-        for (std::size_t from = 0; from < keyed.size();) {
-            std::size_t to = from + 1;
-            while (to < keyed.size() && !firstLess(keyed[from], keyed[to])) {
-                ++to;
+        std::vector<Entry> entries;
+        entries.reserve(to - from);
+        std::string folded;
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint32_t r = order[i];
+            const std::string& t = c.texts[r];
+            entries.push_back({folded.size(), static_cast<std::uint32_t>(t.size()), r, c.nulls[r] != 0});
+            for (const char ch : t) {
+                folded += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
             }
-            if (to - from > 1) {
-                std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from),
-                                 order.begin() + static_cast<std::ptrdiff_t>(to),
-                                 [this](std::uint32_t a, std::uint32_t b) { return rowLess(a, b, 1); });
+        }
+        const std::string_view all = folded;
+        const bool desc = key.descending;
+        std::stable_sort(entries.begin(), entries.end(), [all, desc](const Entry& a, const Entry& b) {
+            int cmp;
+            if (a.null || b.null) {
+                cmp = a.null == b.null ? 0 : (a.null ? -1 : 1);
+            } else {
+                cmp = all.substr(a.offset, a.length).compare(all.substr(b.offset, b.length));
             }
-            from = to;
+            return desc ? cmp > 0 : cmp < 0;
+        });
+        for (std::size_t i = from; i < to; ++i) {
+            order[i] = entries[i - from].row;
         }
     }
 
