@@ -660,9 +660,12 @@ bool GridScreen::eventFilter(QObject* watched, QEvent* event)
             gridMouseUp(mouse->position().toPoint());
         }
     } else if (event->type() == QEvent::FocusIn && watched->property("pursekinEndsEdit").toBool()) {
-        // The focus coming back from a message box or a popup is no move of the user's.
+        // The focus coming back from a message box or a popup is no move of the user's, nor is the focus that Qt
+        // passes on while the screen's child window is being hidden behind another or activated again.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        const QMdiSubWindow* sub = subWindow();
+        const bool shownAndActive = isVisible() && (!sub || active_);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && shownAndActive) {
             closeEdit();
         }
     }
