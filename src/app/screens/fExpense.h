@@ -1,18 +1,70 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QWidget>
+#include "screens/GridScreen.h"
+
+#include <cstdint>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 
 namespace pursekin {
 
 class Main;
 
-/// Placeholder until the screen is built.
-class fExpense : public QWidget
+/// The expense screen: the expenses of one month (or of a whole year, read only), each charged to a category of
+/// its own month's budget. Expenses are added in the add strip, changed in place and deleted from their row.
+class fExpense : public GridScreen
 {
     Q_OBJECT
 public:
     explicit fExpense(Main& main, QWidget* parent = nullptr);
+
+    /// Checks an expense in the fixed order (date, amount, description, its length, the category budgeted in the
+    /// date's month, a future date, a move into another month for an existing expense), telling the user of the
+    /// first refusal. `id` names the expense being changed; none for a new one.
+    bool ValidateExpense(const QString& date, const QString& category, const QString& description,
+                         const QString& amount, std::optional<std::int32_t> id = std::nullopt);
+
+protected:
+    ColumnSpecs defineColumns() const override;
+    QString initialSortOrder() const override { return "CatDesc"; }
+    RecordSet::Ptr periodRecords() override;
+    QString titleText() const override;
+    std::vector<OverlayControl> overlayControls() const override;
+    bool gridClicksAllowed() const override;
+    void beforeRows() override;
+    void afterRows() override;
+    bool editChanged(int row) override;
+    QString editDescription(int row) const override;
+    bool saveEdit(int row) override;
+    void deleteRow(int row) override;
+    void periodChanged() override;
+    void loaded() override;
+    void activated() override;
+    void arrangeControls() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void addExpense();
+    void resetAddStrip();
+    void styleAddStrip();
+    bool saveFailed();
+
+    QLineEdit* NewTrxDate;
+    QComboBox* NewCatDesc;
+    QLineEdit* NewTrxDesc;
+    QLineEdit* NewTrxAmt;
+    QPushButton* Add;
+    QLineEdit* TrxDate;
+    QComboBox* CatDesc;
+    QLineEdit* TrxDesc;
+    QLineEdit* TrxAmt;
+    bool shownOnce_ = false;
 };
 
 } // namespace pursekin
