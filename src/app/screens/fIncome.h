@@ -1,18 +1,65 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QWidget>
+#include "screens/GridScreen.h"
+
+#include <cstdint>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
 
 namespace pursekin {
 
 class Main;
 
-/// Placeholder until the screen is built.
-class fIncome : public QWidget
+/// The income screen: the income of one month or of a whole year. Income needs no budget, so the add strip, the
+/// in-place editing and the delete picture work in every view.
+class fIncome : public GridScreen
 {
     Q_OBJECT
 public:
     explicit fIncome(Main& main, QWidget* parent = nullptr);
+
+    /// Checks an income in the fixed order (date, amount, description, its length, a future date, a move into
+    /// another month for an existing income), telling the user of the first refusal. `id` names the income being
+    /// changed; none for a new one.
+    bool ValidateIncome(const QString& date, const QString& description, const QString& amount,
+                        std::optional<std::int32_t> id = std::nullopt);
+
+protected:
+    ColumnSpecs defineColumns() const override;
+    QString initialSortOrder() const override { return "IncDate"; }
+    RecordSet::Ptr periodRecords() override;
+    QString titleText() const override;
+    std::vector<OverlayControl> overlayControls() const override;
+    bool hideGridWhileFilling() const override { return false; }
+    void afterRows() override;
+    bool editChanged(int row) override;
+    QString editDescription(int row) const override;
+    bool saveEdit(int row) override;
+    void deleteRow(int row) override;
+    void periodChanged() override;
+    void loaded() override;
+    void arrangeControls() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void addIncome();
+    void resetAddStrip();
+    void styleAddStrip();
+    void reloadTable();
+
+    QLineEdit* NewTrxDate;
+    QLineEdit* NewTrxDesc;
+    QLineEdit* NewTrxAmt;
+    QPushButton* Add;
+    QLineEdit* TrxDate;
+    QLineEdit* TrxDesc;
+    QLineEdit* TrxAmt;
+    bool shownOnce_ = false;
 };
 
 } // namespace pursekin

@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: MIT
+// Qt's headers come first: moc cannot parse the standard library's concepts when it meets them before Qt's own.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#ifndef Q_MOC_RUN
+#include "guisupport/GuiHarness.h"
+#include "screens/fIncome.h"
+#endif
+
+using namespace pursekin;
+using namespace pursekin::test;
+
+namespace {
+
+const QString Placeholder = "[Enter Income Description]";
+const QString FutureQuestion =
+    "Your are trying to post a transaction for a future date, are you sure you would like to do this?";
+const QString MonthQuestion = "Are you sure that you want to change the month that this Income is associated with?";
+
+/// Two March incomes (one within the past week, listed after the older one) and one of February; a March budget so
+/// that the month selector lists the months.
+void writeFixture(GuiHarness& h)
+{
+    h.writeTable("category.txt", {"1|Food"});
+    h.writeTable("budget.txt", {"1|2|2004|1|150", "2|3|2004|1|150"});
+    h.writeTable("income.txt", {"1|3/12/2004|Gift|50", "2|3/1/2004|Salary|2000", "3|2/1/2004|Salary|1900"});
+}
+
+/// The visible cells of each row: "03/01/2004|Salary|2000.00".
+QStringList rows(const fIncome* screen)
+{
+    QStringList result;
+    const QTableWidget* fg = screen->grid();
+    for (int row = 0; row < fg->rowCount(); ++row) {
+        result << QStringList{fg->item(row, 1)->text(), fg->item(row, 2)->text(), fg->item(row, 3)->text()}.join('|');
+    }
+    return result;
+}
+
+void clickCell(fIncome* screen, int row, int column)
+{
+    QTableWidget* fg = screen->grid();
+    const QRect cell = fg->visualRect(fg->model()->index(row, column));
+    QTest::mouseClick(fg->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void choosePeriod(fIncome* screen, const QString& entry)
+{
+    QComboBox* list = screen->monthYear();
+    const int index = list->findText(entry);
+    QVERIFY2(index >= 0, qPrintable(entry));
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(box, text);
+    }
+}
+
+/// Queues the answers to the prompts expected, each "Yes: text", "No: text" or a message answered with OK.
+void expectPrompts(GuiHarness& h, const QStringList& prompts)
+{
+    for (const QString& prompt : prompts) {
+        if (prompt.startsWith("Yes: ")) {
+            h.prompt.answer(PromptAnswer::Yes, prompt.mid(5).toStdString());
+        } else if (prompt.startsWith("No: ")) {
+            h.prompt.answer(PromptAnswer::No, prompt.mid(4).toStdString());
+        } else {
+            h.prompt.answer(PromptAnswer::Ok, prompt.toStdString());
+        }
+    }
+}
+
+QString recentActivity(GuiHarness& h)
+{
+    return h.main().findChild<QPlainTextEdit*>("rtbRecent")->toPlainText();
+}
+
+} // namespace
+
+class tst_IncomeScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiHarness> h;
+    fIncome* screen = nullptr;
+
+    fIncome* open()
+    {
+        Main& main = h->start();
+        main.show();
+        main.activateWindow();
+        if (!QTest::qWaitForWindowActive(&main)) {
+            return nullptr;
+        }
+        screen = main.openIncome();
+        return screen;
+    }
+    template <class T> T* child(const char* name) const { return screen->findChild<T*>(name); }
+
+private slots:
+    void init() { h = std::make_unique<GuiHarness>(); }
+    void cleanup()
+    {
+        if (h) {
+            QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(h->prompt.failures.join('\n')));
+            QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
+        }
+        screen = nullptr;
+        h.reset();
+    }
+
+    void opensTodaysMonthOldestFirst()
+    {
+        writeFixture(*h);
+        QVERIFY(open());
+        QCOMPARE(screen->windowTitle(), QString("Income"));
+        QCOMPARE(child<QLabel>("IncomeTitle")->text(), QString("Income for March 2004"));
+        QCOMPARE(rows(screen), QStringList({"03/01/2004|Salary|2000.00", "03/12/2004|Gift|50.00"}));
+        QCOMPARE(child<QLineEdit>("NewTrxDate")->text(), QString("03/15/2004"));
+        QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), Placeholder);
+        QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
+        QVERIFY(screen->findChildren<QComboBox*>().size() == 1); // the month selector; income has no category
+        QVERIFY(recentActivity(*h).contains("Gift"));
+    }
+
+    void addIncome_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QString>("stored"); // the new line of income.txt; empty when nothing is added
+
+        const QString fifty(50, 'x');
+        QTest::newRow("written forms") << "03/14/2004"
+                                       << "Bonus"
+                                       << "12.50" << QStringList() << "4|3/14/2004|Bonus|12.5";
+        QTest::newRow("short date, grouped amount") << "3/9/2004"
+                                                    << "Bonus"
+                                                    << "1,234.56" << QStringList() << "4|3/9/2004|Bonus|1234.56";
+        QTest::newRow("date first") << "2004-03-14"
+                                    << ""
+                                    << "abc" << QStringList{"Date is not in the correct format"} << "";
+        QTest::newRow("amount before description") << "03/14/2004"
+                                                   << ""
+                                                   << "abc" << QStringList{"The Income amount must be numeric"} << "";
+        QTest::newRow("empty description") << "03/14/2004"
+                                           << ""
+                                           << "5" << QStringList{"The Income description must have a value"} << "";
+        QTest::newRow("fifty characters")
+            << "03/14/2004" << fifty << "5" << QStringList() << "4|3/14/2004|" + fifty + "|5";
+        QTest::newRow("fifty-one characters")
+            << "03/14/2004" << fifty + "y"
+            << "5" << QStringList{"The Income description may not be longer then fifty characters"} << "";
+        QTest::newRow("tomorrow, no") << "03/16/2004"
+                                      << "Bonus"
+                                      << "5" << QStringList{"No: " + FutureQuestion} << "";
+        QTest::newRow("tomorrow, yes") << "03/16/2004"
+                                       << "Bonus"
+                                       << "5" << QStringList{"Yes: " + FutureQuestion} << "4|3/16/2004|Bonus|5";
+        QTest::newRow("line break") << "03/14/2004"
+                                    << "two\r\nlines"
+                                    << "5"
+                                    << QStringList{"The Income description cannot be saved. The text holds a line "
+                                                   "break, which cannot be stored."}
+                                    << "";
+    }
+    void addIncome()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, description);
+        QFETCH(QString, amount);
+        QFETCH(QStringList, prompts);
+        QFETCH(QString, stored);
+        writeFixture(*h);
+        QVERIFY(open());
+        typeInto(child<QLineEdit>("NewTrxDate"), date);
+        child<QLineEdit>("NewTrxDesc")->setFocus(Qt::TabFocusReason);
+        child<QLineEdit>("NewTrxDesc")->setText(description);
+        typeInto(child<QLineEdit>("NewTrxAmt"), amount);
+        expectPrompts(*h, prompts);
+        QTest::keyClick(child<QLineEdit>("NewTrxAmt"), Qt::Key_Return);
+
+        const QStringList lines = h->readTable("income.txt");
+        if (stored.isEmpty()) {
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), amount);
+        } else {
+            QCOMPARE(lines.last(), stored);
+            QCOMPARE(screen->grid()->rowCount(), 3);
+            QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), Placeholder);
+            QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
+            QVERIFY(recentActivity(*h).contains(description));
+        }
+    }
+
+    void wholeYearAllowsEverything()
+    {
+        writeFixture(*h);
+        QVERIFY(open());
+        choosePeriod(screen, "2004 Overall");
+        QCOMPARE(child<QLabel>("IncomeTitle")->text(), QString("Income for  2004"));
+        QCOMPARE(rows(screen).first(), QString("02/01/2004|Salary|1900.00"));
+        QCOMPARE(child<QLineEdit>("NewTrxDate")->text(), QString("03/15/2004"));
+        for (const char* name : {"NewTrxDate", "NewTrxDesc", "NewTrxAmt"}) {
+            QVERIFY2(child<QWidget>(name)->isEnabled(), name);
+        }
+
+        typeInto(child<QLineEdit>("NewTrxDate"), "01/20/2004");
+        typeInto(child<QLineEdit>("NewTrxDesc"), "Refund");
+        typeInto(child<QLineEdit>("NewTrxAmt"), "-20");
+        QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
+        QVERIFY(h->readTable("income.txt").contains("4|1/20/2004|Refund|-20"));
+        QCOMPARE(rows(screen).first(), QString("01/20/2004|Refund|-20.00"));
+
+        clickCell(screen, 1, 3);
+        QCOMPARE(screen->editRow(), 1);
+        QVERIFY(child<QLineEdit>("TrxAmt")->isVisible());
+        h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Income for Salary");
+        clickCell(screen, 1, 4);
+        QCOMPARE(h->prompt.records.back().title, std::string("Delete Income"));
+        QVERIFY(!h->readTable("income.txt").contains("3|2/1/2004|Salary|1900"));
+        QCOMPARE(screen->grid()->rowCount(), 3);
+    }
+
+    void activationLeavesEverythingAsItWas()
+    {
+        writeFixture(*h);
+        QVERIFY(open());
+        typeInto(child<QLineEdit>("NewTrxDesc"), "Bonus");
+        typeInto(child<QLineEdit>("NewTrxAmt"), "5");
+        h->main().openBudget();
+        h->main().openIncome();
+        QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), QString("Bonus"));
+        QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString("5"));
+    }
+
+    void resizingPutsThePlaceholderBack()
+    {
+        writeFixture(*h);
+        QVERIFY(open());
+        typeInto(child<QLineEdit>("NewTrxDesc"), "Bonus");
+        typeInto(child<QLineEdit>("NewTrxAmt"), "5");
+        h->main().resize(h->main().size() + QSize(40, 30));
+        QTRY_COMPARE(child<QLineEdit>("NewTrxDesc")->text(), Placeholder);
+        QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
+    }
+
+    void editIsCheckedBeforeSaving_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QString>("stored"); // Gift's line afterwards
+        const QString save = "Yes: Would you like to save your changes to Gift?";
+        const QString kept = "1|3/12/2004|Gift|50";
+        QTest::newRow("amount") << "03/12/2004"
+                                << "55" << QStringList{save} << "1|3/12/2004|Gift|55";
+        QTest::newRow("cleared amount") << "03/12/2004"
+                                        << "" << QStringList{save, "The Income amount must be numeric"} << kept;
+        QTest::newRow("into February, no") << "02/12/2004"
+                                           << "50.00" << QStringList{save, "No: " + MonthQuestion} << kept;
+        QTest::newRow("into February, yes")
+            << "02/12/2004"
+            << "50.00" << QStringList{save, "Yes: " + MonthQuestion} << "1|2/12/2004|Gift|50";
+        QTest::newRow("a year back asks nothing") << "3/12/2003"
+                                                  << "50" << QStringList{save} << "1|3/12/2003|Gift|50";
+    }
+    void editIsCheckedBeforeSaving()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, amount);
+        QFETCH(QStringList, prompts);
+        QFETCH(QString, stored);
+        writeFixture(*h);
+        QVERIFY(open());
+        clickCell(screen, 1, 2);
+        QCOMPARE(child<QLineEdit>("TrxDesc")->text(), QString("Gift"));
+        typeInto(child<QLineEdit>("TrxDate"), date);
+        typeInto(child<QLineEdit>("TrxAmt"), amount);
+        expectPrompts(*h, prompts);
+        QTest::mouseClick(screen->columnLabel(3), Qt::LeftButton);
+        QVERIFY(h->readTable("income.txt").contains(stored));
+        const bool saved = stored != "1|3/12/2004|Gift|50";
+        QCOMPARE(screen->editRow(), saved ? -1 : 1);
+        QCOMPARE(screen->grid()->rowCount(), saved && !stored.contains("|3/12/2004|") ? 1 : 2);
+    }
+
+    void enteringTheDescriptionEndsTheEditThenEmptiesIt()
+    {
+        writeFixture(*h);
+        QVERIFY(open());
+        clickCell(screen, 0, 3);
+        typeInto(child<QLineEdit>("TrxAmt"), "2100");
+        h->prompt.answer(PromptAnswer::No, "Would you like to save your changes to Salary?");
+        QTest::mouseClick(child<QLineEdit>("NewTrxDesc"), Qt::LeftButton);
+        QCOMPARE(screen->editRow(), -1);
+        QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), QString());
+        QCOMPARE(rows(screen).first(), QString("03/01/2004|Salary|2000.00"));
+    }
+
+    void cancelKeepsTheOverlayAndTheOrder()
+    {
+        writeFixture(*h);
+        QVERIFY(open());
+        clickCell(screen, 1, 3);
+        typeInto(child<QLineEdit>("TrxAmt"), "75");
+        h->prompt.answer(PromptAnswer::Cancel, "Would you like to save your changes to Gift?");
+        QTest::mouseClick(screen->columnLabel(1), Qt::LeftButton);
+        QCOMPARE(rows(screen), QStringList({"03/01/2004|Salary|2000.00", "03/12/2004|Gift|50.00"}));
+        QCOMPARE(screen->editRow(), 1);
+        QVERIFY(child<QLineEdit>("TrxAmt")->isVisible());
+        QCOMPARE(child<QLineEdit>("TrxAmt")->text(), QString("75"));
+        saveScreenshot(h->main().window(), "income-edit");
+    }
+
+    void dateHeadingSortsNewestFirst()
+    {
+        writeFixture(*h);
+        QVERIFY(open());
+        QTest::mouseClick(screen->columnLabel(1), Qt::LeftButton);
+        QCOMPARE(screen->sortOrder(), QString("IncDate Desc"));
+        QCOMPARE(rows(screen), QStringList({"03/12/2004|Gift|50.00", "03/01/2004|Salary|2000.00"}));
+    }
+
+    void deleteAsksWithoutQuestionMark_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("linesLeft");
+        QTest::newRow("yes") << int(PromptAnswer::Yes) << 2;
+        QTest::newRow("no") << int(PromptAnswer::No) << 3;
+    }
+    void deleteAsksWithoutQuestionMark()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, linesLeft);
+        writeFixture(*h);
+        QVERIFY(open());
+        h->prompt.answer(PromptAnswer(answer), "Are you sure you would like to delete the Income for Gift");
+        clickCell(screen, 1, 4);
+        QCOMPARE(h->prompt.records.back().title, std::string("Delete Income"));
+        QCOMPARE(h->readTable("income.txt").size(), linesLeft);
+        QCOMPARE(recentActivity(*h).contains("Gift"), linesLeft == 3);
+    }
+};
+
+QTEST_MAIN(tst_IncomeScreen)
+#include "tst_incomescreen.moc"
