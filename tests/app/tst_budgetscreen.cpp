@@ -461,6 +461,16 @@ private slots:
         const QByteArray data = report.readAll();
         QVERIFY(data.contains("Food"));
         QVERIFY(data.contains("100.00"));
+        report.close();
+
+        // The report keeps the order the screen shows: by amount, largest first, after two heading clicks.
+        choosePeriod(screen, "2004 March");
+        QTest::mouseClick(screen->columnLabel(5), Qt::LeftButton);
+        QTest::mouseClick(screen->columnLabel(5), Qt::LeftButton);
+        QTest::mouseClick(child<ClickableLabel>("Printable"), Qt::LeftButton);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QByteArray march = report.readAll();
+        QVERIFY(march.indexOf("Rent") >= 0 && march.indexOf("Rent") < march.indexOf("Food"));
         QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
     }
 

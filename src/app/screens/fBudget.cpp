@@ -129,7 +129,7 @@ fBudget::fBudget(Main& main, QWidget* parent) : GridScreen(main, "BudgetTitle", 
     connect(Add, &QPushButton::clicked, this, &fBudget::addLine);
     connect(NewTrxAmt, &QLineEdit::returnPressed, this, &fBudget::addLine);
     connect(Printable, &ClickableLabel::clicked, this,
-            [this] { showPrintableReport(this->main(), viewMonth(), viewYear()); });
+            [this] { showPrintableReport(this->main(), *records(), title()->text()); });
     for (QWidget* widget : std::initializer_list<QWidget*>{NewCatDesc, NewTrxAmt, NewSpentAmt, NewRemaining, Add}) {
         endEditOnFocus(widget);
     }
