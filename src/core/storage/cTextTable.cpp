@@ -119,18 +119,6 @@ std::optional<int> wholeNumber(std::string_view text)
     return value;
 }
 
-// Whether the sort in force puts the highest ID last, so AddNew need not look at every record.
-bool sortsByIdAscending(std::string_view sort)
-{
-    while (!sort.empty() && sort.front() == ' ') {
-        sort.remove_prefix(1);
-    }
-    while (!sort.empty() && sort.back() == ' ') {
-        sort.remove_suffix(1);
-    }
-    return equalsIgnoreCase(sort, "ID") || equalsIgnoreCase(sort, "ID asc");
-}
-
 RecordSet::Ptr emptyOpenedRecordSet()
 {
     auto set = RecordSet::create();
@@ -167,6 +155,7 @@ bool cTextTable::LoadData()
 {
     loadedCompletely_ = false;
     declaredFieldCount_ = 0;
+    highestId_.reset();
     // Callers never check for an absent record set, so a table that cannot load still gets an empty one.
     rs = emptyOpenedRecordSet();
     if (formatMissing_ || formatFile_.empty()) {
@@ -441,24 +430,22 @@ bool cTextTable::AddNew()
         if (id < 0) {
             return fail("Could not add a record to " + dataFile_.string() + ": the table did not load.");
         }
-        std::int64_t highest = 0;
-        if (rs->RecordCount() > 0) {
-            if (sortsByIdAscending(rs->Sort())) {
-                rs->MoveLast();
-                highest = rs->GetInt("ID");
-            } else {
-                // Callers leave other sort orders in force ("CatID", "Year, Month"), so the last record need not
-                // hold the highest ID.
-                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-                    const Value value = rs->Get(id);
-                    if (const auto* whole = std::get_if<std::int64_t>(&value.variant())) {
-                        highest = std::max(highest, *whole);
-                    }
+        if (!highestId_) {
+            // Callers leave other sort orders in force ("CatID", "Year, Month"), so the last record need not hold
+            // the highest ID: look at every record once, then keep the highest up to date.
+            std::int64_t highest = 0;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                const Value value = rs->Get(id);
+                if (const auto* whole = std::get_if<std::int64_t>(&value.variant())) {
+                    highest = std::max(highest, *whole);
                 }
             }
+            highestId_ = highest;
         }
+        const std::int64_t highest = *highestId_;
         rs->AddNew();
         rs->Set(id, Value(highest + 1));
+        highestId_ = highest + 1;
         rs->Set(HiddenNew, Value(true));
         rs->Set(HiddenModified, Value(true));
         rs->Set(HiddenRowNumber, Value(static_cast<std::int64_t>(rs->RecordCount())));
@@ -510,6 +497,9 @@ bool cTextTable::Delete(std::int32_t id)
     }
     try {
         rs->Delete();
+        if (highestId_ && id >= *highestId_) {
+            highestId_.reset(); // the next record takes the highest ID left + 1, as IDs always have
+        }
         rs->SetFilter("ID > " + std::to_string(id));
         const int rowNumber = rs->FieldIndex(HiddenRowNumber);
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,7 @@ private:
     bool loadedCompletely_ = false;
     bool formatMissing_ = false;
     int declaredFieldCount_ = 0;
+    std::optional<std::int64_t> highestId_; ///< the highest ID present, once AddNew has needed it
 };
 
 } // namespace pursekin
