@@ -42,6 +42,28 @@ RecordSet::Ptr recentActivityOf(RecordSet& table, std::string_view dateField, st
     return result;
 }
 
+MonthTotals monthTotalsOf(RecordSet& table, std::string_view dateField, std::string_view amountField)
+{
+    MonthTotals totals;
+    table.ClearFilter();
+    // Fields by position and values without conversion: this walks every record of the table.
+    const int dateIndex = table.FieldIndex(dateField);
+    const int amountIndex = table.FieldIndex(amountField);
+    for (table.MoveFirst(); !table.Eof(); table.MoveNext()) {
+        const Value date = table.Get(dateIndex);
+        const Value amount = table.Get(amountIndex);
+        const auto* day = std::get_if<Date>(&date.variant());
+        const auto* sum = std::get_if<Money>(&amount.variant());
+        if (day && sum) {
+            totals[{day->year(), day->month()}] += *sum;
+        }
+    }
+    if (table.RecordCount() > 0) {
+        table.MoveFirst();
+    }
+    return totals;
+}
+
 cExpense::cExpense(AppContext& app) : app_(app), table_(app.files)
 {
     table_.setDataFile(app.path("\\DataFiles\\expense.txt"));
@@ -224,20 +246,7 @@ std::unordered_map<std::int32_t, Money> cExpense::GetCategoryTotals(std::int16_t
 
 MonthTotals cExpense::GetMonthTotals()
 {
-    MonthTotals totals;
-    RecordSet& rs = *table_.rs;
-    rs.ClearFilter();
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        if (rs.IsNull("TrxDate")) {
-            continue;
-        }
-        const Date d = TrxDate();
-        totals[{d.year(), d.month()}] += TrxAmt();
-    }
-    if (rs.RecordCount() > 0) {
-        rs.MoveFirst();
-    }
-    return totals;
+    return monthTotalsOf(*table_.rs, "TrxDate", "TrxAmt");
 }
 
 bool cExpense::Expense_Exists(Money amount, Date date, std::string_view description, std::int32_t catId)

@@ -71,6 +71,9 @@ private:
 /// "<field> >= <first day> and <field> <= <last day>" for a period code and year.
 std::string periodCriteria(std::string_view dateField, int m, int y);
 
+/// Sums of the amount field per (year, month) of the date field over the whole table.
+MonthTotals monthTotalsOf(RecordSet& table, std::string_view dateField, std::string_view amountField);
+
 /// The recent-activity record set: TrxDate, TrxAmt, TrxDesc.
 RecordSet::Ptr newRecentActivityRecordSet();
 

@@ -136,20 +136,7 @@ Money cIncome::GetMonthTotalIncome(std::int16_t m, std::int16_t y)
 
 MonthTotals cIncome::GetMonthTotals()
 {
-    MonthTotals totals;
-    RecordSet& rs = *table_.rs;
-    rs.ClearFilter();
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        if (rs.IsNull("IncDate")) {
-            continue;
-        }
-        const Date d = IncDate();
-        totals[{d.year(), d.month()}] += IncAmt();
-    }
-    if (rs.RecordCount() > 0) {
-        rs.MoveFirst();
-    }
-    return totals;
+    return monthTotalsOf(*table_.rs, "IncDate", "IncAmt");
 }
 
 RecordSet::Ptr cIncome::GetRecentActivity(std::int16_t days)
