@@ -85,6 +85,7 @@ private slots:
     void tables_data();
     void tables();
     void tableCellsKeepAlignmentAndWidths();
+    void namedBorderSidesDrawUnlessStyledNone();
     void oversizedRowIsBounded();
     void everyPrefixAndDamagedByteOfASampleLoads();
     void loadFromFile();
@@ -337,6 +338,21 @@ void TestRtfReader::tableCellsKeepAlignmentAndWidths()
 
     QVERIFY(document.find("before").position() < table->firstPosition());
     QVERIFY(document.find("after").position() > table->lastPosition());
+}
+
+void TestRtfReader::namedBorderSidesDrawUnlessStyledNone()
+{
+    // The printable report names the four sides without a style; that still means lines on every side.
+    const auto border = [](const QByteArray& definition) {
+        QTextDocument document;
+        loadRtf(document, "{\\rtf1\\trowd" + definition + "\\cellx1440\\pard\\intbl A\\cell\\row}");
+        const QList<QTextTable*> tables = tablesOf(document);
+        return tables.isEmpty() ? -1.0 : tables.first()->format().border();
+    };
+    QVERIFY(border("\\clbrdrt\\clbrdrl\\clbrdrb\\clbrdrr") > 0);
+    QVERIFY(border("\\clbrdrt\\brdrs") > 0);
+    QCOMPARE(border("\\clbrdrt\\brdrnone"), 0.0);
+    QCOMPARE(border(""), 0.0);
 }
 
 void TestRtfReader::oversizedRowIsBounded()

@@ -8,6 +8,7 @@
 #include "shell/Ui.h"
 #include "widgets/RtfReader.h"
 
+#include <QFont>
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -71,6 +72,10 @@ void fPrintable::Display(const QString& title)
         // The document is still shown and can be printed; only its copy beside the program is missing.
         tell(main_.app(), "The printable report could not be saved. " + error);
     }
+    // Text the document gives no size (the title) takes RTF's own default of 12 points, as the table does.
+    QFont base("Times New Roman");
+    base.setPointSize(12);
+    rtf_->document()->setDefaultFont(base);
     loadRtf(*rtf_->document(), QByteArray::fromStdString(document));
 }
 

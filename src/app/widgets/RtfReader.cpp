@@ -577,6 +577,8 @@ private:
             break;
         case Word::RowDefinition:
             m_rowDefinition = RowDefinition{};
+            m_visibleBorderSides = 0;
+            m_awaitingBorderStyle = false;
             break;
         case Word::RowLeft:
             m_rowDefinition.left = std::clamp(parameter, -kMaxTwips, kMaxTwips);
@@ -609,19 +611,25 @@ private:
         }
     }
 
-    // A row gets grid lines when a cell or row border is given a visible style: "\clbrdrt\brdrs" draws,
+    // A row gets grid lines when a cell or row border is named, unless its style says none: "\clbrdrt\brdrs" and
+    // a bare "\clbrdrt" (as the printable report writes it, meaning a border on that side) draw,
     // "\clbrdrt\brdrnone" does not. Width, colour and spacing words between the two are not styles.
     void noteBorderWord(std::string_view name)
     {
         if (!name.starts_with("brdr")) {
+            if (m_awaitingBorderStyle)
+                ++m_visibleBorderSides; // the side before had no style of its own
             m_awaitingBorderStyle = true;
+            m_rowDefinition.borders = true;
             return;
         }
         if (!m_awaitingBorderStyle || name == "brdrw" || name == "brdrcf" || name == "brdrsp")
             return;
         m_awaitingBorderStyle = false;
-        if (name != "brdrnone" && name != "brdrnil")
-            m_rowDefinition.borders = true;
+        if (name == "brdrnone" || name == "brdrnil")
+            m_rowDefinition.borders = m_visibleBorderSides > 0;
+        else
+            ++m_visibleBorderSides;
     }
 
     void addChar(char16_t c)
@@ -868,6 +876,7 @@ private:
 
     RowDefinition m_rowDefinition;
     bool m_awaitingBorderStyle = false;
+    int m_visibleBorderSides = 0; ///< sides of the row definition given a visible style
     Cell m_cell;
     QList<Cell> m_rowCells;
     QTextTable* m_table = nullptr; // the table that the next row joins, until body text intervenes
