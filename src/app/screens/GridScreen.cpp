@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pursekin {
@@ -586,6 +587,76 @@ int GridScreen::columnWidth(int column) const
     return fg_->isColumnHidden(column) ? 0 : fg_->columnWidth(column);
 }
 
+void GridScreen::layOverlayKeepingTyped()
+{
+    struct Typed
+    {
+        QString text;
+        int entry = -1;
+    };
+    const std::vector<OverlayControl> overlay = overlayControls();
+    std::vector<Typed> typed;
+    typed.reserve(overlay.size());
+    for (const OverlayControl& control : overlay) {
+        if (const auto* edit = qobject_cast<QLineEdit*>(control.control)) {
+            typed.push_back({edit->text(), -1});
+        } else if (const auto* combo = qobject_cast<QComboBox*>(control.control)) {
+            typed.push_back({{}, combo->currentIndex()});
+        } else {
+            typed.push_back({});
+        }
+    }
+    layOverlay();
+    if (isVisible()) {
+        return;
+    }
+    for (std::size_t i = 0; i < overlay.size(); ++i) {
+        if (auto* edit = qobject_cast<QLineEdit*>(overlay[i].control)) {
+            edit->setText(typed[i].text);
+        } else if (auto* combo = qobject_cast<QComboBox*>(overlay[i].control)) {
+            combo->setCurrentIndex(typed[i].entry);
+        }
+    }
+}
+
+int GridScreen::gridWidth() const
+{
+    return std::max(0, width() - twipsToPixels(400));
+}
+
+int GridScreen::arrangeStripAndGrid(int controlHeight, int bottomMargin)
+{
+    const auto tw = [](double twips) { return twipsToPixels(twips); };
+    const int left = tw(200);
+    QFont labelFont = settingsFont();
+    labelFont.setBold(true);
+    labelFont.setUnderline(true);
+    const int controlsTop = QFontMetrics(labelFont).height() + tw(40) + tw(20);
+    frame2_->setGeometry(left, shape_->y() + shape_->height(), gridWidth(), controlsTop + controlHeight);
+
+    const int gridTop = frame2_->y() + frame2_->height();
+    int gridHeight = fg_->height();
+    if (height() > gridTop + tw(800)) {
+        gridHeight = height() - gridTop - tw(bottomMargin);
+    }
+    fg_->setGeometry(left, gridTop, gridWidth(), gridHeight);
+    setMinimumHeight(gridTop + tw(1000));
+    sizeColumns();
+    return controlsTop;
+}
+
+void GridScreen::placeUnderColumn(QWidget& control, int column, int top, int height)
+{
+    control.setGeometry(columnLeft(column), top, std::max(0, columnWidth(column) - twipsToPixels(10)), height);
+}
+
+void GridScreen::placeAddButton(QWidget& add, int top, int height)
+{
+    const int addLeft = columnLeft(deleteColumn());
+    const int room = gridWidth() - addLeft;
+    add.setGeometry(addLeft, top, room > 0 ? room : add.width(), height);
+}
+
 void GridScreen::endEditOnFocus(QWidget* widget)
 {
     widget->installEventFilter(this);
@@ -678,6 +749,17 @@ void GridScreen::resizeEvent(QResizeEvent* event)
     const QMdiSubWindow* sub = subWindow();
     if (gridReady_ && !(sub && sub->isMinimized())) {
         arrangeControls();
+    }
+}
+
+void GridScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (QMdiSubWindow* sub = subWindow()) {
+            sub->showMaximized();
+        }
     }
 }
 

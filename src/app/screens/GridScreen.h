@@ -221,12 +221,23 @@ protected:
     int columnWidth(int column) const;
     /// Lays the overlay over the row in edit again (after a resize), with the row's cell texts.
     void layOverlay();
+    /// layOverlay() for the layout pass: a hidden screen is only being set aside or brought back, which must not
+    /// lose what was typed into the overlay, so its boxes keep their texts and its lists their selections.
+    void layOverlayKeepingTyped();
     /// Hides the overlay and leaves no row in edit.
     void endEdit();
     /// The focus entering this widget ends a pending edit.
     void endEditOnFocus(QWidget* widget);
     /// The column widths for the grid's present width (SizeGridColumns).
     void sizeColumns();
+    /// The add strip under the banner (the heading labels along its top, controls `controlHeight` high under them)
+    /// and the grid under the strip, down to `bottomMargin` twips above the screen's bottom when there is room;
+    /// then the column widths. Returns the top of the strip's controls within the strip.
+    int arrangeStripAndGrid(int controlHeight, int bottomMargin);
+    /// Places an add-strip control under its column, a little narrower than the column.
+    void placeUnderColumn(QWidget& control, int column, int top, int height);
+    /// Places the Add button from the delete column to the strip's right end.
+    void placeAddButton(QWidget& add, int top, int height);
     /// The banner (shape across the screen, title across it less its left margin on both sides, StyleFormTitle)
     /// and the heading labels over the grid's width. Call after sizing the grid and its columns.
     void layoutBannerAndLabels();
@@ -244,8 +255,11 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /// The first show maximises the screen's child window.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    int gridWidth() const;
     void beginEdit(int row);
     void headingClicked(int j);
     void gridMouseUp(const QPoint& pos);
@@ -274,6 +288,7 @@ private:
     bool busy_ = false;    ///< loading, filling or laying the overlay: scrolling ends no edit
     bool closing_ = false; ///< the save question is up: focus coming back ends nothing
     bool active_ = false;  ///< the child window is the active one
+    bool shownOnce_ = false;
 };
 
 } // namespace pursekin

@@ -346,17 +346,6 @@ void fBudget::activated()
     fillGrid();
 }
 
-void fBudget::showEvent(QShowEvent* event)
-{
-    GridScreen::showEvent(event);
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        if (QMdiSubWindow* sub = subWindow()) {
-            sub->showMaximized();
-        }
-    }
-}
-
 void fBudget::arrangeControls()
 {
     const auto tw = [](double twips) { return twipsToPixels(twips); };
@@ -370,37 +359,16 @@ void fBudget::arrangeControls()
 
     QTableWidget* fg = grid();
     setMinimumWidth(tw(1500));
-    const int gridWidth = std::max(0, width() - tw(400));
-    const int left = tw(200);
-
-    // The add strip: the heading labels along its top, the new-line controls under them.
-    QFont labelFont = font;
-    labelFont.setBold(true);
-    labelFont.setUnderline(true);
-    const int controlsTop = QFontMetrics(labelFont).height() + tw(40) + tw(20);
     const int controlHeight = NewCatDesc->sizeHint().height();
-    frame2()->setGeometry(left, shape()->y() + shape()->height(), gridWidth, controlsTop + controlHeight);
-
-    const int gridTop = frame2()->y() + frame2()->height();
-    int gridHeight = fg->height();
-    if (height() > gridTop + tw(800)) {
-        gridHeight = height() - gridTop - tw(800);
-    }
-    fg->setGeometry(left, gridTop, gridWidth, gridHeight);
-    setMinimumHeight(gridTop + tw(1000));
-    sizeColumns();
-
-    NewCatDesc->setGeometry(0, controlsTop, std::max(0, columnWidth(ColCategory) - tw(10)), controlHeight);
-    const std::pair<QLineEdit*, int> newBoxes[] = {
-        {NewTrxAmt, ColAmount}, {NewSpentAmt, ColSpent}, {NewRemaining, ColRemaining}};
-    for (const auto& [box, column] : newBoxes) {
-        box->setGeometry(columnLeft(column), controlsTop, std::max(0, columnWidth(column) - tw(10)), controlHeight);
+    const int controlsTop = arrangeStripAndGrid(controlHeight, 800);
+    const std::pair<QWidget*, int> newControls[] = {
+        {NewCatDesc, ColCategory}, {NewTrxAmt, ColAmount}, {NewSpentAmt, ColSpent}, {NewRemaining, ColRemaining}};
+    for (const auto& [control, column] : newControls) {
+        placeUnderColumn(*control, column, controlsTop, controlHeight);
     }
 
     if (pixelsToTwips(main().mdiArea()->width()) > 4000) {
-        const int addLeft = columnLeft(deleteColumn());
-        Add->setGeometry(addLeft, controlsTop, gridWidth - addLeft > 0 ? gridWidth - addLeft : Add->width(),
-                         NewTrxAmt->height());
+        placeAddButton(*Add, controlsTop, controlHeight);
 
         const int totalsTop = fg->y() + fg->height() + tw(20);
         const std::pair<QLineEdit*, int> totalBoxes[] = {

@@ -39,7 +39,6 @@ protected:
     void loaded() override;
     void activated() override;
     void arrangeControls() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void addLine();
@@ -60,7 +59,6 @@ private:
     QLineEdit* TotalSpentAmt;
     QLineEdit* TotalRemaining;
     ClickableLabel* Printable;
-    bool shownOnce_ = false;
 };
 
 } // namespace pursekin

@@ -10,12 +10,9 @@
 #include "shell/Ui.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace pursekin {
 
@@ -29,19 +26,6 @@ enum Column
     ColAmount = 5,
 };
 
-const QString Placeholder = QStringLiteral("[Enter Expense Description]");
-
-QLineEdit* textBox(QWidget* parent, const QString& name, const QString& accessibleName, bool rightAligned)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setAccessibleName(accessibleName);
-    if (rightAligned) {
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    return box;
-}
-
 QComboBox* dropDownList(QWidget* parent, const QString& name, const QString& accessibleName)
 {
     auto* list = new QComboBox(parent);
@@ -53,7 +37,8 @@ QComboBox* dropDownList(QWidget* parent, const QString& name, const QString& acc
 
 } // namespace
 
-fExpense::fExpense(Main& main, QWidget* parent) : GridScreen(main, "ExpenseTitle", parent)
+fExpense::fExpense(Main& main, QWidget* parent)
+    : TransactionScreen(main, "ExpenseTitle", "[Enter Expense Description]", 600, parent)
 {
     setObjectName("fExpense");
     setWindowTitle("Expenses");
@@ -75,11 +60,7 @@ fExpense::fExpense(Main& main, QWidget* parent) : GridScreen(main, "ExpenseTitle
     TrxDesc = textBox(this, "TrxDesc", "Description", false);
     TrxAmt = textBox(this, "TrxAmt", "Amount", true);
 
-    connect(Add, &QPushButton::clicked, this, &fExpense::addExpense);
-    connect(NewTrxAmt, &QLineEdit::returnPressed, this, &fExpense::addExpense);
-    for (QWidget* widget : std::initializer_list<QWidget*>{NewTrxDate, NewCatDesc, NewTrxDesc, NewTrxAmt, Add}) {
-        endEditOnFocus(widget);
-    }
+    connectAddStrip();
 
     // The screen works on the table as it is on disk.
     app().gExpense = std::make_unique<cExpense>(app());
@@ -114,6 +95,16 @@ std::vector<GridScreen::OverlayControl> fExpense::overlayControls() const
     return {{ColDate, TrxDate}, {ColCategory, CatDesc}, {ColDescription, TrxDesc}, {ColAmount, TrxAmt}};
 }
 
+std::vector<TransactionScreen::StripField> fExpense::addStripFields() const
+{
+    return {{NewTrxDate, ColDate}, {NewCatDesc, ColCategory}, {NewTrxDesc, ColDescription}, {NewTrxAmt, ColAmount}};
+}
+
+int fExpense::stripFieldHeight() const
+{
+    return NewCatDesc->sizeHint().height();
+}
+
 bool fExpense::gridClicksAllowed() const
 {
     return viewMonth() > 0;
@@ -127,11 +118,6 @@ void fExpense::beforeRows()
         // A refill while a row is in edit (activation) keeps the category chosen in the overlay.
         CatDesc->setCurrentIndex(CatDesc->findText(chosen, Qt::MatchExactly));
     }
-}
-
-void fExpense::afterRows()
-{
-    main().ShowRecentActivity();
 }
 
 bool fExpense::ValidateExpense(const QString& date, const QString& category, const QString& description,
@@ -165,7 +151,7 @@ bool fExpense::ValidateExpense(const QString& date, const QString& category, con
     return true;
 }
 
-void fExpense::addExpense()
+void fExpense::addTransaction()
 {
     if (!ValidateExpense(NewTrxDate->text(), NewCatDesc->currentText(), NewTrxDesc->text(), NewTrxAmt->text())) {
         return;
@@ -204,11 +190,6 @@ bool fExpense::editChanged(int)
     const std::optional<Money> amount = amountOf(TrxAmt->text());
     return !date || !amount || *date != expense.TrxDate() || expense.TrxDesc() != us(TrxDesc->text()) ||
            *amount != expense.TrxAmt() || expense.CatDesc() != us(CatDesc->currentText());
-}
-
-QString fExpense::editDescription(int) const
-{
-    return TrxDesc->text();
 }
 
 bool fExpense::saveEdit(int)
@@ -252,7 +233,7 @@ void fExpense::deleteRow(int row)
 
 void fExpense::resetAddStrip()
 {
-    NewTrxDesc->setText(Placeholder);
+    NewTrxDesc->setText(placeholder());
     NewTrxAmt->clear();
     const bool month = viewMonth() > 0;
     if (!month) {
@@ -278,19 +259,8 @@ void fExpense::resetAddStrip()
 
 void fExpense::styleAddStrip()
 {
-    frame2()->move(frame2()->x(), shape()->y() + shape()->height());
-    setColors(frame2(), mainColor(), fontColor());
-    const QFont font = settingsFont();
-    for (QWidget* widget : std::initializer_list<QWidget*>{NewTrxDate, NewCatDesc, NewTrxDesc, NewTrxAmt}) {
-        widget->setFont(font);
-    }
-    NewTrxAmt->clear();
+    TransactionScreen::styleAddStrip();
     NewTrxDesc->clear();
-}
-
-void fExpense::periodChanged()
-{
-    resetAddStrip();
 }
 
 void fExpense::loaded()
@@ -302,82 +272,6 @@ void fExpense::activated()
 {
     resetAddStrip();
     fillGrid();
-}
-
-bool fExpense::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == NewTrxDesc && event->type() == QEvent::FocusIn && NewTrxDesc->text() == Placeholder) {
-        NewTrxDesc->clear();
-    }
-    return GridScreen::eventFilter(watched, event);
-}
-
-void fExpense::resizeEvent(QResizeEvent* event)
-{
-    // Only the user's resizes: those of a hidden screen are its child window being maximised on opening, or set
-    // aside and maximised again while another child window is the active one.
-    if (isVisible()) {
-        styleAddStrip();
-    }
-    GridScreen::resizeEvent(event);
-}
-
-void fExpense::showEvent(QShowEvent* event)
-{
-    GridScreen::showEvent(event);
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        if (QMdiSubWindow* sub = subWindow()) {
-            sub->showMaximized();
-        }
-    }
-}
-
-void fExpense::arrangeControls()
-{
-    const auto tw = [](double twips) { return twipsToPixels(twips); };
-    QTableWidget* fg = grid();
-    const int gridWidth = std::max(0, width() - tw(400));
-    const int left = tw(200);
-
-    // The add strip: the heading labels along its top, the new-expense fields under them.
-    QFont labelFont = settingsFont();
-    labelFont.setBold(true);
-    labelFont.setUnderline(true);
-    const int controlsTop = QFontMetrics(labelFont).height() + tw(40) + tw(20);
-    const int controlHeight = NewCatDesc->sizeHint().height();
-    frame2()->setGeometry(left, shape()->y() + shape()->height(), gridWidth, controlsTop + controlHeight);
-
-    const int gridTop = frame2()->y() + frame2()->height();
-    int gridHeight = fg->height();
-    if (height() > gridTop + tw(800)) {
-        gridHeight = height() - gridTop - tw(600);
-    }
-    fg->setGeometry(left, gridTop, gridWidth, gridHeight);
-    setMinimumHeight(gridTop + tw(1000));
-    sizeColumns();
-
-    const std::pair<QWidget*, int> fields[] = {
-        {NewTrxDate, ColDate}, {NewCatDesc, ColCategory}, {NewTrxDesc, ColDescription}, {NewTrxAmt, ColAmount}};
-    for (const auto& [field, column] : fields) {
-        field->setGeometry(columnLeft(column), controlsTop, std::max(0, columnWidth(column) - tw(10)), controlHeight);
-    }
-    const int addLeft = columnLeft(deleteColumn());
-    Add->setGeometry(addLeft, controlsTop, gridWidth - addLeft > 0 ? gridWidth - addLeft : Add->width(),
-                     NewTrxAmt->height());
-
-    // Laid over its row again; a hidden screen is only being set aside or brought back, which must not lose what
-    // was typed into the overlay.
-    const QStringList typed{TrxDate->text(), TrxDesc->text(), TrxAmt->text()};
-    const int category = CatDesc->currentIndex();
-    layOverlay();
-    if (!isVisible()) {
-        TrxDate->setText(typed[0]);
-        TrxDesc->setText(typed[1]);
-        TrxAmt->setText(typed[2]);
-        CatDesc->setCurrentIndex(category);
-    }
-    layoutBannerAndLabels();
 }
 
 } // namespace pursekin

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "screens/GridScreen.h"
+#include "screens/TransactionScreen.h"
 
 #include <cstdint>
 #include <optional>
 
 class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 namespace pursekin {
 
@@ -16,7 +14,7 @@ class Main;
 
 /// The expense screen: the expenses of one month (or of a whole year, read only), each charged to a category of
 /// its own month's budget. Expenses are added in the add strip, changed in place and deleted from their row.
-class fExpense : public GridScreen
+class fExpense : public TransactionScreen
 {
     Q_OBJECT
 public:
@@ -36,35 +34,22 @@ protected:
     std::vector<OverlayControl> overlayControls() const override;
     bool gridClicksAllowed() const override;
     void beforeRows() override;
-    void afterRows() override;
     bool editChanged(int row) override;
-    QString editDescription(int row) const override;
     bool saveEdit(int row) override;
     void deleteRow(int row) override;
-    void periodChanged() override;
     void loaded() override;
     void activated() override;
-    void arrangeControls() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    std::vector<StripField> addStripFields() const override;
+    void addTransaction() override;
+    void resetAddStrip() override;
+    void styleAddStrip() override;
+    int stripFieldHeight() const override;
 
 private:
-    void addExpense();
-    void resetAddStrip();
-    void styleAddStrip();
     bool saveFailed();
 
-    QLineEdit* NewTrxDate;
     QComboBox* NewCatDesc;
-    QLineEdit* NewTrxDesc;
-    QLineEdit* NewTrxAmt;
-    QPushButton* Add;
-    QLineEdit* TrxDate;
     QComboBox* CatDesc;
-    QLineEdit* TrxDesc;
-    QLineEdit* TrxAmt;
-    bool shownOnce_ = false;
 };
 
 } // namespace pursekin

@@ -7,12 +7,9 @@
 #include "shell/Main.h"
 #include "shell/Ui.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace pursekin {
 
@@ -25,22 +22,10 @@ enum Column
     ColAmount = 3,
 };
 
-const QString Placeholder = QStringLiteral("[Enter Income Description]");
-
-QLineEdit* textBox(QWidget* parent, const QString& name, const QString& accessibleName, bool rightAligned)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setAccessibleName(accessibleName);
-    if (rightAligned) {
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    return box;
-}
-
 } // namespace
 
-fIncome::fIncome(Main& main, QWidget* parent) : GridScreen(main, "IncomeTitle", parent)
+fIncome::fIncome(Main& main, QWidget* parent)
+    : TransactionScreen(main, "IncomeTitle", "[Enter Income Description]", 800, parent)
 {
     setObjectName("fIncome");
     setWindowTitle("Income");
@@ -59,11 +44,7 @@ fIncome::fIncome(Main& main, QWidget* parent) : GridScreen(main, "IncomeTitle", 
     TrxDesc = textBox(this, "TrxDesc", "Description", false);
     TrxAmt = textBox(this, "TrxAmt", "Amount", true);
 
-    connect(Add, &QPushButton::clicked, this, &fIncome::addIncome);
-    connect(NewTrxAmt, &QLineEdit::returnPressed, this, &fIncome::addIncome);
-    for (QWidget* widget : std::initializer_list<QWidget*>{NewTrxDate, NewTrxDesc, NewTrxAmt, Add}) {
-        endEditOnFocus(widget);
-    }
+    connectAddStrip();
 
     // The screen works on the table as it is on disk.
     app().gIncome = std::make_unique<cIncome>(app());
@@ -96,9 +77,9 @@ std::vector<GridScreen::OverlayControl> fIncome::overlayControls() const
     return {{ColDate, TrxDate}, {ColDescription, TrxDesc}, {ColAmount, TrxAmt}};
 }
 
-void fIncome::afterRows()
+std::vector<TransactionScreen::StripField> fIncome::addStripFields() const
 {
-    main().ShowRecentActivity();
+    return {{NewTrxDate, ColDate}, {NewTrxDesc, ColDescription}, {NewTrxAmt, ColAmount}};
 }
 
 bool fIncome::ValidateIncome(const QString& date, const QString& description, const QString& amount,
@@ -117,7 +98,7 @@ bool fIncome::ValidateIncome(const QString& date, const QString& description, co
     return true;
 }
 
-void fIncome::addIncome()
+void fIncome::addTransaction()
 {
     if (!ValidateIncome(NewTrxDate->text(), NewTrxDesc->text(), NewTrxAmt->text())) {
         return;
@@ -153,11 +134,6 @@ bool fIncome::editChanged(int)
     const std::optional<Money> amount = amountOf(TrxAmt->text());
     return !date || !amount || *date != income.IncDate() || income.IncDesc() != us(TrxDesc->text()) ||
            *amount != income.IncAmt();
-}
-
-QString fIncome::editDescription(int) const
-{
-    return TrxDesc->text();
 }
 
 bool fIncome::saveEdit(int)
@@ -205,104 +181,19 @@ void fIncome::resetAddStrip()
     for (QWidget* widget : std::initializer_list<QWidget*>{NewTrxDate, NewTrxAmt, NewTrxDesc}) {
         widget->setEnabled(true);
     }
-    NewTrxDesc->setText(Placeholder);
+    NewTrxDesc->setText(placeholder());
 }
 
 void fIncome::styleAddStrip()
 {
-    frame2()->move(frame2()->x(), shape()->y() + shape()->height());
-    setColors(frame2(), mainColor(), fontColor());
-    const QFont font = settingsFont();
-    for (QWidget* widget : std::initializer_list<QWidget*>{NewTrxAmt, NewTrxDesc, NewTrxDate}) {
-        widget->setFont(font);
-    }
-    NewTrxAmt->clear();
-    NewTrxDesc->setText(Placeholder);
-}
-
-void fIncome::periodChanged()
-{
-    resetAddStrip();
+    TransactionScreen::styleAddStrip();
+    NewTrxDesc->setText(placeholder());
 }
 
 void fIncome::loaded()
 {
     styleAddStrip();
     resetAddStrip();
-}
-
-bool fIncome::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool handled = GridScreen::eventFilter(watched, event);
-    if (watched == NewTrxDesc && event->type() == QEvent::FocusIn && NewTrxDesc->text() == Placeholder) {
-        NewTrxDesc->clear();
-    }
-    return handled;
-}
-
-void fIncome::resizeEvent(QResizeEvent* event)
-{
-    // Only the user's resizes: those of a hidden screen are its child window being maximised on opening, or set
-    // aside and maximised again while another child window is the active one.
-    if (isVisible()) {
-        styleAddStrip();
-    }
-    GridScreen::resizeEvent(event);
-}
-
-void fIncome::showEvent(QShowEvent* event)
-{
-    GridScreen::showEvent(event);
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        if (QMdiSubWindow* sub = subWindow()) {
-            sub->showMaximized();
-        }
-    }
-}
-
-void fIncome::arrangeControls()
-{
-    const auto tw = [](double twips) { return twipsToPixels(twips); };
-    QTableWidget* fg = grid();
-    const int gridWidth = std::max(0, width() - tw(400));
-    const int left = tw(200);
-
-    // The add strip: the heading labels along its top, the new-income fields under them.
-    QFont labelFont = settingsFont();
-    labelFont.setBold(true);
-    labelFont.setUnderline(true);
-    const int controlsTop = QFontMetrics(labelFont).height() + tw(40) + tw(20);
-    const int controlHeight = NewTrxAmt->sizeHint().height();
-    frame2()->setGeometry(left, shape()->y() + shape()->height(), gridWidth, controlsTop + controlHeight);
-
-    const int gridTop = frame2()->y() + frame2()->height();
-    int gridHeight = fg->height();
-    if (height() > gridTop + tw(800)) {
-        gridHeight = height() - gridTop - tw(800);
-    }
-    fg->setGeometry(left, gridTop, gridWidth, gridHeight);
-    setMinimumHeight(gridTop + tw(1000));
-    sizeColumns();
-
-    const std::pair<QLineEdit*, int> fields[] = {
-        {NewTrxDate, ColDate}, {NewTrxDesc, ColDescription}, {NewTrxAmt, ColAmount}};
-    for (const auto& [field, column] : fields) {
-        field->setGeometry(columnLeft(column), controlsTop, std::max(0, columnWidth(column) - tw(10)), controlHeight);
-    }
-    const int addLeft = columnLeft(deleteColumn());
-    Add->setGeometry(addLeft, controlsTop, gridWidth - addLeft > 0 ? gridWidth - addLeft : Add->width(), controlHeight);
-
-    // Laid over its row again; a hidden screen is only being set aside or brought back, which must not lose what
-    // was typed into the overlay.
-    const QStringList typed{TrxDate->text(), TrxDesc->text(), TrxAmt->text()};
-    layOverlay();
-    if (!isVisible()) {
-        TrxDate->setText(typed[0]);
-        TrxDesc->setText(typed[1]);
-        TrxAmt->setText(typed[2]);
-    }
-    layoutBannerAndLabels();
 }
 
 } // namespace pursekin

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "screens/GridScreen.h"
+#include "screens/TransactionScreen.h"
 
 #include <cstdint>
 #include <optional>
-
-class QLineEdit;
-class QPushButton;
 
 namespace pursekin {
 
@@ -15,7 +12,7 @@ class Main;
 
 /// The income screen: the income of one month or of a whole year. Income needs no budget, so the add strip, the
 /// in-place editing and the delete picture work in every view.
-class fIncome : public GridScreen
+class fIncome : public TransactionScreen
 {
     Q_OBJECT
 public:
@@ -34,32 +31,17 @@ protected:
     QString titleText() const override;
     std::vector<OverlayControl> overlayControls() const override;
     bool hideGridWhileFilling() const override { return false; }
-    void afterRows() override;
     bool editChanged(int row) override;
-    QString editDescription(int row) const override;
     bool saveEdit(int row) override;
     void deleteRow(int row) override;
-    void periodChanged() override;
     void loaded() override;
-    void arrangeControls() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    std::vector<StripField> addStripFields() const override;
+    void addTransaction() override;
+    void resetAddStrip() override;
+    void styleAddStrip() override;
 
 private:
-    void addIncome();
-    void resetAddStrip();
-    void styleAddStrip();
     void reloadTable();
-
-    QLineEdit* NewTrxDate;
-    QLineEdit* NewTrxDesc;
-    QLineEdit* NewTrxAmt;
-    QPushButton* Add;
-    QLineEdit* TrxDate;
-    QLineEdit* TrxDesc;
-    QLineEdit* TrxAmt;
-    bool shownOnce_ = false;
 };
 
 } // namespace pursekin

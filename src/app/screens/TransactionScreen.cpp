@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "screens/TransactionScreen.h"
+
+#include "shell/Main.h"
+#include "shell/Ui.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pursekin {
+
+TransactionScreen::TransactionScreen(Main& main, const QString& titleName, const QString& placeholder,
+                                     int gridBottomMargin, QWidget* parent)
+    : GridScreen(main, titleName, parent), placeholder_(placeholder), gridBottomMargin_(gridBottomMargin)
+{
+}
+
+QLineEdit* TransactionScreen::textBox(QWidget* parent, const QString& name, const QString& accessibleName,
+                                      bool rightAligned)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    if (rightAligned) {
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return box;
+}
+
+void TransactionScreen::connectAddStrip()
+{
+    connect(Add, &QPushButton::clicked, this, &TransactionScreen::addTransaction);
+    connect(NewTrxAmt, &QLineEdit::returnPressed, this, &TransactionScreen::addTransaction);
+    for (const StripField& field : addStripFields()) {
+        endEditOnFocus(field.control);
+    }
+    endEditOnFocus(Add);
+}
+
+QString TransactionScreen::editDescription(int) const
+{
+    return TrxDesc->text();
+}
+
+void TransactionScreen::afterRows()
+{
+    main().ShowRecentActivity();
+}
+
+void TransactionScreen::periodChanged()
+{
+    resetAddStrip();
+}
+
+void TransactionScreen::styleAddStrip()
+{
+    frame2()->move(frame2()->x(), shape()->y() + shape()->height());
+    setColors(frame2(), mainColor(), fontColor());
+    const QFont font = settingsFont();
+    for (const StripField& field : addStripFields()) {
+        field.control->setFont(font);
+    }
+    NewTrxAmt->clear();
+}
+
+int TransactionScreen::stripFieldHeight() const
+{
+    return NewTrxAmt->sizeHint().height();
+}
+
+bool TransactionScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == NewTrxDesc && event->type() == QEvent::FocusIn && NewTrxDesc->text() == placeholder_) {
+        NewTrxDesc->clear();
+    }
+    return GridScreen::eventFilter(watched, event);
+}
+
+void TransactionScreen::resizeEvent(QResizeEvent* event)
+{
+    // Only the user's resizes: those of a hidden screen are its child window being maximised on opening, or set
+    // aside and maximised again while another child window is the active one.
+    if (isVisible()) {
+        styleAddStrip();
+    }
+    GridScreen::resizeEvent(event);
+}
+
+void TransactionScreen::arrangeControls()
+{
+    const int fieldHeight = stripFieldHeight();
+    const int fieldsTop = arrangeStripAndGrid(fieldHeight, gridBottomMargin_);
+    for (const StripField& field : addStripFields()) {
+        placeUnderColumn(*field.control, field.column, fieldsTop, fieldHeight);
+    }
+    placeAddButton(*Add, fieldsTop, fieldHeight);
+    layOverlayKeepingTyped();
+    layoutBannerAndLabels();
+}
+
+} // namespace pursekin

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "screens/GridScreen.h"
+
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+
+namespace pursekin {
+
+class Main;
+
+/// The common ground of the expense and income screens: an add strip of new-transaction fields under their columns
+/// with an Add button, whose description box shows a placeholder until the user enters it; the overlay's date,
+/// description and amount boxes; and the recent-activity panel brought up to date with every fill.
+///
+/// A screen creates the boxes below in its constructor, in the order the Tab key is to visit them and with its own
+/// controls among them, then calls connectAddStrip(), replaces its table object and calls loadScreen().
+class TransactionScreen : public GridScreen
+{
+    Q_OBJECT
+protected:
+    /// `placeholder` is what the new description box shows until entered; `gridBottomMargin` the twips left below
+    /// the grid.
+    TransactionScreen(Main& main, const QString& titleName, const QString& placeholder, int gridBottomMargin,
+                      QWidget* parent);
+
+    /// A text box of the add strip or the overlay.
+    static QLineEdit* textBox(QWidget* parent, const QString& name, const QString& accessibleName, bool rightAligned);
+
+    /// An add-strip field and the grid column it stands under.
+    struct StripField
+    {
+        QWidget* control;
+        int column;
+    };
+    /// The add strip's fields, left to right (the Add button not among them).
+    virtual std::vector<StripField> addStripFields() const = 0;
+    /// The Add button or Return in the amount box: validate the add strip, add its transaction, save and refill.
+    virtual void addTransaction() = 0;
+    /// The add strip ready for a new transaction of the period on display (on every period change).
+    virtual void resetAddStrip() = 0;
+    /// The add strip under the banner in the program's colours and font, its amount cleared: on load and on every
+    /// resize of the user's.
+    virtual void styleAddStrip();
+    /// The height of the add strip's fields: that of the amount box.
+    virtual int stripFieldHeight() const;
+
+    /// Ends an edit on the focus entering an add-strip field or the Add button, and makes both add.
+    void connectAddStrip();
+    const QString& placeholder() const { return placeholder_; }
+
+    QString editDescription(int row) const override;
+    void afterRows() override;
+    void periodChanged() override;
+    void arrangeControls() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    QLineEdit* NewTrxDate = nullptr;
+    QLineEdit* NewTrxDesc = nullptr;
+    QLineEdit* NewTrxAmt = nullptr;
+    QPushButton* Add = nullptr;
+    QLineEdit* TrxDate = nullptr;
+    QLineEdit* TrxDesc = nullptr;
+    QLineEdit* TrxAmt = nullptr;
+
+private:
+    QString placeholder_;
+    int gridBottomMargin_;
+};
+
+} // namespace pursekin
