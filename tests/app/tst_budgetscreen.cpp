@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
+#include "guisupport/ScreenTestHelpers.h"
 #include "reports/fPrintable.h"
 #include "screens/fBudget.h"
 
@@ -27,52 +28,7 @@ void writeMarch(GuiHarness& h)
 /// The visible cells of each row: "Food|150.00|40.00|110.00".
 QStringList rows(const fBudget* screen)
 {
-    QStringList result;
-    const QTableWidget* fg = screen->grid();
-    for (int row = 0; row < fg->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 4; column <= 7; ++column) {
-            cells << fg->item(row, column)->text();
-        }
-        result << cells.join('|');
-    }
-    return result;
-}
-
-QStringList entries(const QComboBox* list)
-{
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i) {
-        result << list->itemText(i);
-    }
-    return result;
-}
-
-void clickCell(fBudget* screen, int row, int column)
-{
-    QTableWidget* fg = screen->grid();
-    const QRect cell = fg->visualRect(fg->model()->index(row, column));
-    QTest::mouseClick(fg->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-void choosePeriod(fBudget* screen, const QString& entry)
-{
-    QComboBox* list = screen->monthYear();
-    const int index = list->findText(entry);
-    QVERIFY2(index >= 0, qPrintable(entry));
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
-void typeInto(QLineEdit* box, const QString& text)
-{
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
-
-QString failures(const GuiHarness& h)
-{
-    return h.prompt.failures.join('\n');
+    return gridRows(*screen, {4, 5, 6, 7});
 }
 
 } // namespace

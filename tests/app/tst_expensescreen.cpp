@@ -10,6 +10,7 @@
 
 #ifndef Q_MOC_RUN
 #include "guisupport/GuiHarness.h"
+#include "guisupport/ScreenTestHelpers.h"
 #include "screens/fExpense.h"
 #endif
 
@@ -36,78 +37,7 @@ void writeFixture(GuiHarness& h)
 /// The visible cells of each row: "03/02/2004|Food|Groceries|12.50".
 QStringList rows(const fExpense* screen)
 {
-    QStringList result;
-    const QTableWidget* fg = screen->grid();
-    for (int row = 0; row < fg->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 1; column <= 5; ++column) {
-            if (column != 2) {
-                cells << fg->item(row, column)->text();
-            }
-        }
-        result << cells.join('|');
-    }
-    return result;
-}
-
-QStringList entries(const QComboBox* list)
-{
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i) {
-        result << list->itemText(i);
-    }
-    return result;
-}
-
-void clickCell(fExpense* screen, int row, int column)
-{
-    QTableWidget* fg = screen->grid();
-    const QRect cell = fg->visualRect(fg->model()->index(row, column));
-    QTest::mouseClick(fg->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-void choosePeriod(fExpense* screen, const QString& entry)
-{
-    QComboBox* list = screen->monthYear();
-    const int index = list->findText(entry);
-    QVERIFY2(index >= 0, qPrintable(entry));
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
-void typeInto(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(box, Qt::Key_Delete);
-    } else {
-        QTest::keyClicks(box, text);
-    }
-}
-
-/// Queues the answers to the prompts expected, each "Yes: text", "No: text" or a message answered with OK.
-void expectPrompts(GuiHarness& h, const QStringList& prompts)
-{
-    for (const QString& prompt : prompts) {
-        if (prompt.startsWith("Yes: ")) {
-            h.prompt.answer(PromptAnswer::Yes, prompt.mid(5).toStdString());
-        } else if (prompt.startsWith("No: ")) {
-            h.prompt.answer(PromptAnswer::No, prompt.mid(4).toStdString());
-        } else {
-            h.prompt.answer(PromptAnswer::Ok, prompt.toStdString());
-        }
-    }
-}
-
-QString recentActivity(GuiHarness& h)
-{
-    return h.main().findChild<QPlainTextEdit*>("rtbRecent")->toPlainText();
-}
-
-QString failures(const GuiHarness& h)
-{
-    return h.prompt.failures.join('\n');
+    return gridRows(*screen, {1, 3, 4, 5});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #ifndef Q_MOC_RUN
 #include "guisupport/GuiHarness.h"
+#include "guisupport/ScreenTestHelpers.h"
 #include "screens/fIncome.h"
 #endif
 
@@ -34,58 +35,7 @@ void writeFixture(GuiHarness& h)
 /// The visible cells of each row: "03/01/2004|Salary|2000.00".
 QStringList rows(const fIncome* screen)
 {
-    QStringList result;
-    const QTableWidget* fg = screen->grid();
-    for (int row = 0; row < fg->rowCount(); ++row) {
-        result << QStringList{fg->item(row, 1)->text(), fg->item(row, 2)->text(), fg->item(row, 3)->text()}.join('|');
-    }
-    return result;
-}
-
-void clickCell(fIncome* screen, int row, int column)
-{
-    QTableWidget* fg = screen->grid();
-    const QRect cell = fg->visualRect(fg->model()->index(row, column));
-    QTest::mouseClick(fg->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-void choosePeriod(fIncome* screen, const QString& entry)
-{
-    QComboBox* list = screen->monthYear();
-    const int index = list->findText(entry);
-    QVERIFY2(index >= 0, qPrintable(entry));
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
-void typeInto(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(box, Qt::Key_Delete);
-    } else {
-        QTest::keyClicks(box, text);
-    }
-}
-
-/// Queues the answers to the prompts expected, each "Yes: text", "No: text" or a message answered with OK.
-void expectPrompts(GuiHarness& h, const QStringList& prompts)
-{
-    for (const QString& prompt : prompts) {
-        if (prompt.startsWith("Yes: ")) {
-            h.prompt.answer(PromptAnswer::Yes, prompt.mid(5).toStdString());
-        } else if (prompt.startsWith("No: ")) {
-            h.prompt.answer(PromptAnswer::No, prompt.mid(4).toStdString());
-        } else {
-            h.prompt.answer(PromptAnswer::Ok, prompt.toStdString());
-        }
-    }
-}
-
-QString recentActivity(GuiHarness& h)
-{
-    return h.main().findChild<QPlainTextEdit*>("rtbRecent")->toPlainText();
+    return gridRows(*screen, {1, 2, 3});
 }
 
 } // namespace

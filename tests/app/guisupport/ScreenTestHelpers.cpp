@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+#include "guisupport/ScreenTestHelpers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "guisupport/GuiHarness.h"
+#include "screens/GridScreen.h"
+
+namespace pursekin::test {
+
+QStringList gridRows(const GridScreen& screen, const QList<int>& columns)
+{
+    QStringList result;
+    const QTableWidget* fg = screen.grid();
+    for (int row = 0; row < fg->rowCount(); ++row) {
+        QStringList cells;
+        for (const int column : columns) {
+            cells << fg->item(row, column)->text();
+        }
+        result << cells.join('|');
+    }
+    return result;
+}
+
+QStringList entries(const QComboBox* list)
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i) {
+        result << list->itemText(i);
+    }
+    return result;
+}
+
+void clickCell(const GridScreen* screen, int row, int column)
+{
+    QTableWidget* fg = screen->grid();
+    const QRect cell = fg->visualRect(fg->model()->index(row, column));
+    QTest::mouseClick(fg->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void choosePeriod(const GridScreen* screen, const QString& entry)
+{
+    QComboBox* list = screen->monthYear();
+    const int index = list->findText(entry);
+    QVERIFY2(index >= 0, qPrintable(entry));
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(box, text);
+    }
+}
+
+void expectPrompts(GuiHarness& h, const QStringList& prompts)
+{
+    for (const QString& prompt : prompts) {
+        if (prompt.startsWith("Yes: ")) {
+            h.prompt.answer(PromptAnswer::Yes, prompt.mid(5).toStdString());
+        } else if (prompt.startsWith("No: ")) {
+            h.prompt.answer(PromptAnswer::No, prompt.mid(4).toStdString());
+        } else {
+            h.prompt.answer(PromptAnswer::Ok, prompt.toStdString());
+        }
+    }
+}
+
+QString recentActivity(GuiHarness& h)
+{
+    return h.main().findChild<QPlainTextEdit*>("rtbRecent")->toPlainText();
+}
+
+QString failures(const GuiHarness& h)
+{
+    return h.prompt.failures.join('\n');
+}
+
+} // namespace pursekin::test
