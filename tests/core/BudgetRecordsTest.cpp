@@ -367,3 +367,24 @@ TEST_F(BudgetRecords, MonthlyStatusListsBudgetedMonthsUpToTodayNewestFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BudgetRecords, ADamagedTableIsReportedAndNeverSavedOver)
+{
+    table("budget.txt", {"1|3|2004|1|250", "2|3|2004|1|not money"});
+    const auto before = lines("budget.txt");
+    start();
+    const auto problems = app->tableLoadProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("budget.txt"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("line 2"), std::string::npos) << problems[0];
+    app->gBudget->AddNew();
+    app->gBudget->setMnth(4);
+    app->gBudget->setYr(2004);
+    app->gBudget->setCatID(1);
+    EXPECT_FALSE(app->gBudget->Save());
+    EXPECT_EQ(lines("budget.txt"), before);
+}
+
+} // namespace

@@ -35,6 +35,15 @@ int runPursekin(QApplication& app)
     context.readSettings();
     applyFontFallback(context);
     context.createTables();
+    if (const auto problems = context.tableLoadProblems(); !problems.empty()) {
+        std::string text = "Pursekin could not read all of its data:\n";
+        for (const std::string& problem : problems) {
+            text += "\n" + problem;
+        }
+        text += "\n\nChanges to these tables will not be saved until their files are repaired, so nothing in the "
+                "files is lost.";
+        prompt.show(text, "", PromptButtons::Ok, PromptIcon::Warning);
+    }
 
     Main window(context, dialogs);
     prompt.setParent(&window);

@@ -63,4 +63,19 @@ void AppContext::createTables()
     gIncome = std::make_unique<cIncome>(*this);
 }
 
+std::vector<std::string> AppContext::tableLoadProblems() const
+{
+    std::vector<std::string> problems;
+    const auto check = [&problems](const cTextTable& table) {
+        if (!table.loadedCompletely()) {
+            problems.push_back(table.errorText());
+        }
+    };
+    check(gCategory->table());
+    check(gBudget->table());
+    check(gExpense->table());
+    check(gIncome->table());
+    return problems;
+}
+
 } // namespace pursekin

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pursekin {
 
@@ -40,6 +41,9 @@ public:
     void readSettings();
     /// Creates the four table objects, each loading its table from disk.
     void createTables();
+    /// One line for each table that did not load completely (a damaged or hand-edited file): such a table refuses
+    /// to save, so what is in its file is kept, and the user should be told.
+    std::vector<std::string> tableLoadProblems() const;
 
     const std::filesystem::path programDir;
     FileOps& files;
