@@ -7,16 +7,11 @@
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
-#include "support/ScriptedPrompt.h"
-#include "support/TempDir.h"
+#include "support/AppFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 using namespace pursekin;
-using pursekin::test::ScriptedPrompt;
-using pursekin::test::TempDir;
 
 namespace {
 
@@ -29,51 +24,9 @@ Date date(const char* text)
     return *Date::parse(text);
 }
 
-class BudgetRecords : public ::testing::Test
+class BudgetRecords : public pursekin::test::AppFixture
 {
 protected:
-    BudgetRecords() { dir.installFormatFiles(); }
-
-    /// Writes a data file from lines whose fields are separated by '|'.
-    void table(const std::string& name, std::initializer_list<std::string> lines)
-    {
-        std::string bytes;
-        for (std::string line : lines) {
-            for (char& c : line) {
-                if (c == '|') {
-                    c = FieldSep;
-                }
-            }
-            bytes += line + "\r\n";
-        }
-        dir.writeBytes("DataFiles/" + name, bytes);
-    }
-
-    std::vector<std::string> lines(const std::string& name)
-    {
-        std::vector<std::string> result;
-        std::istringstream in(dir.readBytes("DataFiles/" + name));
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            for (char& c : line) {
-                if (c == FieldSep) {
-                    c = '|';
-                }
-            }
-            result.push_back(line);
-        }
-        return result;
-    }
-
-    AppContext& start()
-    {
-        app = std::make_unique<AppContext>(dir.path(), files, clock, prompt);
-        app->createTables();
-        return *app;
-    }
-
     static std::vector<std::string> column(RecordSet& rs, const char* field)
     {
         std::vector<std::string> values;
@@ -82,12 +35,6 @@ protected:
         }
         return values;
     }
-
-    TempDir dir;
-    PosixFileOps files;
-    FixedClock clock{Date::fromYmd(2004, 3, 15)};
-    ScriptedPrompt prompt;
-    std::unique_ptr<AppContext> app;
 };
 
 using Strings = std::vector<std::string>;

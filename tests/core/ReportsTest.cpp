@@ -6,16 +6,13 @@
 #include "budget/cBudget.h"
 #include "reports/MonthYearList.h"
 #include "storage/cTextTable.h"
-#include "support/ScriptedPrompt.h"
-#include "support/TempDir.h"
+#include "support/AppFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 using namespace pursekin;
-using pursekin::test::ScriptedPrompt;
-using pursekin::test::TempDir;
 
 namespace {
 
@@ -44,45 +41,13 @@ std::string bars(std::string text)
     return text;
 }
 
-class Reports : public ::testing::Test
+class Reports : public pursekin::test::AppFixture
 {
 protected:
-    Reports()
-    {
-        dir.installFormatFiles();
-        std::filesystem::create_directories(dir / "html");
-    }
-
-    /// Writes a data file from lines whose fields are separated by '|'.
-    void table(const std::string& name, std::initializer_list<std::string> lines)
-    {
-        std::string bytes;
-        for (std::string line : lines) {
-            for (char& c : line) {
-                if (c == '|') {
-                    c = FieldSep;
-                }
-            }
-            bytes += line + "\r\n";
-        }
-        dir.writeBytes("DataFiles/" + name, bytes);
-    }
-
-    AppContext& start()
-    {
-        app = std::make_unique<AppContext>(dir.path(), files, clock, prompt);
-        app->createTables();
-        return *app;
-    }
+    Reports() { std::filesystem::create_directories(dir / "html"); }
 
     /// The rows of a page: everything between the heading row and the end of the table.
     static Strings bodyRows(const Strings& page) { return Strings(page.begin() + 12, page.end() - 4); }
-
-    TempDir dir;
-    PosixFileOps files;
-    FixedClock clock{Date::fromYmd(2004, 3, 15)};
-    ScriptedPrompt prompt;
-    std::unique_ptr<AppContext> app;
 };
 
 TEST_F(Reports, SavingsPageOfAnEmptyBudgetHasHeadingsAndZeroTotals)
