@@ -52,13 +52,8 @@ private:
 
     fExpense* open()
     {
-        Main& main = h->start();
-        main.show();
-        main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main)) {
-            return nullptr;
-        }
-        screen = main.openExpense();
+        Main* main = h->startActive();
+        screen = main ? main->openExpense() : nullptr;
         return screen;
     }
     template <class T> T* child(const char* name) const { return screen->findChild<T*>(name); }

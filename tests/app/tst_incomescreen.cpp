@@ -50,13 +50,8 @@ private:
 
     fIncome* open()
     {
-        Main& main = h->start();
-        main.show();
-        main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main)) {
-            return nullptr;
-        }
-        screen = main.openIncome();
+        Main* main = h->startActive();
+        screen = main ? main->openIncome() : nullptr;
         return screen;
     }
     template <class T> T* child(const char* name) const { return screen->findChild<T*>(name); }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -140,6 +141,14 @@ Main& GuiHarness::start()
     main_ = std::make_unique<Main>(*app_, dialogs);
     main_->resize(1200, 900);
     return *main_;
+}
+
+Main* GuiHarness::startActive()
+{
+    Main& window = start();
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window) ? &window : nullptr;
 }
 
 void saveScreenshot(QWidget* widget, const QString& name)

@@ -88,6 +88,9 @@ public:
 
     /// readSettings + font fallback + createTables, then the main window (not yet shown).
     Main& start();
+    /// start(), then shows the main window and waits until it is the active window (what focus-driven behaviour of
+    /// the screens needs); nullptr when the window never became active.
+    Main* startActive();
     AppContext& app() { return *app_; }
     Main& main() { return *main_; }
 
