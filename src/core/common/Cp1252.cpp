@@ -98,14 +98,20 @@ int toByte(char32_t cp)
 std::string cp1252ToUtf8(std::string_view bytes)
 {
     std::string out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            out += ch;
-        } else {
-            appendUtf8(out, toCodePoint(b));
+    out.reserve(bytes.size() + bytes.size() / 16);
+    // Whole files pass through here, nearly all ASCII: copy the runs between other bytes in one go.
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t run = i;
+        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) {
+            ++run;
         }
+        out.append(bytes.data() + i, run - i);
+        if (run < bytes.size()) {
+            appendUtf8(out, toCodePoint(static_cast<unsigned char>(bytes[run])));
+            ++run;
+        }
+        i = run;
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Date.h"
 
+#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 
@@ -66,9 +67,24 @@ unsigned Date::day() const
 
 std::string Date::toText() const
 {
+    std::string s;
+    appendText(s);
+    return s;
+}
+
+void Date::appendText(std::string& out) const
+{
     const auto d = ymd();
-    return std::to_string(static_cast<unsigned>(d.month())) + "/" + std::to_string(static_cast<unsigned>(d.day())) +
-           "/" + std::to_string(static_cast<int>(d.year()));
+    char digits[12];
+    const auto put = [&](auto number) {
+        out.append(digits,
+                   static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
+    };
+    put(static_cast<unsigned>(d.month()));
+    out += '/';
+    put(static_cast<unsigned>(d.day()));
+    out += '/';
+    put(static_cast<int>(d.year()));
 }
 
 std::string Date::format() const

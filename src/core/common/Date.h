@@ -41,6 +41,8 @@ public:
 
     /// Text form for files and criteria: month/day/year without leading zeros ("3/15/2004").
     std::string toText() const;
+    /// Appends toText() to `out`: what saving a table does once per date.
+    void appendText(std::string& out) const;
     /// The "MM/DD/YYYY" display format ("03/15/2004").
     std::string format() const;
 

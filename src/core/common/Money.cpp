@@ -2,6 +2,7 @@
 #include "Money.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -120,20 +121,29 @@ std::optional<Money> Money::parse(std::string_view text)
 
 std::string Money::toText() const
 {
+    std::string s;
+    appendText(s);
+    return s;
+}
+
+void Money::appendText(std::string& out) const
+{
     std::uint64_t units, frac;
     splitAbs(raw_, units, frac);
-    std::string s = raw_ < 0 ? "-" : "";
-    s += std::to_string(units);
-    if (frac != 0) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%04llu", static_cast<unsigned long long>(frac));
-        std::string f(buf);
-        while (!f.empty() && f.back() == '0') {
-            f.pop_back();
-        }
-        s += '.' + f;
+    char buf[32];
+    char* p = buf;
+    if (raw_ < 0) {
+        *p++ = '-';
     }
-    return s;
+    p = std::to_chars(p, buf + sizeof buf, units).ptr;
+    if (frac != 0) {
+        *p++ = '.';
+        for (std::uint64_t scale = Scale / 10; frac != 0; scale /= 10) {
+            *p++ = static_cast<char>('0' + frac / scale);
+            frac %= scale;
+        }
+    }
+    out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 std::string Money::format(int decimals) const

@@ -45,11 +45,12 @@ std::optional<std::string> PosixFileOps::readAll(const std::filesystem::path& pa
         data.resize(static_cast<std::size_t>(st.st_size));
     }
     std::size_t used = 0;
+    char probe[4096];
     for (;;) {
-        if (used == data.size()) {
-            data.resize(data.size() < 4096 ? 4096 : data.size() * 2);
-        }
-        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+        // Once the expected size is in, a small read finds the end of the file; growing the buffer (a copy of the
+        // whole table) is only for a file that grew after fstat or reports no size.
+        const bool full = used == data.size();
+        const ssize_t n = full ? ::read(fd, probe, sizeof probe) : ::read(fd, data.data() + used, data.size() - used);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -61,6 +62,9 @@ std::optional<std::string> PosixFileOps::readAll(const std::filesystem::path& pa
         }
         if (n == 0) {
             break;
+        }
+        if (full) {
+            data.append(probe, static_cast<std::size_t>(n));
         }
         used += static_cast<std::size_t>(n);
     }

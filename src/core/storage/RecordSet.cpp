@@ -5,6 +5,7 @@
 #include "storage/Criteria.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -1083,6 +1084,21 @@ int RecordSet::FieldIndex(std::string_view name) const
     return d->fieldIndex(name);
 }
 
+void RecordSet::Reserve(long long records)
+{
+    const auto n = static_cast<std::size_t>(std::clamp<long long>(records, 0, NoPosition - 1));
+    for (Impl::Column& c : d->columns) {
+        if (c.isText) {
+            c.texts.reserve(n);
+        } else {
+            c.numbers.reserve(n);
+        }
+        c.nulls.reserve(n);
+    }
+    d->deleted.reserve(n);
+    d->order.reserve(n);
+}
+
 void RecordSet::AddNew()
 {
     d->requireOpen();
@@ -1165,17 +1181,59 @@ void RecordSet::SetText(int index, std::string_view text)
     d->store(index, row, cell);
 }
 
+namespace {
+
+void appendCell(const FieldInfo& info, const std::vector<std::int64_t>& numbers, const std::vector<std::string>& texts,
+                std::uint32_t row, std::string& out)
+{
+    const std::int64_t number = numbers.empty() ? 0 : numbers[row];
+    switch (info.type) {
+    case FieldType::Text:
+        out += texts[row];
+        return;
+    case FieldType::Integer:
+    case FieldType::BigInt: {
+        char digits[24];
+        out.append(digits,
+                   static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
+        return;
+    }
+    case FieldType::Currency:
+        Money::fromRaw(number).appendText(out);
+        return;
+    case FieldType::Date:
+        Date::fromSerial(static_cast<std::int32_t>(number)).appendText(out);
+        return;
+    case FieldType::Boolean:
+        out += number != 0 ? "True" : "False";
+        return;
+    }
+}
+
+} // namespace
+
 void RecordSet::AppendText(int index, std::string& out) const
 {
     const Impl::Column& c = d->column(index);
     const std::uint32_t row = d->currentRow();
-    if (c.nulls[row]) {
-        return;
+    if (!c.nulls[row]) {
+        appendCell(c.info, c.numbers, c.texts, row, out);
     }
-    if (c.isText) {
-        out += c.texts[row];
-    } else {
-        out += d->valueAt(c, row).toText();
+}
+
+void RecordSet::AppendRecordText(const std::vector<int>& fields, char separator, std::string& out) const
+{
+    const std::uint32_t row = d->currentRow();
+    bool first = true;
+    for (const int index : fields) {
+        const Impl::Column& c = d->column(index);
+        if (!first) {
+            out += separator;
+        }
+        first = false;
+        if (!c.nulls[row]) {
+            appendCell(c.info, c.numbers, c.texts, row, out);
+        }
     }
 }
 

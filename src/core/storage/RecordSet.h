@@ -117,6 +117,8 @@ public:
     int FieldIndex(std::string_view name) const;
 
     // --- records --------------------------------------------------------------------------------------------
+    /// Makes room for this many records in all, so that loading a large table does not grow it step by step.
+    void Reserve(long long records);
     /// Appends an empty record at the end of the current order; it becomes current (visible even under a filter).
     void AddNew();
     /// Removes the current record. The record after it is then the one MoveNext lands on, so a walk that deletes
@@ -134,6 +136,9 @@ public:
     void SetText(int index, std::string_view text);
     /// Appends the text form of a value of the current record to `out`: what saving a data file does once per piece.
     void AppendText(int index, std::string& out) const;
+    /// AppendText for each of `fields` of the current record, with `separator` between them: what saving a data
+    /// file does once per record.
+    void AppendRecordText(const std::vector<int>& fields, char separator, std::string& out) const;
 
     // typed reads of the current record, converted as Set would convert them (RecordSetError when the value does
     // not convert); a null value reads as 0, an empty text, Date{} or false

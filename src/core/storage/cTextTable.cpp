@@ -41,6 +41,16 @@ bool isAscii(std::string_view bytes)
     return std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+// Text that goes into a data file as it is: ASCII without a line break, and without a field separator unless
+// `separatorsAllowed` (a whole record, whose separators were counted). One pass, since every record of a table is
+// checked on every save.
+bool isPlainText(std::string_view text, bool separatorsAllowed)
+{
+    return std::none_of(text.begin(), text.end(), [separatorsAllowed](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || (c == FieldSep && !separatorsAllowed) || c == '\r' || c == '\n';
+    });
+}
+
 // Most table files are plain ASCII; they need no conversion (and no second copy of a large file).
 std::string toUtf8(std::string bytes)
 {
@@ -250,7 +260,9 @@ bool cTextTable::loadRecords()
     if (!bytes) {
         return fail(why);
     }
-    const std::string text = toUtf8(std::move(*bytes));
+    // The bytes stay Windows-1252 until a piece is stored: separators and line ends are ASCII either way, and
+    // converting piece by piece spares a second copy of the whole file.
+    const std::string& text = *bytes;
     const int modified = declaredFieldCount_;
     const int isNew = declaredFieldCount_ + 1;
     const int rowNumber = declaredFieldCount_ + 2;
@@ -261,6 +273,7 @@ bool cTextTable::loadRecords()
     for (std::size_t i = 0; i < declared; ++i) {
         needsValue[i] = rs->Field(static_cast<int>(i)).type != FieldType::Text;
     }
+    rs->Reserve(static_cast<long long>(std::count(text.begin(), text.end(), '\n')) + 1);
     LineReader lines(text);
     std::string_view line;
     std::vector<std::string_view> pieces;
@@ -279,7 +292,11 @@ bool cTextTable::loadRecords()
         rs->AddNew();
         try {
             for (std::size_t i = 0; i < declared; ++i) {
-                rs->Set(static_cast<int>(i), Value(pieces[i]));
+                if (isAscii(pieces[i])) {
+                    rs->SetText(static_cast<int>(i), pieces[i]);
+                } else {
+                    rs->SetText(static_cast<int>(i), cp1252ToUtf8(pieces[i]));
+                }
             }
             rs->Set(modified, Value(false));
             rs->Set(isNew, Value(false));
@@ -303,36 +320,40 @@ bool cTextTable::buildFileContent(std::string& out)
             stored.push_back(i);
         }
     }
+    const auto separators = static_cast<std::ptrdiff_t>(stored.size()) - 1;
     out.clear();
     out.reserve(static_cast<std::size_t>(rs->RecordCount()) * (stored.size() * 8 + 2));
-    char number[24];
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const std::size_t start = out.size();
+        rs->AppendRecordText(stored, FieldSep, out);
+        // Nearly every record is plain ASCII with only its own separators; the others are written piece by piece.
+        const std::string_view line = std::string_view(out).substr(start);
+        if (std::count(line.begin(), line.end(), FieldSep) == separators && isPlainText(line, true)) {
+            out += "\r\n";
+            continue;
+        }
+        out.resize(start);
         bool first = true;
         for (const int i : stored) {
             if (!first) {
                 out += FieldSep;
             }
             first = false;
-            const Value value = rs->Get(i);
-            if (const auto* whole = std::get_if<std::int64_t>(&value.variant())) {
-                const auto [end, ec] = std::to_chars(number, number + sizeof number, *whole);
-                out.append(number, end);
-            } else if (const auto* text = std::get_if<std::string>(&value.variant())) {
-                const bool plain = isAscii(*text) && text->find_first_of("\x01\r\n") == std::string::npos;
-                if (plain) {
-                    out += *text;
-                    continue;
-                }
-                // The format has no quoting: a separator or line break would split the record, and a character
-                // outside Windows-1252 would be lost, so such a value must never reach the file.
-                if (const auto problem = storableTextProblem(*text)) {
-                    return fail("Could not save " + dataFile_.string() + ": the " + rs->Field(i).name +
-                                " of the record with ID " + rs->Get(id).toText() + " cannot be stored. " + *problem);
-                }
-                out += *utf8ToCp1252(*text);
-            } else {
-                out += value.toText();
+            const std::size_t pieceStart = out.size();
+            rs->AppendText(i, out);
+            const std::string_view piece = std::string_view(out).substr(pieceStart);
+            if (isPlainText(piece, false)) {
+                continue;
             }
+            // The format has no quoting: a separator or line break would split the record, and a character
+            // outside Windows-1252 would be lost, so such a value must never reach the file.
+            const std::string text(piece);
+            out.resize(pieceStart);
+            if (const auto problem = storableTextProblem(text)) {
+                return fail("Could not save " + dataFile_.string() + ": the " + rs->Field(i).name +
+                            " of the record with ID " + rs->Get(id).toText() + " cannot be stored. " + *problem);
+            }
+            out += *utf8ToCp1252(text);
         }
         out += "\r\n";
     }
