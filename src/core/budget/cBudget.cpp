@@ -26,6 +26,22 @@ std::string lineCriteria(int month, int year, std::int32_t catId)
     return monthYearCriteria(month, year) + " and CatID = " + std::to_string(catId);
 }
 
+std::string unknownCategory(std::int32_t catId)
+{
+    return "(unknown category " + std::to_string(catId) + ")";
+}
+
+const std::string& describe(const std::unordered_map<std::int32_t, std::string>& descriptions, std::int32_t catId,
+                            std::string& unknown)
+{
+    const auto it = descriptions.find(catId);
+    if (it != descriptions.end()) {
+        return it->second;
+    }
+    unknown = unknownCategory(catId);
+    return unknown;
+}
+
 } // namespace
 
 cBudget::cBudget(AppContext& app) : app_(app), table_(app.files)
@@ -97,9 +113,14 @@ std::string cBudget::descriptionOf(std::int32_t catId) const
 {
     // Only a damaged or hand-edited file names a category that does not exist; show that plainly.
     if (!app_.gCategory || !app_.gCategory->Load(catId)) {
-        return "(unknown category " + std::to_string(catId) + ")";
+        return unknownCategory(catId);
     }
     return app_.gCategory->CatDesc();
+}
+
+std::unordered_map<std::int32_t, std::string> cBudget::categoryDescriptions() const
+{
+    return app_.gCategory ? app_.gCategory->DescriptionsById() : std::unordered_map<std::int32_t, std::string>{};
 }
 
 bool cBudget::Load(std::int32_t id)
@@ -188,15 +209,17 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
     if (m > 0) {
         rs.SetFilter(monthYearCriteria(m, y));
         if (rs.RecordCount() > 0) {
-            // One pass over the month's expenses instead of one per line.
+            // One pass over the month's expenses and one over the categories instead of one of each per line.
             const auto spent = app_.gExpense->GetCategoryTotals(m, y);
+            const auto descriptions = categoryDescriptions();
+            std::string unknown;
             for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
                 result->AddNew();
                 copyTableFields(*result);
                 const std::int32_t catId = CatID();
                 const auto it = spent.find(catId);
                 const Money spentAmt = it == spent.end() ? Money() : it->second;
-                result->Set("CatDesc", Value(descriptionOf(catId)));
+                result->Set("CatDesc", Value(describe(descriptions, catId, unknown)));
                 result->Set("SpentAmt", Value(spentAmt));
                 result->Set("Remaining", Value(Amount() - spentAmt));
             }
@@ -230,6 +253,8 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
         }
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.catId < b.catId; });
         const auto spent = app_.gExpense->GetCategoryTotals(WholeYear, y);
+        const auto descriptions = categoryDescriptions();
+        std::string unknown;
         for (const Line& line : lines) {
             rs.MoveFirst();
             rs.Move(line.position);
@@ -239,7 +264,7 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
                 result->AddNew();
                 copyTableFields(*result);
                 const auto it = spent.find(line.catId);
-                result->Set("CatDesc", Value(descriptionOf(line.catId)));
+                result->Set("CatDesc", Value(describe(descriptions, line.catId, unknown)));
                 result->Set("SpentAmt", Value(it == spent.end() ? Money() : it->second));
             }
             result->Set("Remaining", Value(result->GetMoney("Amount") - result->GetMoney("SpentAmt")));
@@ -255,8 +280,6 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
 
 RecordSet::Ptr cBudget::GetUnusedCategories(std::int16_t m, std::int16_t y)
 {
-    cCategory categories(app_);
-    RecordSet::Ptr list = categories.GetCategoryRecordSet();
     RecordSet& rs = *table_.rs;
     std::set<std::int32_t> used;
     if (m > 0) {
@@ -266,14 +289,13 @@ RecordSet::Ptr cBudget::GetUnusedCategories(std::int16_t m, std::int16_t y)
         }
         rs.ClearFilter();
     }
-    if (list->RecordCount() > 0 && !used.empty()) {
-        for (list->MoveFirst(); !list->Eof(); list->MoveNext()) {
-            if (used.count(static_cast<std::int32_t>(list->GetInt("ID"))) > 0) {
-                list->Delete();
-            }
-        }
+    // Every category change goes through the program's category table, so it is the current list; a copy is
+    // handed out because the caller re-sorts it.
+    if (app_.gCategory) {
+        return app_.gCategory->CategoriesExcept(used);
     }
-    return list;
+    cCategory categories(app_);
+    return categories.CategoriesExcept(used);
 }
 
 RecordSet::Ptr cBudget::GetAllYearRecordSet()

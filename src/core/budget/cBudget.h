@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace pursekin {
 
@@ -58,6 +59,7 @@ public:
 
 private:
     std::string descriptionOf(std::int32_t catId) const;
+    std::unordered_map<std::int32_t, std::string> categoryDescriptions() const;
     RecordSet::Ptr newMonthBudgetRecordSet() const;
     void copyTableFields(RecordSet& to) const;
 

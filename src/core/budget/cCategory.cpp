@@ -68,6 +68,63 @@ RecordSet::Ptr cCategory::GetCategoryRecordSet()
     return table_.rs;
 }
 
+std::unordered_map<std::int32_t, std::string> cCategory::DescriptionsById()
+{
+    std::unordered_map<std::int32_t, std::string> descriptions;
+    RecordSet& rs = *table_.rs;
+    const int id = rs.FieldIndex("ID");
+    const int desc = rs.FieldIndex("CatDesc");
+    if (id < 0 || desc < 0) {
+        return descriptions; // a table that did not load names no category
+    }
+    rs.ClearFilter();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const Value value = rs.Get(id);
+        if (const auto* number = std::get_if<std::int64_t>(&value.variant())) {
+            descriptions.try_emplace(static_cast<std::int32_t>(*number), rs.GetText("CatDesc"));
+        }
+    }
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+    }
+    return descriptions;
+}
+
+RecordSet::Ptr cCategory::CategoriesExcept(const std::set<std::int32_t>& used)
+{
+    RecordSet& rs = *table_.rs;
+    auto result = RecordSet::create();
+    const int fields = rs.FieldCount();
+    for (int i = 0; i < fields; ++i) {
+        const FieldInfo& f = rs.Field(i);
+        result->AppendField(f.name, f.type, f.definedSize);
+    }
+    result->Open();
+    const int id = rs.FieldIndex("ID");
+    if (id < 0) {
+        return result;
+    }
+    rs.ClearFilter();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const Value value = rs.Get(id);
+        const auto* number = std::get_if<std::int64_t>(&value.variant());
+        if (number && used.count(static_cast<std::int32_t>(*number)) > 0) {
+            continue;
+        }
+        result->AddNew();
+        for (int i = 0; i < fields; ++i) {
+            result->Set(i, rs.Get(i));
+        }
+    }
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+    }
+    if (result->RecordCount() > 0) {
+        result->MoveFirst();
+    }
+    return result;
+}
+
 std::int16_t cCategory::Get_CatID_From_CatDesc(std::string_view description)
 {
     RecordSet& rs = *table_.rs;

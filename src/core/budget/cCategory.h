@@ -4,8 +4,10 @@
 #include "storage/cTextTable.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace pursekin {
 
@@ -31,6 +33,11 @@ public:
 
     /// The table's own record set (not a copy), on its first record.
     RecordSet::Ptr GetCategoryRecordSet();
+    /// Every category's description by its number, from one walk of the table: for queries that name the
+    /// categories of many lines, where looking each one up would filter the table once per line.
+    std::unordered_map<std::int32_t, std::string> DescriptionsById();
+    /// A copy of the table's records (its fields, hidden ones included) whose numbers are not in `used`.
+    RecordSet::Ptr CategoriesExcept(const std::set<std::int32_t>& used);
     /// The number of the category with that description (compared without regard to ASCII case), appending and
     /// saving it first when there is none.
     std::int16_t Get_CatID_From_CatDesc(std::string_view description);

@@ -184,18 +184,19 @@ RecordSet::Ptr cExpense::GetMonthExpense(std::int16_t m, std::int16_t y)
     result->Open();
     rs.SetFilter(periodCriteria("TrxDate", m, y));
     const int fields = rs.FieldCount();
-    // A month repeats few categories many times; look each description up once.
-    std::unordered_map<std::int16_t, std::string> descriptions;
+    const int catId = rs.FieldIndex("CatID");
+    const int catDesc = result->FieldIndex("CatDesc");
+    // A month repeats few categories many times: one walk of the category table names them all.
+    const auto descriptions = app_.gCategory->DescriptionsById();
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         result->AddNew();
         for (int i = 0; i < fields; ++i) {
             result->Set(i, rs.Get(i));
         }
-        auto [it, added] = descriptions.try_emplace(CatID());
-        if (added) {
-            it->second = CatDesc();
-        }
-        result->Set("CatDesc", Value(it->second));
+        const Value category = rs.Get(catId);
+        const auto* number = std::get_if<std::int64_t>(&category.variant());
+        const auto it = number ? descriptions.find(static_cast<std::int32_t>(*number)) : descriptions.end();
+        result->Set(catDesc, it != descriptions.end() ? Value(it->second) : Value(CatDesc()));
     }
     if (result->RecordCount() > 0) {
         result->MoveFirst();
@@ -237,8 +238,15 @@ std::unordered_map<std::int32_t, Money> cExpense::GetCategoryTotals(std::int16_t
     std::unordered_map<std::int32_t, Money> totals;
     RecordSet& rs = *table_.rs;
     rs.SetFilter(periodCriteria("TrxDate", m, y));
+    // Fields by position and values without conversion: a year of a large table is tens of thousands of rows.
+    const int catId = rs.FieldIndex("CatID");
+    const int amount = rs.FieldIndex("TrxAmt");
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        totals[static_cast<std::int32_t>(rs.GetInt("CatID"))] += TrxAmt();
+        const Value category = rs.Get(catId);
+        const Value sum = rs.Get(amount);
+        const auto* number = std::get_if<std::int64_t>(&category.variant());
+        const auto* money = std::get_if<Money>(&sum.variant());
+        totals[number ? static_cast<std::int32_t>(*number) : 0] += money ? *money : Money();
     }
     rs.ClearFilter();
     return totals;
