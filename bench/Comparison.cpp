@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+// The work behind each screen fill, on a household's thirty years (100k expenses) and on a stress set (1M),
+// measured beside what a careful SQLite user or the bare file system would do with the same data. The run ends
+// with each figure as a ratio to its counterpart.
+#include "DataSet.h"
+#include "SqliteMirror.h"
+
+#include "budget/AppContext.h"
+#include "budget/RecentActivity.h"
+#include "budget/cBudget.h"
+#include "budget/cExpense.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace pursekin;
+using namespace pursekin::bench;
+
+namespace {
+
+class NullPrompt final : public PromptService
+{
+public:
+    PromptAnswer show(const std::string&, const std::string&, PromptButtons, PromptIcon) override
+    {
+        return PromptAnswer::Ok;
+    }
+};
+
+// A month in the middle of the data, as a user paging back would open it.
+constexpr int QueryMonth = 6;
+constexpr int QueryYear = 2015;
+
+std::filesystem::path benchRoot()
+{
+    // Saves are measured with their fsyncs: the folder should be on the disk the data would live on, not tmpfs.
+    if (const char* dir = std::getenv("PURSEKIN_BENCH_DIR")) {
+        return dir;
+    }
+    return std::filesystem::temp_directory_path();
+}
+
+std::filesystem::path freshDataSet(int expenses)
+{
+    const std::filesystem::path dir = benchRoot() / ("pursekin-bench-" + std::to_string(expenses));
+    std::filesystem::remove_all(dir);
+    writeDataSet(dir, {30, 40, expenses});
+    return dir;
+}
+
+struct Loaded
+{
+    explicit Loaded(int expenses) : dir(freshDataSet(expenses)), app(dir, files, clock, prompt)
+    {
+        app.createTables();
+        sql.importProgramFolder(dir);
+    }
+    ~Loaded() { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path expenseFile() const { return dir / "DataFiles" / "expense.txt"; }
+
+    std::filesystem::path dir;
+    PosixFileOps files;
+    FixedClock clock{benchToday()};
+    NullPrompt prompt;
+    AppContext app;
+    SqliteMirror sql;
+};
+
+std::map<int, std::unique_ptr<Loaded>>& cache()
+{
+    static std::map<int, std::unique_ptr<Loaded>> sets;
+    return sets;
+}
+
+Loaded& loaded(int expenses)
+{
+    auto& slot = cache()[expenses];
+    if (!slot) {
+        slot = std::make_unique<Loaded>(expenses);
+    }
+    return *slot;
+}
+
+void copyAndSync(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    PosixFileOps files;
+    std::string why;
+    const auto bytes = files.readAll(from, why);
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!bytes || fd < 0 || ::write(fd, bytes->data(), bytes->size()) != static_cast<ssize_t>(bytes->size()) ||
+        ::fsync(fd) != 0 || ::close(fd) != 0) {
+        std::fprintf(stderr, "cannot copy %s\n", from.c_str());
+        std::abort();
+    }
+}
+
+std::int64_t yyyymmdd(Date d)
+{
+    return std::int64_t{d.year()} * 10000 + d.month() * 100 + d.day();
+}
+
+using Body = std::function<void(Loaded&)>;
+
+struct Task
+{
+    std::string name;
+    Body pursekin;
+    // Counterparts and the most the ratio Pursekin / counterpart should be (0: shown, no aim).
+    struct Counterpart
+    {
+        std::string side;
+        Body body;
+        double aim;
+    };
+    std::vector<Counterpart> counterparts;
+};
+
+std::vector<Task> tasks()
+{
+    return {
+        {"load expense table",
+         [](Loaded& l) {
+             cExpense expenses(l.app);
+             benchmark::DoNotOptimize(expenses.table().RecordCount());
+         },
+         {{"SQLite import",
+           [](Loaded& l) {
+               SqliteMirror fresh;
+               benchmark::DoNotOptimize(fresh.importExpenses(l.expenseFile()));
+           },
+           0},
+          {"raw read",
+           [](Loaded& l) {
+               std::string why;
+               benchmark::DoNotOptimize(l.files.readAll(l.expenseFile(), why));
+           },
+           3}}},
+        {"save expense table",
+         [](Loaded& l) {
+             if (!l.app.gExpense->table().Save()) {
+                 std::fprintf(stderr, "%s\n", l.app.gExpense->table().errorText().c_str());
+                 std::abort();
+             }
+         },
+         {{"copy + fsync", [](Loaded& l) { copyAndSync(l.expenseFile(), l.dir / "expense-copy.txt"); }, 2}}},
+        {"budget screen month",
+         [](Loaded& l) {
+             benchmark::DoNotOptimize(l.app.gBudget->GetMonthBudget(QueryMonth, QueryYear, true));
+             benchmark::DoNotOptimize(l.app.gBudget->GetUnusedCategories(QueryMonth, QueryYear));
+         },
+         {{"SQLite",
+           [](Loaded& l) {
+               benchmark::DoNotOptimize(l.sql.monthBudget(QueryMonth, QueryYear));
+               benchmark::DoNotOptimize(l.sql.unusedCategories(QueryMonth, QueryYear));
+           },
+           0.5}}},
+        {"expense screen month",
+         [](Loaded& l) {
+             RecordSet::Ptr month = l.app.gExpense->GetMonthExpense(QueryMonth, QueryYear);
+             month->SetSort("CatDesc");
+             benchmark::DoNotOptimize(month);
+         },
+         {{"SQLite", [](Loaded& l) { benchmark::DoNotOptimize(l.sql.monthExpenses(QueryMonth, QueryYear)); }, 0.5}}},
+        {"monthly status",
+         [](Loaded& l) { benchmark::DoNotOptimize(l.app.gBudget->GetMonthlyStatus()); },
+         {{"SQLite",
+           [](Loaded& l) {
+               const Date today = l.app.today();
+               benchmark::DoNotOptimize(l.sql.monthlyStatus(static_cast<int>(today.month()), today.year()));
+           },
+           0.5}}},
+        {"recent transactions 7 days",
+         [](Loaded& l) {
+             RecordSet::Ptr recent = GetRecentTransactions(l.app, 7);
+             recent->SetSort("TrxDate desc, TrxDesc, TrxAmt");
+             benchmark::DoNotOptimize(recent);
+         },
+         {{"SQLite",
+           [](Loaded& l) { benchmark::DoNotOptimize(l.sql.recentTransactions(yyyymmdd(l.app.today().addDays(-7)))); },
+           0.5}}},
+    };
+}
+
+const std::vector<std::pair<int, std::string>> Sizes = {{100'000, "100k"}, {1'000'000, "1M"}};
+
+std::string benchName(const std::string& task, const std::string& side, const std::string& size)
+{
+    return task + "/" + side + "/" + size;
+}
+
+void registerAll()
+{
+    for (const Task& task : tasks()) {
+        std::vector<std::pair<std::string, Body>> sides{{"Pursekin", task.pursekin}};
+        for (const auto& c : task.counterparts) {
+            sides.emplace_back(c.side, c.body);
+        }
+        for (const auto& [expenses, size] : Sizes) {
+            for (const auto& [side, body] : sides) {
+                benchmark::RegisterBenchmark(benchName(task.name, side, size).c_str(),
+                                             [expenses = expenses, body = body](benchmark::State& state) {
+                                                 Loaded& l = loaded(expenses);
+                                                 for (auto _ : state) {
+                                                     body(l);
+                                                 }
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+        }
+    }
+}
+
+/// Prints the usual table and keeps each benchmark's real time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                auto& [sum, count] = seconds_[run.run_name.function_name];
+                sum += run.real_accumulated_time / static_cast<double>(run.iterations);
+                ++count;
+            }
+        }
+    }
+
+    void printRatios() const
+    {
+        std::printf("\nPursekin's time as a ratio to its counterpart's (aim in brackets; * = aim missed)\n");
+        std::printf("%-28s %-14s", "", "versus");
+        for (const auto& size : Sizes) {
+            std::printf(" %12s", size.second.c_str());
+        }
+        std::printf("\n");
+        for (const Task& task : tasks()) {
+            for (const auto& c : task.counterparts) {
+                std::string row;
+                bool any = false;
+                for (const auto& [expenses, size] : Sizes) {
+                    const auto ours = seconds_.find(benchName(task.name, "Pursekin", size));
+                    const auto theirs = seconds_.find(benchName(task.name, c.side, size));
+                    char cell[32] = "           -";
+                    if (ours != seconds_.end() && theirs != seconds_.end()) {
+                        const double ratio = mean(ours->second) / mean(theirs->second);
+                        std::snprintf(cell, sizeof cell, " %10.2f%s", ratio, c.aim > 0 && ratio > c.aim ? "*" : " ");
+                        any = true;
+                    }
+                    row += cell;
+                }
+                if (any) {
+                    char aim[16] = "";
+                    if (c.aim > 0) {
+                        std::snprintf(aim, sizeof aim, " (<= %.1f)", c.aim);
+                    }
+                    std::printf("%-28s %-14s%s%s\n", task.name.c_str(), c.side.c_str(), row.c_str(), aim);
+                }
+            }
+        }
+    }
+
+private:
+    static double mean(const std::pair<double, int>& v) { return v.first / v.second; }
+    std::map<std::string, std::pair<double, int>> seconds_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    cache().clear();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pursekin::bench {
+
+/// The same program folder held the way a careful SQLite user would hold it: an in-memory database, dates as
+/// yyyymmdd integers, amounts as whole ten-thousandths, the indexes the screens' queries need, and each query
+/// prepared once. Every query steps through all its rows and copies them out, as the record sets hold theirs.
+class SqliteMirror
+{
+public:
+    SqliteMirror();
+    ~SqliteMirror();
+    SqliteMirror(const SqliteMirror&) = delete;
+    SqliteMirror& operator=(const SqliteMirror&) = delete;
+
+    /// Imports the four tables of a program folder, reading and converting their files as the program does.
+    void importProgramFolder(const std::filesystem::path& programDir);
+    /// Imports one expense file into an empty expense table and builds its index; returns the number of rows.
+    long long importExpenses(const std::filesystem::path& file);
+
+    struct Row
+    {
+        std::vector<std::int64_t> numbers;
+        std::vector<std::string> texts;
+    };
+    using Rows = std::vector<Row>;
+
+    Rows monthBudget(int month, int year);
+    Rows unusedCategories(int month, int year);
+    Rows monthExpenses(int month, int year);
+    Rows monthlyStatus(int todayMonth, int todayYear);
+    Rows recentTransactions(std::int64_t fromYyyymmdd);
+
+private:
+    void exec(const char* sql);
+    sqlite3_stmt* prepare(const char* sql);
+    Rows collect(sqlite3_stmt* statement);
+    void importTable(const std::filesystem::path& file, const char* insertSql, const char* columnKinds);
+
+    sqlite3* db_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+    sqlite3_stmt* monthBudget_ = nullptr;
+    sqlite3_stmt* unused_ = nullptr;
+    sqlite3_stmt* monthExpenses_ = nullptr;
+    sqlite3_stmt* status_ = nullptr;
+    sqlite3_stmt* recent_ = nullptr;
+};
+
+} // namespace pursekin::bench
