@@ -315,8 +315,14 @@ TEST_F(TextTableTest, SaveRefusesTextTheFileCannotHold)
         const char* named; // what the failure text must name
     };
     const Case cases[] = {
-        {"tab\x01sep", "separator"},        {"two\nlines", "line break"},     {"carriage\rreturn", "line break"},
-        {"Pizza \U0001F355", "\U0001F355"}, {"\u65E5\u672C", "\u65E5\u672C"},
+        {"tab\x01sep", "separator"},
+        {"two\nlines", "line break"},
+        {"carriage\rreturn", "line break"},
+        {"Pizza \U0001F355", "\U0001F355"},
+        {"\u65E5\u672C", "\u65E5\u672C"},
+        // far into the record and at its very end, where records are checked by other means than at the start
+        {"a rather long description\x01", "separator"},
+        {"x\r", "line break"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);

@@ -67,24 +67,19 @@ unsigned Date::day() const
 
 std::string Date::toText() const
 {
-    std::string s;
-    appendText(s);
-    return s;
+    char text[MaxTextLength];
+    return std::string(text, toChars(text));
 }
 
-void Date::appendText(std::string& out) const
+char* Date::toChars(char* first) const
 {
     const auto d = ymd();
-    char digits[12];
-    const auto put = [&](auto number) {
-        out.append(digits,
-                   static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
-    };
-    put(static_cast<unsigned>(d.month()));
-    out += '/';
-    put(static_cast<unsigned>(d.day()));
-    out += '/';
-    put(static_cast<int>(d.year()));
+    char* const last = first + MaxTextLength;
+    char* p = std::to_chars(first, last, static_cast<unsigned>(d.month())).ptr;
+    *p++ = '/';
+    p = std::to_chars(p, last, static_cast<unsigned>(d.day())).ptr;
+    *p++ = '/';
+    return std::to_chars(p, last, static_cast<int>(d.year())).ptr;
 }
 
 std::string Date::format() const

@@ -41,8 +41,10 @@ public:
 
     /// Text form for files and criteria: month/day/year without leading zeros ("3/15/2004").
     std::string toText() const;
-    /// Appends toText() to `out`: what saving a table does once per date.
-    void appendText(std::string& out) const;
+    /// Writes toText() at `first`, which must have room for MaxTextLength characters, and returns the end: what
+    /// saving a table does once per date.
+    char* toChars(char* first) const;
+    static constexpr std::size_t MaxTextLength = 16;
     /// The "MM/DD/YYYY" display format ("03/15/2004").
     std::string format() const;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Money.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -121,29 +122,31 @@ std::optional<Money> Money::parse(std::string_view text)
 
 std::string Money::toText() const
 {
-    std::string s;
-    appendText(s);
-    return s;
+    char text[MaxTextLength];
+    return std::string(text, toChars(text));
 }
 
-void Money::appendText(std::string& out) const
+char* Money::toChars(char* first) const
 {
     std::uint64_t units, frac;
     splitAbs(raw_, units, frac);
-    char buf[32];
-    char* p = buf;
+    char* p = first;
     if (raw_ < 0) {
         *p++ = '-';
     }
-    p = std::to_chars(p, buf + sizeof buf, units).ptr;
+    p = std::to_chars(p, first + MaxTextLength, units).ptr;
     if (frac != 0) {
-        *p++ = '.';
-        for (std::uint64_t scale = Scale / 10; frac != 0; scale /= 10) {
-            *p++ = static_cast<char>('0' + frac / scale);
-            frac %= scale;
+        static_assert(Scale == 10000, "four decimals");
+        const char digits[4] = {static_cast<char>('0' + frac / 1000), static_cast<char>('0' + frac / 100 % 10),
+                                static_cast<char>('0' + frac / 10 % 10), static_cast<char>('0' + frac % 10)};
+        int used = 4;
+        while (digits[used - 1] == '0') {
+            --used;
         }
+        *p++ = '.';
+        p = std::copy(digits, digits + used, p);
     }
-    out.append(buf, static_cast<std::size_t>(p - buf));
+    return p;
 }
 
 std::string Money::format(int decimals) const

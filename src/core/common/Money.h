@@ -37,8 +37,10 @@ public:
 
     /// Plain decimal text with a point, no grouping and no trailing zeros: "12.5", "100", "-20", "0".
     std::string toText() const;
-    /// Appends toText() to `out` without building a text of its own: what saving a table does once per amount.
-    void appendText(std::string& out) const;
+    /// Writes toText() at `first`, which must have room for MaxTextLength characters, and returns the end: what
+    /// saving a table does once per amount.
+    char* toChars(char* first) const;
+    static constexpr std::size_t MaxTextLength = 32;
     /// Rounded half away from zero to `decimals` (0..4) places, at least one integer digit: "0.00" → "12.50".
     std::string format(int decimals = 2) const;
     /// The "$0.00" format: "$12.50", "-$12.50".

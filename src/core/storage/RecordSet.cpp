@@ -1183,31 +1183,28 @@ void RecordSet::SetText(int index, std::string_view text)
 
 namespace {
 
-void appendCell(const FieldInfo& info, const std::vector<std::int64_t>& numbers, const std::vector<std::string>& texts,
-                std::uint32_t row, std::string& out)
+// The longest text a number, amount, date or boolean takes.
+constexpr std::size_t MaxCellText = std::max({std::size_t{24}, Money::MaxTextLength, Date::MaxTextLength});
+
+// Writes the text form of a non-text cell at `first` (room for MaxCellText) and returns its end.
+char* cellChars(FieldType type, std::int64_t number, char* first)
 {
-    const std::int64_t number = numbers.empty() ? 0 : numbers[row];
-    switch (info.type) {
-    case FieldType::Text:
-        out += texts[row];
-        return;
+    switch (type) {
     case FieldType::Integer:
-    case FieldType::BigInt: {
-        char digits[24];
-        out.append(digits,
-                   static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
-        return;
-    }
+    case FieldType::BigInt:
+        return std::to_chars(first, first + MaxCellText, number).ptr;
     case FieldType::Currency:
-        Money::fromRaw(number).appendText(out);
-        return;
+        return Money::fromRaw(number).toChars(first);
     case FieldType::Date:
-        Date::fromSerial(static_cast<std::int32_t>(number)).appendText(out);
-        return;
-    case FieldType::Boolean:
-        out += number != 0 ? "True" : "False";
-        return;
+        return Date::fromSerial(static_cast<std::int32_t>(number)).toChars(first);
+    case FieldType::Boolean: {
+        const std::string_view text = number != 0 ? "True" : "False";
+        return std::copy(text.begin(), text.end(), first);
     }
+    case FieldType::Text:
+        break;
+    }
+    return first;
 }
 
 } // namespace
@@ -1216,25 +1213,46 @@ void RecordSet::AppendText(int index, std::string& out) const
 {
     const Impl::Column& c = d->column(index);
     const std::uint32_t row = d->currentRow();
-    if (!c.nulls[row]) {
-        appendCell(c.info, c.numbers, c.texts, row, out);
+    if (c.nulls[row]) {
+        return;
     }
+    if (c.isText) {
+        out += c.texts[row];
+        return;
+    }
+    char text[MaxCellText];
+    out.append(text, static_cast<std::size_t>(cellChars(c.info.type, c.numbers[row], text) - text));
 }
 
 void RecordSet::AppendRecordText(const std::vector<int>& fields, char separator, std::string& out) const
 {
     const std::uint32_t row = d->currentRow();
+    // Numbers gather in a local buffer and reach `out` in one append per run between texts.
+    char buffer[512];
+    char* p = buffer;
     bool first = true;
     for (const int index : fields) {
         const Impl::Column& c = d->column(index);
+        if (static_cast<std::size_t>(buffer + sizeof buffer - p) < MaxCellText + 1) {
+            out.append(buffer, static_cast<std::size_t>(p - buffer));
+            p = buffer;
+        }
         if (!first) {
-            out += separator;
+            *p++ = separator;
         }
         first = false;
-        if (!c.nulls[row]) {
-            appendCell(c.info, c.numbers, c.texts, row, out);
+        if (c.nulls[row]) {
+            continue;
+        }
+        if (c.isText) {
+            out.append(buffer, static_cast<std::size_t>(p - buffer));
+            p = buffer;
+            out += c.texts[row];
+        } else {
+            p = cellChars(c.info.type, c.numbers[row], p);
         }
     }
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
 namespace {

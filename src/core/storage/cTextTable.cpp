@@ -4,6 +4,7 @@
 #include "common/Cp1252.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -41,14 +42,29 @@ bool isAscii(std::string_view bytes)
     return std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// Text that goes into a data file as it is: ASCII without a line break, and without a field separator unless
-// `separatorsAllowed` (a whole record, whose separators were counted). One pass, since every record of a table is
-// checked on every save.
-bool isPlainText(std::string_view text, bool separatorsAllowed)
+// A record that goes into a data file as it was built: ASCII, no line break, and no separator beyond its own.
+// Every record is checked on every save, so the bytes are looked at eight at a time.
+bool isPlainRecord(std::string_view line, std::size_t separators)
 {
-    return std::none_of(text.begin(), text.end(), [separatorsAllowed](char c) {
-        return static_cast<unsigned char>(c) >= 0x80 || (c == FieldSep && !separatorsAllowed) || c == '\r' || c == '\n';
-    });
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    // 0x80 in exactly the bytes of x that are zero (no borrow between bytes, so no false marks).
+    const auto zeroBytes = [](std::uint64_t x) { return ~(((x & Low7) + Low7) | x | Low7); };
+    std::size_t found = 0;
+    std::uint64_t bad = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= line.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, line.data() + i, 8);
+        bad |= (w & ~Low7) | zeroBytes(w ^ (Ones * '\r')) | zeroBytes(w ^ (Ones * '\n'));
+        found += static_cast<std::size_t>(std::popcount(zeroBytes(w ^ (Ones * static_cast<unsigned char>(FieldSep)))));
+    }
+    for (; i < line.size(); ++i) {
+        const auto u = static_cast<unsigned char>(line[i]);
+        found += u == static_cast<unsigned char>(FieldSep) ? 1 : 0;
+        bad |= static_cast<std::uint64_t>(u >= 0x80 || u == '\r' || u == '\n');
+    }
+    return bad == 0 && found == separators;
 }
 
 // Most table files are plain ASCII; they need no conversion (and no second copy of a large file).
@@ -320,15 +336,14 @@ bool cTextTable::buildFileContent(std::string& out)
             stored.push_back(i);
         }
     }
-    const auto separators = static_cast<std::ptrdiff_t>(stored.size()) - 1;
+    const std::size_t separators = stored.empty() ? 0 : stored.size() - 1;
     out.clear();
     out.reserve(static_cast<std::size_t>(rs->RecordCount()) * (stored.size() * 8 + 2));
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const std::size_t start = out.size();
         rs->AppendRecordText(stored, FieldSep, out);
         // Nearly every record is plain ASCII with only its own separators; the others are written piece by piece.
-        const std::string_view line = std::string_view(out).substr(start);
-        if (std::count(line.begin(), line.end(), FieldSep) == separators && isPlainText(line, true)) {
+        if (isPlainRecord(std::string_view(out).substr(start), separators)) {
             out += "\r\n";
             continue;
         }
@@ -342,7 +357,7 @@ bool cTextTable::buildFileContent(std::string& out)
             const std::size_t pieceStart = out.size();
             rs->AppendText(i, out);
             const std::string_view piece = std::string_view(out).substr(pieceStart);
-            if (isPlainText(piece, false)) {
+            if (isPlainRecord(piece, 0)) {
                 continue;
             }
             // The format has no quoting: a separator or line break would split the record, and a character
