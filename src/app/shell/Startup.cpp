@@ -24,14 +24,8 @@ void applyFontFallback(AppContext& app)
     }
 }
 
-int runPursekin(QApplication& app)
+std::unique_ptr<Main> openMainWindow(AppContext& context, QtPromptService& prompt, Dialogs& dialogs)
 {
-    PosixFileOps files;
-    SystemClock clock;
-    QtPromptService prompt;
-    QtDialogs dialogs;
-    AppContext context(QCoreApplication::applicationDirPath().toStdString(), files, clock, prompt);
-
     context.readSettings();
     applyFontFallback(context);
     context.createTables();
@@ -45,15 +39,30 @@ int runPursekin(QApplication& app)
         prompt.show(text, "", PromptButtons::Ok, PromptIcon::Warning);
     }
 
-    Main window(context, dialogs);
-    prompt.setParent(&window);
-    window.ApplyMainWindowStyle();
+    auto window = std::make_unique<Main>(context, dialogs);
+    prompt.setParent(window.get());
+    window->ApplyMainWindowStyle();
     // The agreement comes before the main window is seen; a refusal ends the program with nothing opened.
-    if (!window.askForAgreement()) {
+    if (!window->askForAgreement()) {
+        prompt.setParent(nullptr);
+        return nullptr;
+    }
+    window->showMaximized();
+    window->completeStartUp();
+    return window;
+}
+
+int runPursekin(QApplication& app)
+{
+    PosixFileOps files;
+    SystemClock clock;
+    QtPromptService prompt;
+    QtDialogs dialogs;
+    AppContext context(QCoreApplication::applicationDirPath().toStdString(), files, clock, prompt);
+    const std::unique_ptr<Main> window = openMainWindow(context, prompt, dialogs);
+    if (!window) {
         return 0;
     }
-    window.showMaximized();
-    window.completeStartUp();
     return app.exec();
 }
 
