@@ -4,7 +4,6 @@
 #include "common/Cp1252.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -57,7 +56,10 @@ bool isPlainRecord(std::string_view line, std::size_t separators)
         std::uint64_t w;
         std::memcpy(&w, line.data() + i, 8);
         bad |= (w & ~Low7) | zeroBytes(w ^ (Ones * '\r')) | zeroBytes(w ^ (Ones * '\n'));
-        found += static_cast<std::size_t>(std::popcount(zeroBytes(w ^ (Ones * static_cast<unsigned char>(FieldSep)))));
+        // One marker bit per separator byte: gather them into the top byte to count them (no popcount
+        // instruction is assumed).
+        found += static_cast<std::size_t>(
+            ((zeroBytes(w ^ (Ones * static_cast<unsigned char>(FieldSep))) >> 7) * Ones) >> 56);
     }
     for (; i < line.size(); ++i) {
         const auto u = static_cast<unsigned char>(line[i]);
