@@ -308,10 +308,12 @@ struct RecordSet::Impl
 
         // Rows with a value, ordered by value: lets an equality or range clause find its candidates by binary
         // search. Null rows are left out (a null matches no clause), so AddNew leaves the index intact; deleted rows
-        // stay in it and are skipped when read. Any Set on the column drops it.
+        // stay in it and are skipped when read. A Set moves its row within the index, so that editing a record
+        // does not cost the next filter a sort of the whole column; a run of many Sets drops it instead.
         std::vector<std::int64_t> indexKeys;
         std::vector<std::uint32_t> indexRows;
         bool indexValid = false;
+        int indexEdits = 0; ///< rows moved since the index was built
     };
 
     struct Clause
@@ -446,9 +448,11 @@ struct RecordSet::Impl
         if ((c.nulls[row] != 0) == cell.null && c.numbers[row] == number) {
             return;
         }
+        if (c.indexValid) {
+            moveInIndex(c, row, c.nulls[row] == 0, c.numbers[row], !cell.null, number);
+        }
         c.nulls[row] = cell.null ? 1 : 0;
         c.numbers[row] = number;
-        dropIndex(c);
     }
 
     static void dropIndex(Column& c)
@@ -457,6 +461,54 @@ struct RecordSet::Impl
             c.indexValid = false;
             c.indexKeys.clear();
             c.indexRows.clear();
+        }
+        c.indexEdits = 0;
+    }
+
+    // Each move shifts the index behind it, so past a few moves (a loop renumbering or recategorising many
+    // records) rebuilding it once, at the next filter that needs it, is the cheaper way.
+    static constexpr int IndexEditsBeforeRebuild = 16;
+
+    static void moveInIndex(Column& c, std::uint32_t row, bool hadValue, std::int64_t oldKey, bool hasValue,
+                            std::int64_t newKey)
+    {
+        if (++c.indexEdits > IndexEditsBeforeRebuild) {
+            dropIndex(c);
+            return;
+        }
+        auto& keys = c.indexKeys;
+        auto& rows = c.indexRows;
+        if (hadValue) {
+            const auto [lo, hi] = std::equal_range(keys.begin(), keys.end(), oldKey);
+            const auto first = rows.begin() + (lo - keys.begin());
+            const auto last = rows.begin() + (hi - keys.begin());
+            const auto at = std::find(first, last, row);
+            if (at == last) {
+                dropIndex(c); // the row is missing from its place: never answer from such an index
+                return;
+            }
+            const auto from = at - rows.begin();
+            if (hasValue) {
+                // An edit mostly moves a value a little way (a day, a cent): shift only what lies between.
+                const auto to = std::upper_bound(keys.begin(), keys.end(), newKey) - keys.begin();
+                if (to > from) {
+                    std::rotate(keys.begin() + from, keys.begin() + from + 1, keys.begin() + to);
+                    std::rotate(rows.begin() + from, rows.begin() + from + 1, rows.begin() + to);
+                    keys[static_cast<std::size_t>(to - 1)] = newKey;
+                } else {
+                    std::rotate(keys.begin() + to, keys.begin() + from, keys.begin() + from + 1);
+                    std::rotate(rows.begin() + to, rows.begin() + from, rows.begin() + from + 1);
+                    keys[static_cast<std::size_t>(to)] = newKey;
+                }
+                return;
+            }
+            keys.erase(keys.begin() + from);
+            rows.erase(at);
+        }
+        if (hasValue) {
+            const auto at = std::upper_bound(keys.begin(), keys.end(), newKey);
+            rows.insert(rows.begin() + (at - keys.begin()), row);
+            keys.insert(at, newKey);
         }
     }
 
@@ -648,6 +700,7 @@ struct RecordSet::Impl
         c.indexKeys.resize(count);
         c.indexRows.resize(count);
         c.indexValid = true;
+        c.indexEdits = 0;
         if (count == 0) {
             return;
         }
