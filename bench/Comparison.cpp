@@ -64,6 +64,7 @@ struct Loaded
     {
         app.createTables();
         sql.importProgramFolder(dir);
+        editedId = static_cast<std::int32_t>(app.gExpense->GetMonthExpense(QueryMonth, QueryYear)->GetInt("ID"));
     }
     ~Loaded() { std::filesystem::remove_all(dir); }
 
@@ -75,7 +76,16 @@ struct Loaded
     NullPrompt prompt;
     AppContext app;
     SqliteMirror sql;
+    std::int32_t editedId = 0; ///< an expense of the query month, whose day the edit benchmarks change
+    bool flip = false;
 };
+
+// Moves the edited expense to the other of two days of the query month.
+Date nextEditDay(Loaded& l)
+{
+    l.flip = !l.flip;
+    return Date::fromYmd(QueryYear, QueryMonth, l.flip ? 10 : 11);
+}
 
 std::map<int, std::unique_ptr<Loaded>>& cache()
 {
@@ -172,6 +182,21 @@ std::vector<Task> tasks()
              benchmark::DoNotOptimize(month);
          },
          {{"SQLite", [](Loaded& l) { benchmark::DoNotOptimize(l.sql.monthExpenses(QueryMonth, QueryYear)); }, 0.5}}},
+        {"edit, then expense screen",
+         [](Loaded& l) {
+             cExpense& expenses = *l.app.gExpense;
+             expenses.Load(l.editedId);
+             expenses.setTrxDate(nextEditDay(l));
+             RecordSet::Ptr month = expenses.GetMonthExpense(QueryMonth, QueryYear);
+             month->SetSort("CatDesc");
+             benchmark::DoNotOptimize(month);
+         },
+         {{"SQLite",
+           [](Loaded& l) {
+               l.sql.setExpenseDate(l.editedId, yyyymmdd(nextEditDay(l)));
+               benchmark::DoNotOptimize(l.sql.monthExpenses(QueryMonth, QueryYear));
+           },
+           0.5}}},
         {"monthly status",
          [](Loaded& l) { benchmark::DoNotOptimize(l.app.gBudget->GetMonthlyStatus()); },
          {{"SQLite",

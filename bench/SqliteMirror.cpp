@@ -162,6 +162,7 @@ void SqliteMirror::importProgramFolder(const std::filesystem::path& programDir)
     recent_ = prepare("SELECT TrxDate, TrxAmt, TrxDesc FROM expense WHERE TrxDate >= ?1"
                       " UNION ALL SELECT IncDate, IncAmt, IncDesc FROM income WHERE IncDate >= ?1"
                       " ORDER BY 1 DESC, 3 COLLATE NOCASE, 2");
+    setDate_ = prepare("UPDATE expense SET TrxDate = ?2 WHERE ID = ?1");
 }
 
 long long SqliteMirror::importExpenses(const std::filesystem::path& file)
@@ -244,6 +245,16 @@ SqliteMirror::Rows SqliteMirror::recentTransactions(std::int64_t fromYyyymmdd)
 {
     sqlite3_bind_int64(recent_, 1, fromYyyymmdd);
     return collect(recent_);
+}
+
+void SqliteMirror::setExpenseDate(std::int64_t id, std::int64_t yyyymmdd)
+{
+    sqlite3_bind_int64(setDate_, 1, id);
+    sqlite3_bind_int64(setDate_, 2, yyyymmdd);
+    if (sqlite3_step(setDate_) != SQLITE_DONE) {
+        throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(setDate_);
 }
 
 } // namespace pursekin::bench

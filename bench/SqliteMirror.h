@@ -39,6 +39,7 @@ public:
     Rows monthExpenses(int month, int year);
     Rows monthlyStatus(int todayMonth, int todayYear);
     Rows recentTransactions(std::int64_t fromYyyymmdd);
+    void setExpenseDate(std::int64_t id, std::int64_t yyyymmdd);
 
 private:
     void exec(const char* sql);
@@ -53,6 +54,7 @@ private:
     sqlite3_stmt* monthExpenses_ = nullptr;
     sqlite3_stmt* status_ = nullptr;
     sqlite3_stmt* recent_ = nullptr;
+    sqlite3_stmt* setDate_ = nullptr;
 };
 
 } // namespace pursekin::bench
