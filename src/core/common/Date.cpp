@@ -67,8 +67,11 @@ unsigned Date::day() const
 std::string Date::toText() const
 {
     const auto d = ymd();
+    // The year keeps four digits: parse takes no other, and a table saved with "1/1/100" would not load again.
+    char year[16];
+    std::snprintf(year, sizeof year, "%04d", static_cast<int>(d.year()));
     return std::to_string(static_cast<unsigned>(d.month())) + "/" + std::to_string(static_cast<unsigned>(d.day())) +
-           "/" + std::to_string(static_cast<int>(d.year()));
+           "/" + year;
 }
 
 std::string Date::format() const
