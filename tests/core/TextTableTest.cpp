@@ -175,6 +175,8 @@ TEST_F(TextTableTest, ALineThatCannotLoadStopsTheLoadAndBlocksSave)
         {"empty date", line({"3", "", "1", "Bus", "2"})},
         {"word in a number field", line({"3", "3/3/2004", "one", "Bus", "2"})},
         {"bad amount", line({"3", "3/3/2004", "1", "Bus", "2..5"})},
+        // a bare CR does not end a line, but the saver would refuse it and the table could never be saved
+        {"carriage return inside a text", line({"3", "3/3/2004", "1", "Bus\rstop", "2"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
