@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds Pursekin with its tests and runs the whole suite: all tests in a normal build,
-# then the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets over their
+# corpora.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -22,3 +23,12 @@ cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DP
 cmake --build "$root/build-sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" --timeout 600
+
+# The fuzz targets replay their committed corpora, each input once (no fuzzing), under both sanitizers: every
+# loader still takes or refuses the hand-picked and once-troublesome inputs cleanly. Only the targets are built.
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPURSEKIN_WERROR=ON -DPURSEKIN_FUZZ=ON -DPURSEKIN_BUILD_APP=OFF -DPURSEKIN_BUILD_TESTS=OFF
+cmake --build "$root/build-fuzz" -j "$jobs" --target fuzzers
+for corpus in "$root"/fuzz/corpus/*/; do
+    "$root/build-fuzz/fuzz/$(basename "$corpus")_fuzzer" "$corpus"*
+done

@@ -106,6 +106,7 @@ TEST(DateTest, ParsesMonthFirstDatesOnly)
         {"2/29/2000", "2/29/2000"}, {"2/29/2100", nullptr}, // not a leap year
         {"2/30/2004", nullptr},     {"15/3/2004", nullptr}, // never day first
         {"3/15/04", nullptr},                               // two-digit years are ambiguous
+        {"1/2/0150", "1/2/0150"},   {"1/2/150", nullptr},   // the year is written in four digits both ways
         {"2004-03-15", nullptr},    {"3/15/2004x", nullptr},    {"", nullptr},
     };
     for (const auto& c : cases) {

@@ -138,6 +138,31 @@ TEST_F(TextTableTest, LoadsEveryFormOfDataFile)
     }
 }
 
+// A table that loads must save to a file that loads the same values: anything else loses the table at the next
+// start. Each case is a value the saver once wrote in a form the loader refused or read differently.
+TEST_F(TextTableTest, EveryValueThatLoadsSavesToAFileThatLoadsItBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"a year before 1000", line({"1", "1/2/0150", "2", "Old", "1"}), line({"1", "1/2/0150", "2", "Old", "1"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeData(c.bytes);
+        auto first = load();
+        const auto loaded = dump(*first);
+        ASSERT_TRUE(first->Save()) << first->errorText();
+        EXPECT_EQ(dataBytes(), c.saved);
+        auto second = load();
+        EXPECT_EQ(dump(*second), loaded);
+    }
+}
+
 TEST_F(TextTableTest, ALineThatCannotLoadStopsTheLoadAndBlocksSave)
 {
     struct Case
@@ -150,6 +175,8 @@ TEST_F(TextTableTest, ALineThatCannotLoadStopsTheLoadAndBlocksSave)
         {"empty date", line({"3", "", "1", "Bus", "2"})},
         {"word in a number field", line({"3", "3/3/2004", "one", "Bus", "2"})},
         {"bad amount", line({"3", "3/3/2004", "1", "Bus", "2..5"})},
+        // a bare CR does not end a line, but the saver would refuse it and the table could never be saved
+        {"carriage return inside a text", line({"3", "3/3/2004", "1", "Bus\rstop", "2"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -79,7 +79,12 @@ char* Date::toChars(char* first) const
     *p++ = '/';
     p = std::to_chars(p, last, static_cast<unsigned>(d.day())).ptr;
     *p++ = '/';
-    return std::to_chars(p, last, static_cast<int>(d.year())).ptr;
+    // The year keeps four digits: parse takes no other, and a table saved with "1/1/100" would not load again.
+    const int year = static_cast<int>(d.year());
+    for (int below = 1000; year >= 0 && year < below && below > 1; below /= 10) {
+        *p++ = '0';
+    }
+    return std::to_chars(p, last, year).ptr;
 }
 
 std::string Date::format() const

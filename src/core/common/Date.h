@@ -39,7 +39,8 @@ public:
 
     Date addDays(int n) const { return fromSerial(days_ + n); }
 
-    /// Text form for files and criteria: month/day/year without leading zeros ("3/15/2004").
+    /// Text form for files and criteria: month/day/year without leading zeros in month and day, the year in four
+    /// digits ("3/15/2004", "1/2/0150"), so that parse reads it back.
     std::string toText() const;
     /// Writes toText() at `first`, which must have room for MaxTextLength characters, and returns the end: what
     /// saving a table does once per date.

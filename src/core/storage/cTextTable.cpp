@@ -302,9 +302,17 @@ bool cTextTable::loadRecords()
             return fail(where() + "the line has " + std::to_string(pieces.size()) + " fields where the table has " +
                         std::to_string(declared) + ".");
         }
+        // Lines end at a line feed, so a carriage return can sit inside a piece; the saver refuses to write one
+        // (it would read back as a line end in other programs and at the end of the file), so a table holding one
+        // could never be saved again. Such a line is damaged like any other.
+        const bool carriageReturn = line.find('\r') != std::string_view::npos;
         for (std::size_t i = 0; i < declared; ++i) {
             if (needsValue[i] && pieces[i].find_first_not_of(" \t") == std::string_view::npos) {
                 return fail(where() + "the field \"" + rs->Field(static_cast<int>(i)).name + "\" is empty.");
+            }
+            if (carriageReturn && pieces[i].find('\r') != std::string_view::npos) {
+                return fail(where() + "the field \"" + rs->Field(static_cast<int>(i)).name +
+                            "\" holds a carriage return, which a table file cannot hold.");
             }
         }
         rs->AddNew();
