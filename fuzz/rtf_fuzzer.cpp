@@ -19,6 +19,13 @@ char* argv[] = {programName, nullptr};
 
 } // namespace
 
+// Qt keeps fontconfig's pattern caches until the process ends and fontconfig never frees them, so LeakSanitizer
+// blames them, at exit, on whichever input ran last. They are not the reader's: leaks from the reader still count.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The reader asks the screen for its resolution; the fuzzer runs without a display.
