@@ -348,7 +348,9 @@ bool cTextTable::buildFileContent(std::string& out)
     }
     const std::size_t separators = stored.empty() ? 0 : stored.size() - 1;
     out.clear();
-    out.reserve(static_cast<std::size_t>(rs->RecordCount()) * (stored.size() * 8 + 2));
+    // Generous: pages that are reserved but never written cost nothing, while growing past the reserve copies the
+    // whole table once more.
+    out.reserve(static_cast<std::size_t>(rs->RecordCount()) * (stored.size() * 16 + 2));
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const std::size_t start = out.size();
         rs->AppendRecordText(stored, FieldSep, out);
