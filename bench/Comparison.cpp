@@ -102,14 +102,20 @@ Loaded& loaded(int expenses)
     return *slot;
 }
 
+// What cp does, then fsync: the file through one reused buffer, so the figure is the I/O and nothing else.
 void copyAndSync(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    PosixFileOps files;
-    std::string why;
-    const auto bytes = files.readAll(from, why);
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!bytes || fd < 0 || ::write(fd, bytes->data(), bytes->size()) != static_cast<ssize_t>(bytes->size()) ||
-        ::fsync(fd) != 0 || ::close(fd) != 0) {
+    static std::vector<char> buffer(1 << 20);
+    const int in = ::open(from.c_str(), O_RDONLY);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool ok = in >= 0 && out >= 0;
+    for (ssize_t n; ok && (n = ::read(in, buffer.data(), buffer.size())) != 0;) {
+        ok = n > 0 && ::write(out, buffer.data(), static_cast<std::size_t>(n)) == n;
+    }
+    ok = ok && ::fsync(out) == 0;
+    ok = (in < 0 || ::close(in) == 0) && ok;
+    ok = (out < 0 || ::close(out) == 0) && ok;
+    if (!ok) {
         std::fprintf(stderr, "cannot copy %s\n", from.c_str());
         std::abort();
     }
@@ -255,10 +261,17 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+            if (run.error_occurred) {
+                continue;
+            }
+            // Per iteration, in seconds; with repetitions reported as aggregates only, their mean stands for them.
+            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration) {
                 auto& [sum, count] = seconds_[run.run_name.function_name];
-                sum += run.real_accumulated_time / static_cast<double>(run.iterations);
+                sum += seconds;
                 ++count;
+            } else if (run.aggregate_name == "mean") {
+                seconds_[run.run_name.function_name] = {seconds, 1};
             }
         }
     }
