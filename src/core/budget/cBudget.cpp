@@ -26,22 +26,6 @@ std::string lineCriteria(int month, int year, std::int32_t catId)
     return monthYearCriteria(month, year) + " and CatID = " + std::to_string(catId);
 }
 
-std::string unknownCategory(std::int32_t catId)
-{
-    return "(unknown category " + std::to_string(catId) + ")";
-}
-
-const std::string& describe(const std::unordered_map<std::int32_t, std::string>& descriptions, std::int32_t catId,
-                            std::string& unknown)
-{
-    const auto it = descriptions.find(catId);
-    if (it != descriptions.end()) {
-        return it->second;
-    }
-    unknown = unknownCategory(catId);
-    return unknown;
-}
-
 } // namespace
 
 cBudget::cBudget(AppContext& app) : app_(app), table_(app.files)
@@ -111,16 +95,15 @@ std::string cBudget::CatDesc() const
 
 std::string cBudget::descriptionOf(std::int32_t catId) const
 {
-    // Only a damaged or hand-edited file names a category that does not exist; show that plainly.
     if (!app_.gCategory || !app_.gCategory->Load(catId)) {
-        return unknownCategory(catId);
+        return unknownCategoryText(catId);
     }
     return app_.gCategory->CatDesc();
 }
 
-std::unordered_map<std::int32_t, std::string> cBudget::categoryDescriptions() const
+CategoryDescriptions cBudget::categoryDescriptions() const
 {
-    return app_.gCategory ? app_.gCategory->DescriptionsById() : std::unordered_map<std::int32_t, std::string>{};
+    return app_.gCategory ? app_.gCategory->DescriptionsById() : CategoryDescriptions{};
 }
 
 bool cBudget::Load(std::int32_t id)
@@ -212,14 +195,13 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
             // One pass over the month's expenses and one over the categories instead of one of each per line.
             const auto spent = app_.gExpense->GetCategoryTotals(m, y);
             const auto descriptions = categoryDescriptions();
-            std::string unknown;
             for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
                 result->AddNew();
                 copyTableFields(*result);
                 const std::int32_t catId = CatID();
                 const auto it = spent.find(catId);
                 const Money spentAmt = it == spent.end() ? Money() : it->second;
-                result->Set("CatDesc", Value(describe(descriptions, catId, unknown)));
+                result->Set("CatDesc", Value(describeCategory(descriptions, catId)));
                 result->Set("SpentAmt", Value(spentAmt));
                 result->Set("Remaining", Value(Amount() - spentAmt));
             }
@@ -254,7 +236,6 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.catId < b.catId; });
         const auto spent = app_.gExpense->GetCategoryTotals(WholeYear, y);
         const auto descriptions = categoryDescriptions();
-        std::string unknown;
         for (const Line& line : lines) {
             rs.MoveFirst();
             rs.Move(line.position);
@@ -264,7 +245,7 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
                 result->AddNew();
                 copyTableFields(*result);
                 const auto it = spent.find(line.catId);
-                result->Set("CatDesc", Value(describe(descriptions, line.catId, unknown)));
+                result->Set("CatDesc", Value(describeCategory(descriptions, line.catId)));
                 result->Set("SpentAmt", Value(it == spent.end() ? Money() : it->second));
             }
             result->Set("Remaining", Value(result->GetMoney("Amount") - result->GetMoney("SpentAmt")));

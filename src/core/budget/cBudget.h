@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "budget/cCategory.h"
 #include "common/Money.h"
 #include "storage/cTextTable.h"
 
 #include <cstdint>
 #include <set>
 #include <string>
-#include <unordered_map>
 
 namespace pursekin {
 
@@ -59,7 +59,7 @@ public:
 
 private:
     std::string descriptionOf(std::int32_t catId) const;
-    std::unordered_map<std::int32_t, std::string> categoryDescriptions() const;
+    CategoryDescriptions categoryDescriptions() const;
     RecordSet::Ptr newMonthBudgetRecordSet() const;
     void copyTableFields(RecordSet& to) const;
 

@@ -68,9 +68,20 @@ RecordSet::Ptr cCategory::GetCategoryRecordSet()
     return table_.rs;
 }
 
-std::unordered_map<std::int32_t, std::string> cCategory::DescriptionsById()
+std::string unknownCategoryText(std::int32_t catId)
 {
-    std::unordered_map<std::int32_t, std::string> descriptions;
+    return "(unknown category " + std::to_string(catId) + ")";
+}
+
+std::string describeCategory(const CategoryDescriptions& descriptions, std::int32_t catId)
+{
+    const auto it = descriptions.find(catId);
+    return it != descriptions.end() ? it->second : unknownCategoryText(catId);
+}
+
+CategoryDescriptions cCategory::DescriptionsById()
+{
+    CategoryDescriptions descriptions;
     RecordSet& rs = *table_.rs;
     const int id = rs.FieldIndex("ID");
     const int desc = rs.FieldIndex("CatDesc");
@@ -81,7 +92,7 @@ std::unordered_map<std::int32_t, std::string> cCategory::DescriptionsById()
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const Value value = rs.Get(id);
         if (const auto* number = std::get_if<std::int64_t>(&value.variant())) {
-            descriptions.try_emplace(static_cast<std::int32_t>(*number), rs.GetText("CatDesc"));
+            descriptions.try_emplace(static_cast<std::int32_t>(*number), rs.Get(desc).toText());
         }
     }
     if (rs.RecordCount() > 0) {

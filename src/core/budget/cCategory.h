@@ -13,6 +13,15 @@ namespace pursekin {
 
 class AppContext;
 
+/// Category descriptions by category number.
+using CategoryDescriptions = std::unordered_map<std::int32_t, std::string>;
+
+/// What a line shows for a category number the table does not hold: only a damaged or hand-edited file names one,
+/// and it is shown plainly, "(unknown category 7)".
+std::string unknownCategoryText(std::int32_t catId);
+/// The category's description, or unknownCategoryText for a number missing from `descriptions`.
+std::string describeCategory(const CategoryDescriptions& descriptions, std::int32_t catId);
+
 /// The category table: spending categories, each a number and a description. Categories come into being only by
 /// looking a description up (Get_CatID_From_CatDesc), which appends and saves a description not yet held.
 class cCategory
@@ -35,7 +44,7 @@ public:
     RecordSet::Ptr GetCategoryRecordSet();
     /// Every category's description by its number, from one walk of the table: for queries that name the
     /// categories of many lines, where looking each one up would filter the table once per line.
-    std::unordered_map<std::int32_t, std::string> DescriptionsById();
+    CategoryDescriptions DescriptionsById();
     /// A copy of the table's records (its fields, hidden ones included) whose numbers are not in `used`.
     RecordSet::Ptr CategoriesExcept(const std::set<std::int32_t>& used);
     /// The number of the category with that description (compared without regard to ASCII case), appending and

@@ -133,7 +133,7 @@ std::string cExpense::CatDesc() const
 {
     const std::int16_t catId = CatID();
     if (!app_.gCategory->Load(catId)) {
-        return "(unknown category " + std::to_string(catId) + ")";
+        return unknownCategoryText(catId);
     }
     return app_.gCategory->CatDesc();
 }
@@ -195,8 +195,8 @@ RecordSet::Ptr cExpense::GetMonthExpense(std::int16_t m, std::int16_t y)
         }
         const Value category = rs.Get(catId);
         const auto* number = std::get_if<std::int64_t>(&category.variant());
-        const auto it = number ? descriptions.find(static_cast<std::int32_t>(*number)) : descriptions.end();
-        result->Set(catDesc, it != descriptions.end() ? Value(it->second) : Value(CatDesc()));
+        // A record without a category reads as category 0, as CatID() reads it.
+        result->Set(catDesc, Value(describeCategory(descriptions, number ? static_cast<std::int32_t>(*number) : 0)));
     }
     if (result->RecordCount() > 0) {
         result->MoveFirst();
