@@ -14,6 +14,7 @@
 #include "shell/Dialogs.h"
 #include "shell/Main.h"
 #include "storage/FileOps.h"
+#include "support/FaultyFileOps.h"
 
 #include <deque>
 #include <functional>
@@ -95,7 +96,8 @@ public:
     Main& main() { return *main_; }
 
     FixedClock clock;
-    PosixFileOps files;
+    /// The real disk, unless a test makes an operation fail.
+    FaultyFileOps files;
     ScriptedPrompt prompt;
     ScriptedDialogs dialogs;
 
