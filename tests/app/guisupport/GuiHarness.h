@@ -89,6 +89,8 @@ public:
 
     /// readSettings + font fallback + createTables, then the main window (not yet shown).
     Main& start();
+    /// Fresh application-wide values over the folder, nothing read yet: for the real start-up path.
+    AppContext& context();
     /// start(), then shows the main window and waits until it is the active window (what focus-driven behaviour of
     /// the screens needs); nullptr when the window never became active.
     Main* startActive();
