@@ -336,6 +336,7 @@ ClickableLabel* GridScreen::columnLabel(int j) const
 void GridScreen::loadScreen()
 {
     busy_ = true;
+    const ScopeExit notBusy([this] { busy_ = false; });
     gridReady_ = false;
     const Date today = app_.today();
     period_ = {static_cast<std::int16_t>(today.month()), static_cast<std::int16_t>(today.year())};
