@@ -455,13 +455,7 @@ private slots:
 
     // The disk refuses the budget file for a while: whatever the user tried is neither in the grid nor in the file,
     // the message says what failed and that nothing changed, and the next save writes only its own change.
-    void failedChangesLeaveNothingBehind_data()
-    {
-        QTest::addColumn<QString>("change");
-        QTest::newRow("add") << "add";
-        QTest::newRow("edit, Yes, then No") << "edit";
-        QTest::newRow("delete") << "delete";
-    }
+    void failedChangesLeaveNothingBehind_data() { addFailedChangeRows(); }
     void failedChangesLeaveNothingBehind()
     {
         QFETCH(QString, change);
@@ -469,10 +463,7 @@ private slots:
         QVERIFY(open());
         const QStringList before = h->readTable("budget.txt");
         const QStringList shown = rows(screen);
-        const std::string file = h->path("DataFiles/budget.txt").toStdString();
-        const std::string why = "Could not save " + file + ". Injected failure of open on " + file +
-                                "_TEMP. Nothing was changed: the table is as its file holds it.";
-        h->files.failPath(file + "_TEMP");
+        const std::string why = refuseSaves(*h, "budget.txt");
         if (change == "add") {
             child<QComboBox>("NewCatDesc")->setCurrentText("Fun");
             typeInto(child<QLineEdit>("NewTrxAmt"), "30");
@@ -515,13 +506,10 @@ private slots:
     {
         writeMarch(*h);
         QVERIFY(open());
-        const std::string file = h->path("DataFiles/category.txt").toStdString();
-        h->files.failPath(file + "_TEMP");
+        const std::string why = refuseSaves(*h, "category.txt");
         child<QComboBox>("NewCatDesc")->setCurrentText("Gifts");
         typeInto(child<QLineEdit>("NewTrxAmt"), "5");
-        h->prompt.answer(PromptAnswer::Ok, "Changes not saved: Could not save " + file +
-                                               ". Injected failure of open on " + file +
-                                               "_TEMP. Nothing was changed: the table is as its file holds it.");
+        h->prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
         QCOMPARE(h->readTable("budget.txt"), QStringList({"1|2|2004|1|100", "2|3|2004|1|150", "3|3|2004|2|800"}));
         QCOMPARE(h->readTable("category.txt"), QStringList({"1|Food", "2|Rent", "3|Fun"}));

@@ -518,13 +518,7 @@ private slots:
 
     // The disk refuses the expense file for a while: whatever the user tried is neither in the grid nor in the
     // file, the message says what failed and that nothing changed, and the next save writes only its own change.
-    void failedChangesLeaveNothingBehind_data()
-    {
-        QTest::addColumn<QString>("change");
-        QTest::newRow("add") << "add";
-        QTest::newRow("edit, Yes, then No") << "edit";
-        QTest::newRow("delete") << "delete";
-    }
+    void failedChangesLeaveNothingBehind_data() { addFailedChangeRows(); }
     void failedChangesLeaveNothingBehind()
     {
         QFETCH(QString, change);
@@ -532,10 +526,7 @@ private slots:
         QVERIFY(open());
         const QStringList before = h->readTable("expense.txt");
         const QStringList shown = rows(screen);
-        const std::string file = h->path("DataFiles/expense.txt").toStdString();
-        const std::string why = "Could not save " + file + ". Injected failure of open on " + file +
-                                "_TEMP. Nothing was changed: the table is as its file holds it.";
-        h->files.failPath(file + "_TEMP");
+        const std::string why = refuseSaves(*h, "expense.txt");
         if (change == "add") {
             child<QComboBox>("NewCatDesc")->setCurrentIndex(0);
             typeInto(child<QLineEdit>("NewTrxDesc"), "Lunch");

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
+#include "guisupport/ScreenTestHelpers.h"
 #include "screens/fBudget.h"
 #include "screens/fGenericCat.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 constexpr int Food = 5;
 constexpr int Rent = 12;
-
-QString failures(const GuiHarness& h)
-{
-    return h.prompt.failures.join('\n');
-}
 
 /// Deletes the windows closed so far.
 void settle()
@@ -93,10 +89,7 @@ private slots:
         QVERIFY(start());
         tick(Food, "250");
         tick(Rent, "800");
-        const std::string file = h->path("DataFiles/budget.txt").toStdString();
-        h->files.failPath(file + "_TEMP");
-        h->prompt.answer(PromptAnswer::Ok, "Could not save " + file + ". Injected failure of open on " + file +
-                                               "_TEMP. Nothing was changed: the table is as its file holds it.");
+        h->prompt.answer(PromptAnswer::Ok, refuseSaves(*h, "budget.txt"));
         create();
         settle();
         QVERIFY(screen);

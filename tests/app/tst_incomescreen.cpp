@@ -304,13 +304,7 @@ private slots:
 
     // The disk refuses the income file for a while: whatever the user tried is neither in the grid nor in the
     // file, the message says what failed and that nothing changed, and the next save writes only its own change.
-    void failedChangesLeaveNothingBehind_data()
-    {
-        QTest::addColumn<QString>("change");
-        QTest::newRow("add") << "add";
-        QTest::newRow("edit, Yes, then No") << "edit";
-        QTest::newRow("delete") << "delete";
-    }
+    void failedChangesLeaveNothingBehind_data() { addFailedChangeRows(); }
     void failedChangesLeaveNothingBehind()
     {
         QFETCH(QString, change);
@@ -318,10 +312,7 @@ private slots:
         QVERIFY(open());
         const QStringList before = h->readTable("income.txt");
         const QStringList shown = rows(screen);
-        const std::string file = h->path("DataFiles/income.txt").toStdString();
-        const std::string why = "Could not save " + file + ". Injected failure of open on " + file +
-                                "_TEMP. Nothing was changed: the table is as its file holds it.";
-        h->files.failPath(file + "_TEMP");
+        const std::string why = refuseSaves(*h, "income.txt");
         if (change == "add") {
             typeInto(child<QLineEdit>("NewTrxDesc"), "Refund");
             typeInto(child<QLineEdit>("NewTrxAmt"), "8");
