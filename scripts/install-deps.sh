@@ -9,6 +9,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation
     xvfb xauth
+    dpkg-dev file desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds Pursekin with its tests and runs the whole suite: all tests in a normal build,
-# then the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets over their
-# corpora.
+# Sets everything up, builds Pursekin with its tests and runs the whole suite: all tests in a normal build, the
+# Debian package built from that build and checked as installed, then the core tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then the fuzz targets over their corpora.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -17,6 +17,7 @@ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DP
 cmake --build "$root/build" -j "$jobs"
 cmake --build "$root/build" --target check-format
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
+"$root/scripts/check-package.sh" "$root/build"
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURSEKIN_WERROR=ON \
     -DPURSEKIN_SANITIZE=ON -DPURSEKIN_BUILD_APP=OFF
