@@ -1,6 +1,8 @@
-# Copies the files installed with the program from SOURCE into the program folder DEST.
-# Format files, texts and the help page are the program's own and are refreshed when they change.
-# The settings file is copied only when none exists: it holds the user's choices. Data files are never shipped.
+# Copies the files installed with the program from SOURCE into the build tree's program folder DEST, where the
+# program finds them beside the executable, as it finds <prefix>/share/pursekin when installed.
+# Format files, texts and the help page are the program's own and are refreshed when they change. A settings file
+# that is already there is never touched: earlier versions kept the user's budget and settings in this folder, and
+# the program copies them from here into the user's data folder once.
 file(MAKE_DIRECTORY ${DEST}/DataFiles ${DEST}/Text ${DEST}/html)
 file(GLOB formats ${SOURCE}/DataFiles/*_format.txt)
 foreach(f ${formats} )

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds Pursekin with its tests and runs the whole suite: all tests in a normal build,
-# then the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets over their
-# corpora.
+# Sets everything up, builds Pursekin with its tests and runs the whole suite: all tests in a normal build, the
+# Debian package built from that build and checked as installed, then the core tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then the fuzz targets over their corpora.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -12,11 +12,23 @@ export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
 
+# Neither the build nor any test may touch the user's real budget: every test works in a folder of its own.
+real_data=${XDG_DATA_HOME:-$HOME/.local/share}/pursekin
+data_state() {
+    if [ -d "$real_data" ]; then (cd "$real_data" && find . -printf '%p %s %T@\n' | sort); else echo absent; fi
+}
+data_before=$(data_state)
+
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPURSEKIN_WERROR=ON \
     -DPURSEKIN_BUILD_BENCH=ON
 cmake --build "$root/build" -j "$jobs"
 cmake --build "$root/build" --target check-format
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
+"$root/scripts/check-package.sh" "$root/build"
+if [ "$(data_state)" != "$data_before" ]; then
+    echo "The build or the tests changed $real_data (or Pursekin was used meanwhile)." >&2
+    exit 1
+fi
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURSEKIN_WERROR=ON \
     -DPURSEKIN_SANITIZE=ON -DPURSEKIN_BUILD_APP=OFF

@@ -2,8 +2,10 @@
 #include "shell/Dialogs.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QUrl>
 
 namespace pursekin {
 
@@ -20,6 +22,11 @@ bool QtDialogs::setUpPrinter(QPrinter& printer, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::openFolder(const QString& folder, QWidget*)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 } // namespace pursekin

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 #include <optional>
 
@@ -10,7 +11,7 @@ class QWidget;
 
 namespace pursekin {
 
-/// Qt's colour and print dialogs behind one seam, so tests can answer them.
+/// Qt's colour and print dialogs, and the desktop's file manager, behind one seam, so tests can answer them.
 class Dialogs
 {
 public:
@@ -19,14 +20,17 @@ public:
     virtual std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) = 0;
     /// Lets the user set up `printer`; false when cancelled.
     virtual bool setUpPrinter(QPrinter& printer, QWidget* parent) = 0;
+    /// Shows the folder in the desktop's file manager; false when none could be started.
+    virtual bool openFolder(const QString& folder, QWidget* parent) = 0;
 };
 
-/// The real dialogs: QColorDialog and QPrintDialog.
+/// The real dialogs: QColorDialog, QPrintDialog and the desktop's handler of folders.
 class QtDialogs final : public Dialogs
 {
 public:
     std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) override;
     bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
+    bool openFolder(const QString& folder, QWidget* parent) override;
 };
 
 } // namespace pursekin

@@ -17,6 +17,7 @@
 #include "screens/fIncome.h"
 #include "shell/FaultBoundary.h"
 #include "shell/Ui.h"
+#include "shell/fAbout.h"
 #include "shell/fAgreement.h"
 #include "shell/fOption.h"
 
@@ -159,9 +160,16 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
     help->setObjectName("mnuHelp");
     help->addAction("Help", this, [this] { showHelp(*this); })->setObjectName("mnuHelpHelp");
     help->addAction("Version", this, [this] { showVersion(*this); })->setObjectName("mnuVersion");
+    help->addAction("About", this, [this] { showAbout(); })->setObjectName("mnuAbout");
 }
 
 Main::~Main() = default;
+
+void Main::showAbout()
+{
+    fAbout about(*this, this);
+    about.exec();
+}
 
 QWidget* Main::buildStrip(const char* name)
 {

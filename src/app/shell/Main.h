@@ -70,6 +70,8 @@ public:
     fWB* newWebView();
     /// Help and Version share one web page view.
     fWB* sharedWebView();
+    /// Help > About, modal: the version and the data folder.
+    void showAbout();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

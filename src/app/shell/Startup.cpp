@@ -6,14 +6,21 @@
 #include "common/ScopeExit.h"
 #include "shell/Dialogs.h"
 #include "shell/FaultBoundary.h"
+#include "shell/Icon.h"
 #include "shell/Main.h"
 #include "shell/PursekinApplication.h"
 #include "shell/QtPrompt.h"
 #include "shell/Ui.h"
+#include "storage/DataFolder.h"
 #include "storage/FileOps.h"
+#include "storage/FolderOps.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
+
+#include <cstdlib>
 
 namespace pursekin {
 
@@ -60,9 +67,20 @@ std::unique_ptr<Main> openMainWindow(AppContext& context, Dialogs& dialogs, QtPr
     return window;
 }
 
-int runPursekin(QApplication& app)
+namespace {
+
+std::filesystem::path localPath(const QString& path)
 {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+} // namespace
+
+int runPursekin(QApplication& app, const QString& dataDirOption)
+{
+    app.setWindowIcon(pursekinIcon());
     PosixFileOps files;
+    PosixFolderOps folders;
     SystemClock clock;
     QtPromptService prompt;
     QtDialogs dialogs;
@@ -75,7 +93,24 @@ int runPursekin(QApplication& app)
             pursekin->setPromptService(nullptr);
         }
     });
-    AppContext context(QCoreApplication::applicationDirPath().toStdString(), files, clock, prompt);
+
+    DataFolderInputs inputs;
+    if (!dataDirOption.isEmpty()) {
+        inputs.dataDirOption = localPath(dataDirOption);
+    }
+    inputs.environment = [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    inputs.executableDir = localPath(QCoreApplication::applicationDirPath());
+    inputs.currentDir = localPath(QDir::currentPath());
+    // Held until the program ends; the system drops it however the program ends.
+    DataFolderLock lock;
+    const std::optional<std::filesystem::path> dataDir = openDataFolderForUser(inputs, folders, files, lock, prompt);
+    if (!dataDir) {
+        return 1;
+    }
+    AppContext context(*dataDir, files, clock, prompt);
     std::unique_ptr<Main> window;
     // The steps guard their own queries; this is the last net, for a fault before there is a window to go on with.
     if (!runGuarded(prompt, [&] { window = openMainWindow(context, dialogs, &prompt); }) || !window) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 class QApplication;
+class QString;
 
 namespace pursekin {
 
@@ -20,7 +21,9 @@ void applyFontFallback(AppContext& app);
 /// through the context's prompt service; `boxes`, when that service is the real one, gets the window as parent.
 std::unique_ptr<Main> openMainWindow(AppContext& context, Dialogs& dialogs, QtPromptService* boxes = nullptr);
 
-/// Starts the program in the executable's folder and runs its event loop; returns the exit code.
-int runPursekin(QApplication& app);
+/// Opens the data folder (`dataDirOption` is --data-dir, empty when not given), telling the user when it cannot be
+/// used or is already open in another Pursekin, then starts the program in it and runs its event loop; returns
+/// the exit code: 1 when the data folder could not be opened.
+int runPursekin(QApplication& app, const QString& dataDirOption);
 
 } // namespace pursekin

@@ -33,7 +33,7 @@ bool settingBool(const std::string& text)
 } // namespace
 
 AppContext::AppContext(std::filesystem::path dir, FileOps& fileOps, const Clock& today, PromptService& prompts)
-    : programDir(std::move(dir)), files(fileOps), clock(today), prompt(prompts)
+    : dataDir(std::move(dir)), files(fileOps), clock(today), prompt(prompts)
 {
 }
 

@@ -21,19 +21,19 @@ class cBudget;
 class cExpense;
 class cIncome;
 
-/// The program's application-wide values in one object: the program's folder, the file operations, today's date,
+/// The program's application-wide values in one object: the data folder, the file operations, today's date,
 /// the prompt service, the settings values, the four table objects and the report period. The program holds one;
 /// every test builds a fresh one around a temporary folder, a fixed clock and a scripted prompt.
 class AppContext
 {
 public:
-    AppContext(std::filesystem::path programDir, FileOps& files, const Clock& clock, PromptService& prompt);
+    AppContext(std::filesystem::path dataDir, FileOps& files, const Clock& clock, PromptService& prompt);
     ~AppContext();
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
-    /// The program's folder followed by a fixed path text ("\DataFiles\budget.txt").
-    std::filesystem::path path(std::string_view fixedPathText) const { return programPath(programDir, fixedPathText); }
+    /// The data folder followed by a fixed path text ("\DataFiles\budget.txt").
+    std::filesystem::path path(std::string_view fixedPathText) const { return programPath(dataDir, fixedPathText); }
     Date today() const { return clock.today(); }
 
     /// Reads the five settings in their fixed order; a missing key costs one "Initialization File Error" box and
@@ -45,7 +45,9 @@ public:
     /// to save, so what is in its file is kept, and the user should be told.
     std::vector<std::string> tableLoadProblems() const;
 
-    const std::filesystem::path programDir;
+    /// The folder every fixed path text is under: the user's data folder, which start-up has filled with the files
+    /// installed with the program (storage/DataFolder.h).
+    const std::filesystem::path dataDir;
     FileOps& files;
     const Clock& clock;
     PromptService& prompt;

@@ -56,6 +56,12 @@ bool ScriptedDialogs::setUpPrinter(QPrinter& printer, QWidget*)
     return true;
 }
 
+bool ScriptedDialogs::openFolder(const QString& folder, QWidget*)
+{
+    openedFolders << folder;
+    return folderOpens;
+}
+
 namespace {
 
 void copyFolder(const QString& from, const QString& to)

@@ -62,10 +62,14 @@ class ScriptedDialogs final : public Dialogs
 public:
     std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) override;
     bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
+    bool openFolder(const QString& folder, QWidget* parent) override;
     std::deque<std::optional<QColor>> colors;
     /// Printing in tests goes to this PDF file; an empty path means the dialog is cancelled.
     QString printToPdf;
     int printDialogs = 0;
+    /// The folders shown in the file manager, in order; `folderOpens` says whether that works.
+    QStringList openedFolders;
+    bool folderOpens = true;
 };
 
 /// A fresh program folder (the installed files copied from dist/), a fixed clock, a scripted prompt and dialogs,

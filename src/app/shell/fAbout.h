@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace pursekin {
+
+class Main;
+
+/// Help > About: the version and where the budget lives, with a button that opens that folder in the file manager.
+class fAbout : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit fAbout(Main& main, QWidget* parent = nullptr);
+
+private:
+    void openDataFolder();
+
+    Main& main_;
+    QLabel* dataFolder_;
+};
+
+} // namespace pursekin

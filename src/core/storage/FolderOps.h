@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace pursekin {
+
+/// The folder operations of start-up (finding, making and checking the data folder) behind one small interface,
+/// so tests can give a folder that cannot be made or written even when they run as root. Files inside the
+/// folders are read and written through FileOps.
+class FolderOps
+{
+public:
+    virtual ~FolderOps() = default;
+    /// Whether anything (file or folder) is at `path`.
+    virtual bool exists(const std::filesystem::path& path) = 0;
+    virtual bool isDirectory(const std::filesystem::path& path) = 0;
+    /// Whether this process may create and replace files in the folder.
+    virtual bool isWritable(const std::filesystem::path& folder, std::string& error) = 0;
+    /// Makes the folder and any missing parents; true when it exists afterwards.
+    virtual bool createDirectories(const std::filesystem::path& folder, std::string& error) = 0;
+};
+
+/// The real file system.
+class PosixFolderOps final : public FolderOps
+{
+public:
+    bool exists(const std::filesystem::path& path) override;
+    bool isDirectory(const std::filesystem::path& path) override;
+    bool isWritable(const std::filesystem::path& folder, std::string& error) override;
+    bool createDirectories(const std::filesystem::path& folder, std::string& error) override;
+};
+
+} // namespace pursekin
