@@ -41,6 +41,7 @@ public:
     bool Delete(std::int32_t id);
 
     /// The month-budget record set: the table's fields, then CatDesc, SpentAmt and Remaining, ordered by CatDesc.
+    /// Amount, SpentAmt and Remaining are total fields (see totalValue).
     /// Month 0 sums the whole year per category; -1 gives an empty set. With `create`, an empty month receives a
     /// copy of the previous month's lines (one month back only).
     RecordSet::Ptr GetMonthBudget(std::int16_t m, std::int16_t y, bool create);
@@ -52,7 +53,7 @@ public:
     /// One row (Year, Month) per budgeted month; the current month always first.
     RecordSet::Ptr GetAllMonthYearRecordSet();
     /// Month, Year, Budgeted, Spent, Earned for every budgeted month up to today's month (later months only with
-    /// spending or income), newest first.
+    /// spending or income), newest first. Budgeted, Spent and Earned are total fields (see totalValue).
     RecordSet::Ptr GetMonthlyStatus();
 
     cTextTable& table() { return table_; }
@@ -68,5 +69,11 @@ private:
     std::string errDesc_;
     std::set<std::int32_t> unsavedIds_; ///< lines appended since the last successful write
 };
+
+/// What a total field of the month-budget and monthly status record sets holds: the money when the total is
+/// within the range, otherwise null. Those fields are never null for any other reason.
+Value totalValue(MoneyTotal total);
+/// Reads such a field back; null reads as a total beyond the range.
+MoneyTotal totalField(const RecordSet& rs, std::string_view field);
 
 } // namespace pursekin
