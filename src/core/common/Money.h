@@ -104,7 +104,8 @@ private:
 };
 
 /// The "0.00%" format: the fraction times 100 with two decimals and a percent sign (0.25 → "25.00%"), rounded to
-/// the nearest hundredth of the value as the double holds it.
+/// the nearest hundredth, halves away from zero. Nothing is added before rounding, so a value just below a half
+/// rounds down; where the value comes from money, the exact form below is used.
 std::string formatPercent(double fraction);
 /// The "0.00%" format of numerator / denominator, computed exactly from the ten-thousandths: rounded to the nearest
 /// hundredth of a percent, halves (true ties only) away from zero. OutOfRangeText when either total is unknown;
