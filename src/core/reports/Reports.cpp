@@ -121,7 +121,14 @@ long long columnWidth(int columns)
 // The printed report puts the sign after the dollar sign ("$-12.50").
 std::string printedAmount(MoneyTotal amount)
 {
-    return amount.toMoney() ? "$" + amount.format(2) : std::string(OutOfRangeText);
+    if (!amount.toMoney()) {
+        return std::string(OutOfRangeText);
+    }
+    // Appended rather than "$" + text: GCC 12 at -O3 warns falsely (-Wrestrict, GCC bug 105329) when a
+    // one-character literal is put in front of a temporary string.
+    std::string text = "$";
+    text += amount.format(2);
+    return text;
 }
 
 } // namespace
