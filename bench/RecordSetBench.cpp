@@ -125,7 +125,10 @@ void BM_MonthFilterScan(benchmark::State& state)
     RecordSet& rs = table();
     int k = 0;
     for (auto _ : state) {
-        rs.SetFilter("(" + monthFilter(k++) + ") or ID < 0");
+        std::string criteria(1, '(');
+        criteria += monthFilter(k++);
+        criteria += ") or ID < 0";
+        rs.SetFilter(criteria);
         benchmark::DoNotOptimize(rs.RecordCount());
     }
     rs.ClearFilter();

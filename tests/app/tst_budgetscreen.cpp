@@ -11,6 +11,7 @@
 #include "guisupport/ScreenTestHelpers.h"
 #include "reports/fPrintable.h"
 #include "screens/fBudget.h"
+#include "screens/fExpense.h"
 
 using namespace pursekin;
 using namespace pursekin::test;
@@ -24,6 +25,14 @@ void writeMarch(GuiHarness& h)
     h.writeTable("budget.txt", {"1|2|2004|1|100", "2|3|2004|1|150", "3|3|2004|2|800"});
     h.writeTable("expense.txt", {"1|3/2/2004|1|Groceries|40", "2|2/9/2004|1|Groceries|30"});
 }
+
+// The largest whole amount the entry screens take; two of them make a total beyond the money range.
+const QString Largest = "922337203685477";
+
+const QString CannotDeleteFood =
+    "You cannot delete Food from the current month budget because there are expense transactions associated with "
+    "it.  If you would like to delete it you must change the category for all expenses associated with Food for "
+    "the current month.";
 
 /// The visible cells of each row: "Food|150.00|40.00|110.00".
 QStringList rows(const fBudget* screen)
@@ -392,6 +401,55 @@ private slots:
             shown << screen->grid()->item(row, 4)->text();
         }
         QCOMPARE(shown, categories);
+    }
+
+    void totalsBeyondTheRangeInTheFilesShowAsText()
+    {
+        writeMarch(*h);
+        h->writeTable("budget.txt", {"1|2|2004|1|100", "2|3|2004|1|150", "3|3|2004|2|800", "4|1|2004|2|500000000000000",
+                                     "5|2|2004|2|500000000000000"});
+        h->writeTable("expense.txt", {"1|3/2/2004|1|Big|" + Largest, "2|3/3/2004|1|Big|" + Largest});
+        QVERIFY(open());
+        QCOMPARE(rows(screen), QStringList({"Food|150.00|Out of range|Out of range", "Rent|800.00|0.00|800.00"}));
+        QCOMPARE(screen->grid()->item(0, 6)->foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(child<QLineEdit>("TotalTrxAmt")->text(), QString("950.00"));
+        QCOMPARE(child<QLineEdit>("TotalSpentAmt")->text(), QString("Out of range"));
+        QCOMPARE(child<QLineEdit>("TotalRemaining")->text(), QString("Out of range"));
+
+        // Spending beyond the range is still spending: the line cannot be deleted.
+        h->prompt.answer(PromptAnswer::Ok, CannotDeleteFood.toStdString());
+        clickCell(screen, 0, 8);
+        QCOMPARE(h->readTable("budget.txt").size(), 5);
+
+        choosePeriod(screen, "2004 Overall");
+        QCOMPARE(rows(screen),
+                 QStringList({"Food|250.00|Out of range|Out of range", "Rent|Out of range|0.00|Out of range"}));
+        QCOMPARE(child<QLineEdit>("TotalTrxAmt")->text(), QString("Out of range"));
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
+    }
+
+    void amountsWhoseTotalLeavesTheRangeAreTakenAndShown()
+    {
+        writeMarch(*h);
+        Main& main = h->start();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        fExpense* expenses = main.openExpense();
+        for (int i = 0; i < 2; ++i) {
+            typeInto(expenses->findChild<QLineEdit*>("NewTrxDate"), "3/12/2004");
+            auto* categories = expenses->findChild<QComboBox*>("NewCatDesc");
+            categories->setCurrentIndex(categories->findText("Food"));
+            expenses->findChild<QLineEdit*>("NewTrxDesc")->setFocus(Qt::TabFocusReason);
+            expenses->findChild<QLineEdit*>("NewTrxDesc")->setText("Big");
+            typeInto(expenses->findChild<QLineEdit*>("NewTrxAmt"), Largest);
+            QTest::mouseClick(expenses->findChild<QPushButton*>("Add"), Qt::LeftButton);
+        }
+        QCOMPARE(h->readTable("expense.txt").size(), 4);
+        screen = main.openBudget();
+        QCOMPARE(rows(screen).first(), QString("Food|150.00|Out of range|Out of range"));
+        QCOMPARE(child<QLineEdit>("TotalSpentAmt")->text(), QString("Out of range"));
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
     }
 
     void negativeMoneyIsRedAndBold()

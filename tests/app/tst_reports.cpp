@@ -77,6 +77,7 @@ private slots:
     void reportThatCannotBeWrittenIsToldAndOpensNothing();
     void helpAndVersionShareOneWindow();
     void overviewListsMonthsNewestFirstAndRefreshes();
+    void overviewShowsTotalsBeyondTheRangeAsText();
     void printableReportShowsAndPrintsTheBudget();
     void printableWindowShowsTheBudgetJustClicked();
     void webPagePrintsToPdf();
@@ -236,6 +237,25 @@ void tst_Reports::overviewListsMonthsNewestFirstAndRefreshes()
     QCOMPARE(fg->item(1, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignBottom));
     QCOMPARE(fg->item(1, 3)->textAlignment(), int(Qt::AlignRight | Qt::AlignTop));
     saveScreenshot(&main, "report-overview");
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::overviewShowsTotalsBeyondTheRangeAsText()
+{
+    GuiHarness h;
+    h.writeTable("category.txt", {"1|Rent"});
+    h.writeTable("budget.txt", {"1|3|2004|1|800"});
+    h.writeTable("income.txt", {"1|3/1/2004|Pay|922337203685477", "2|3/2/2004|Pay|922337203685477"});
+    h.writeTable("expense.txt", {"1|3/2/2004|1|Rent|125"});
+    Main& main = h.start();
+    main.show();
+    fChartGrid* chart = main.openChartGrid();
+    chart->Graph_Cash_Flow();
+    auto* fg = chart->findChild<QTableWidget*>("fg");
+    QCOMPARE(fg->rowCount(), 1);
+    QCOMPARE(fg->item(0, 1)->text(), QString("Out of range"));
+    QCOMPARE(fg->item(0, 2)->text(), QString("$125.00"));
+    QCOMPARE(fg->item(0, 3)->text(), QString("Out of range"));
     QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
 }
 

@@ -289,7 +289,10 @@ std::string cellEnds(int columns)
     const std::string rtf = printableRtf("t", data);
     std::string ends;
     for (std::size_t at = rtf.find("\\cellx"); at != std::string::npos; at = rtf.find("\\cellx", at + 1)) {
-        ends += (ends.empty() ? "" : " ") + rtf.substr(at + 6, rtf.find('\r', at) - at - 6);
+        if (!ends.empty()) {
+            ends += ' ';
+        }
+        ends += rtf.substr(at + 6, rtf.find('\r', at) - at - 6);
     }
     return ends;
 }
@@ -307,7 +310,9 @@ TEST(PrintableDocument, LongLinesKeepTenTextsAndTheDocumentShowsFive)
 {
     std::string line;
     for (int i = 1; i <= 12; ++i) {
-        line += "v" + std::to_string(i) + FieldSep;
+        line += 'v';
+        line += std::to_string(i);
+        line += FieldSep;
     }
     const ReportData data = parseReportData("a\x01"
                                             "b\x01\r\n" +

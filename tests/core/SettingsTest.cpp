@@ -76,6 +76,16 @@ TEST_F(SettingsTest, ReadsAKeyAsTheProfileFunctionsDo)
         {"missing key", "[Variables]\r\nAGREEMENT=1\r\n", "FONT_NAME", ""},
         {"only in another section", "[Other]\r\nFONT_NAME=Arial\r\n[Variables]\r\n", "FONT_NAME", ""},
         {"missing section", "FONT_NAME=Arial\r\n", "FONT_NAME", ""},
+        {"double quotes dropped", "[Variables]\r\nFONT_NAME=\"DejaVu Sans\"\r\n", "FONT_NAME", "DejaVu Sans"},
+        {"single quotes dropped", "[Variables]\r\nFONT_NAME='DejaVu Sans'\r\n", "FONT_NAME", "DejaVu Sans"},
+        {"blanks outside quotes trimmed", "[Variables]\r\nFONT_NAME =  \"Arial\" \t\r\n", "FONT_NAME", "Arial"},
+        {"quotes inside kept", "[Variables]\r\nFONT_NAME=Bob's \"Hand\"\r\n", "FONT_NAME", "Bob's \"Hand\""},
+        {"unmatched quotes kept", "[Variables]\r\nFONT_NAME=\"Arial'\r\n", "FONT_NAME", "\"Arial'"},
+        {"a lone quote kept", "[Variables]\r\nFONT_NAME=\"\r\n", "FONT_NAME", "\""},
+        {"empty quotes are an empty value", "[Variables]\r\nFONT_NAME=\"\"\r\n", "FONT_NAME", ""},
+        {"bare CR", "[Variables]\rFONT_SIZE=10\rAGREEMENT=1\r", "FONT_SIZE", "10"},
+        {"bare CR among CR LF", "[Variables]\r\nFONT_SIZE=8\rFONT_NAME=Arial\r\n", "FONT_NAME", "Arial"},
+        {"CR CR LF is an empty line between", "[Variables]\r\r\nFONT_SIZE=12\r\n", "FONT_SIZE", "12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +130,8 @@ TEST_F(SettingsTest, WritesTheKeyAndKeepsEveryOtherLine)
         {"adds the section", "[Other]\r\nA=b", "FONT_NAME", "Caf\u00E9",
          "[Other]\r\nA=b\r\n[Variables]\r\nFONT_NAME=Caf\xE9\r\n"},
         {"bare LF becomes CR LF", "[Variables]\nFONT_SIZE=10\n", "FONT_SIZE", "12", "[Variables]\r\nFONT_SIZE=12\r\n"},
+        {"bare CR becomes CR LF", "[Variables]\rFONT_SIZE=10\rAGREEMENT=1\r", "FONT_SIZE", "12",
+         "[Variables]\r\nFONT_SIZE=12\r\nAGREEMENT=1\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

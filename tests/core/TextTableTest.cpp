@@ -52,7 +52,10 @@ std::vector<std::string> dump(cTextTable& table)
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         std::string row;
         for (const char* field : {"ID", "TrxDate", "CatID", "TrxDesc", "TrxAmt"}) {
-            row += (row.empty() ? "" : "|") + rs.Get(field).toText();
+            if (!row.empty()) {
+                row += '|';
+            }
+            row += rs.Get(field).toText();
         }
         rows.push_back(row);
     }

@@ -94,8 +94,8 @@ void fChartGrid::Graph_Cash_Flow()
         const Qt::Alignment amount = Qt::AlignRight | Qt::AlignTop;
         int row = 0;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++row) {
-            const Money earned = rs.GetMoney("Earned");
-            const Money spent = rs.GetMoney("Spent");
+            const MoneyTotal earned = totalField(rs, "Earned");
+            const MoneyTotal spent = totalField(rs, "Spent");
             fg_->setItem(row, 0, item(periodText(rs), Qt::AlignLeft | Qt::AlignBottom));
             fg_->setItem(row, 1, item(qs(earned.formatDollars()), amount));
             fg_->setItem(row, 2, item(qs(spent.formatDollars()), amount));

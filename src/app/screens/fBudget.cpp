@@ -179,10 +179,13 @@ void fBudget::beforeRows()
     FillUnusedCategoryList(app(), viewMonth(), viewYear(), *NewCatDesc);
 }
 
-void fBudget::decorateCell(QTableWidgetItem& item, const ColumnSpec& column, const RecordSet&)
+void fBudget::decorateCell(QTableWidgetItem& item, const ColumnSpec& column, const RecordSet& records)
 {
     if (column.Kind != "Money") {
         return;
+    }
+    if (!totalField(records, us(column.Field)).known()) {
+        item.setText(qs(OutOfRangeText));
     }
     const std::optional<Money> amount = amountOf(item.text());
     const bool negative = amount && *amount < Money();
@@ -194,14 +197,14 @@ void fBudget::decorateCell(QTableWidgetItem& item, const ColumnSpec& column, con
 
 void fBudget::afterRows()
 {
-    Money amount;
-    Money spent;
-    Money remaining;
+    MoneyTotal amount;
+    MoneyTotal spent;
+    MoneyTotal remaining;
     RecordSet& lines = *records();
     for (lines.MoveFirst(); !lines.Eof(); lines.MoveNext()) {
-        amount += lines.GetMoney("Amount");
-        spent += lines.GetMoney("SpentAmt");
-        remaining += lines.GetMoney("Remaining");
+        amount += totalField(lines, "Amount");
+        spent += totalField(lines, "SpentAmt");
+        remaining += totalField(lines, "Remaining");
     }
     TotalTrxAmt->setText(qs(amount.format(2)));
     TotalSpentAmt->setText(qs(spent.format(2)));
@@ -252,7 +255,8 @@ bool fBudget::saveEdit(int)
 void fBudget::deleteRow(int row)
 {
     const QString category = cellText(row, ColCategory);
-    if (amountOf(cellText(row, ColSpent)).value_or(Money()) != Money()) {
+    // A spent amount beyond the range shows as a text, and is not nothing.
+    if (amountOf(cellText(row, ColSpent)) != Money()) {
         ask("You cannot delete " + category +
                 " from the current month budget because there are expense transactions associated with it.  If "
                 "you would like to delete it you must change the category for all expenses associated with " +

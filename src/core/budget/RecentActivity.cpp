@@ -31,7 +31,11 @@ std::string RecentActivityText(AppContext& app)
     for (recent->MoveFirst(); !recent->Eof(); recent->MoveNext()) {
         text += recent->Get("TrxDate").toText() + "\r\n";
         text += recent->GetText("TrxDesc") + "\r\n";
-        text += "$" + recent->GetMoney("TrxAmt").format(2) + "\r\n\r\n";
+        // Appended piece by piece: "$" + a temporary string makes GCC 12 at -O3 warn falsely (-Wrestrict, GCC
+        // bug 105329), which fails the Release build with -Werror.
+        text += '$';
+        text += recent->GetMoney("TrxAmt").format(2);
+        text += "\r\n\r\n";
     }
     if (recent->RecordCount() == 0) {
         text = "No transaction posted for the past week";

@@ -214,6 +214,17 @@ bool cBudget::Does_Month_Year_CatID_Exist(std::int16_t month, std::int16_t year,
     return exists;
 }
 
+Value totalValue(MoneyTotal total)
+{
+    const std::optional<Money> money = total.toMoney();
+    return money ? Value(*money) : Value();
+}
+
+MoneyTotal totalField(const RecordSet& rs, std::string_view field)
+{
+    return rs.IsNull(field) ? MoneyTotal::outOfRange() : MoneyTotal(rs.GetMoney(field));
+}
+
 RecordSet::Ptr cBudget::newMonthBudgetRecordSet() const
 {
     auto result = RecordSet::create();
@@ -252,10 +263,13 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
                 copyTableFields(*result);
                 const std::int32_t catId = CatID();
                 const auto it = spent.find(catId);
-                const Money spentAmt = it == spent.end() ? Money() : it->second;
+                const MoneyTotal spentAmt = it == spent.end() ? MoneyTotal() : it->second;
+                // A line without an amount reads as 0 here, so that a null amount only ever means a total beyond
+                // the range.
+                result->Set("Amount", Value(Amount()));
                 result->Set("CatDesc", Value(describeCategory(descriptions, catId)));
-                result->Set("SpentAmt", Value(spentAmt));
-                result->Set("Remaining", Value(Amount() - spentAmt));
+                result->Set("SpentAmt", totalValue(spentAmt));
+                result->Set("Remaining", totalValue(MoneyTotal(Amount()) - spentAmt));
             }
         } else if (create) {
             const std::int16_t prevMonth = m == 1 ? 12 : static_cast<std::int16_t>(m - 1);
@@ -297,19 +311,24 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.catId < b.catId; });
         const auto spent = app_.gExpense->GetCategoryTotals(WholeYear, y);
         const auto descriptions = categoryDescriptions();
+        MoneyTotal amount;
+        MoneyTotal spentAmt;
         for (const Line& line : lines) {
             rs.MoveFirst();
             rs.Move(line.position);
             if (result->RecordCount() > 0 && result->GetInt("CatID") == line.catId) {
-                result->Set("Amount", Value(result->GetMoney("Amount") + Amount()));
+                amount += Amount();
             } else {
                 result->AddNew();
                 copyTableFields(*result);
                 const auto it = spent.find(line.catId);
+                amount = Amount();
+                spentAmt = it == spent.end() ? MoneyTotal() : it->second;
                 result->Set("CatDesc", Value(describeCategory(descriptions, line.catId)));
-                result->Set("SpentAmt", Value(it == spent.end() ? Money() : it->second));
+                result->Set("SpentAmt", totalValue(spentAmt));
             }
-            result->Set("Remaining", Value(result->GetMoney("Amount") - result->GetMoney("SpentAmt")));
+            result->Set("Amount", totalValue(amount));
+            result->Set("Remaining", totalValue(amount - spentAmt));
         }
     }
     rs.ClearFilter();
@@ -403,7 +422,7 @@ RecordSet::Ptr cBudget::GetMonthlyStatus()
         return result;
     }
     // Budgeted per (year, month), walked in "Year, Month" order; the totals come from one pass over each table.
-    std::map<std::pair<std::int64_t, std::int64_t>, Money> budgeted;
+    std::map<std::pair<std::int64_t, std::int64_t>, MoneyTotal> budgeted;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         budgeted[{rs.GetInt("Year"), rs.GetInt("Month")}] += Amount();
     }
@@ -413,11 +432,11 @@ RecordSet::Ptr cBudget::GetMonthlyStatus()
         result->AddNew();
         result->Set("Month", Value(period.second));
         result->Set("Year", Value(period.first));
-        result->Set("Budgeted", Value(amount));
+        result->Set("Budgeted", totalValue(amount));
         const auto s = spent.find(period);
-        result->Set("Spent", Value(s == spent.end() ? Money() : s->second));
+        result->Set("Spent", totalValue(s == spent.end() ? MoneyTotal() : s->second));
         const auto e = earned.find(period);
-        result->Set("Earned", Value(e == earned.end() ? Money() : e->second));
+        result->Set("Earned", totalValue(e == earned.end() ? MoneyTotal() : e->second));
     }
     const Date today = app_.today();
     const std::string y = std::to_string(today.year());

@@ -55,6 +55,7 @@ public:
     bool AddMonthLines(std::int16_t month, std::int16_t year, const std::vector<NewLine>& lines);
 
     /// The month-budget record set: the table's fields, then CatDesc, SpentAmt and Remaining, ordered by CatDesc.
+    /// Amount, SpentAmt and Remaining are total fields (see totalValue).
     /// Month 0 sums the whole year per category; -1 gives an empty set. With `create`, an empty month receives a
     /// copy of the previous month's lines (one month back only).
     RecordSet::Ptr GetMonthBudget(std::int16_t m, std::int16_t y, bool create);
@@ -66,7 +67,7 @@ public:
     /// One row (Year, Month) per budgeted month; the current month always first.
     RecordSet::Ptr GetAllMonthYearRecordSet();
     /// Month, Year, Budgeted, Spent, Earned for every budgeted month up to today's month (later months only with
-    /// spending or income), newest first.
+    /// spending or income), newest first. Budgeted, Spent and Earned are total fields (see totalValue).
     RecordSet::Ptr GetMonthlyStatus();
 
     cTextTable& table() { return table_; }
@@ -82,5 +83,11 @@ private:
     std::string errDesc_;
     bool refused_ = false; ///< a setter refused a value since the last Load or AddNew
 };
+
+/// What a total field of the month-budget and monthly status record sets holds: the money when the total is
+/// within the range, otherwise null. Those fields are never null for any other reason.
+Value totalValue(MoneyTotal total);
+/// Reads such a field back; null reads as a total beyond the range.
+MoneyTotal totalField(const RecordSet& rs, std::string_view field);
 
 } // namespace pursekin

@@ -221,15 +221,15 @@ RecordSet::Ptr cExpense::GetMonthExpense(std::int16_t m, std::int16_t y)
     return result;
 }
 
-Money cExpense::GetCategoryMonthExpense(std::int16_t m, std::int16_t y, std::int32_t catId)
+MoneyTotal cExpense::GetCategoryMonthExpense(std::int16_t m, std::int16_t y, std::int32_t catId)
 {
     RecordSet& rs = *table_.rs;
     rs.ClearFilter();
     if (rs.RecordCount() == 0) {
-        return Money();
+        return {};
     }
     rs.SetFilter(periodCriteria("TrxDate", m, y) + " and CatID = " + std::to_string(catId));
-    Money sum;
+    MoneyTotal sum;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         sum += TrxAmt();
     }
@@ -237,11 +237,11 @@ Money cExpense::GetCategoryMonthExpense(std::int16_t m, std::int16_t y, std::int
     return sum;
 }
 
-Money cExpense::GetMonthTotalExpense(std::int16_t m, std::int16_t y)
+MoneyTotal cExpense::GetMonthTotalExpense(std::int16_t m, std::int16_t y)
 {
     RecordSet& rs = *table_.rs;
     rs.SetFilter(periodCriteria("TrxDate", m, y));
-    Money sum;
+    MoneyTotal sum;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         sum += TrxAmt();
     }
@@ -249,9 +249,9 @@ Money cExpense::GetMonthTotalExpense(std::int16_t m, std::int16_t y)
     return sum;
 }
 
-std::unordered_map<std::int32_t, Money> cExpense::GetCategoryTotals(std::int16_t m, std::int16_t y)
+std::unordered_map<std::int32_t, MoneyTotal> cExpense::GetCategoryTotals(std::int16_t m, std::int16_t y)
 {
-    std::unordered_map<std::int32_t, Money> totals;
+    std::unordered_map<std::int32_t, MoneyTotal> totals;
     RecordSet& rs = *table_.rs;
     rs.SetFilter(periodCriteria("TrxDate", m, y));
     // Fields by position and values without conversion: a year of a large table is tens of thousands of rows.

@@ -17,7 +17,7 @@ namespace pursekin {
 class AppContext;
 
 /// Totals per (year, month) of a transaction table.
-using MonthTotals = std::map<std::pair<std::int64_t, std::int64_t>, Money>;
+using MonthTotals = std::map<std::pair<std::int64_t, std::int64_t>, MoneyTotal>;
 
 /// The expense table: one record per expense (day, category, description, amount) and the period questions over
 /// it. Period codes: 1..12 a month, 0 the whole year, -1 all time.
@@ -52,14 +52,15 @@ public:
 
     /// The period's expenses with their category descriptions (the table's fields, then CatDesc), in table order.
     RecordSet::Ptr GetMonthExpense(std::int16_t m, std::int16_t y);
-    Money GetCategoryMonthExpense(std::int16_t m, std::int16_t y, std::int32_t catId);
-    Money GetMonthTotalExpense(std::int16_t m, std::int16_t y);
+    /// Totals are exact however many amounts they add (see MoneyTotal); they may lie beyond the money range.
+    MoneyTotal GetCategoryMonthExpense(std::int16_t m, std::int16_t y, std::int32_t catId);
+    MoneyTotal GetMonthTotalExpense(std::int16_t m, std::int16_t y);
     bool Expense_Exists(Money amount, Date date, std::string_view description, std::int32_t catId);
     /// TrxDate, TrxAmt, TrxDesc of every expense dated from `days` days before today on, future ones included.
     RecordSet::Ptr GetRecentActivity(std::int16_t days);
 
     /// What GetCategoryMonthExpense gives for every category of the period, from one pass over the table.
-    std::unordered_map<std::int32_t, Money> GetCategoryTotals(std::int16_t m, std::int16_t y);
+    std::unordered_map<std::int32_t, MoneyTotal> GetCategoryTotals(std::int16_t m, std::int16_t y);
     /// What GetMonthTotalExpense gives for every month, keyed by (year, month), from one pass over the table.
     MonthTotals GetMonthTotals();
 

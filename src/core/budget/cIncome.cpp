@@ -123,15 +123,15 @@ RecordSet::Ptr cIncome::GetMonthIncome(std::int16_t m, std::int16_t y)
     return result;
 }
 
-Money cIncome::GetMonthTotalIncome(std::int16_t m, std::int16_t y)
+MoneyTotal cIncome::GetMonthTotalIncome(std::int16_t m, std::int16_t y)
 {
     RecordSet& rs = *table_.rs;
     rs.ClearFilter();
     if (rs.RecordCount() == 0) {
-        return Money();
+        return {};
     }
     rs.SetFilter(periodCriteria("IncDate", m, y));
-    Money sum;
+    MoneyTotal sum;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         sum += IncAmt();
     }

@@ -37,7 +37,8 @@ public:
     bool Delete(std::int32_t id);
 
     RecordSet::Ptr GetMonthIncome(std::int16_t m, std::int16_t y);
-    Money GetMonthTotalIncome(std::int16_t m, std::int16_t y);
+    /// Exact however many amounts it adds; it may lie beyond the money range (see MoneyTotal).
+    MoneyTotal GetMonthTotalIncome(std::int16_t m, std::int16_t y);
     RecordSet::Ptr GetRecentActivity(std::int16_t days);
     /// What GetMonthTotalIncome gives for every month, keyed by (year, month), from one pass over the table.
     MonthTotals GetMonthTotals();

@@ -207,18 +207,85 @@ Money Money::operator-() const
     return Money() - *this;
 }
 
+std::optional<Money> MoneyTotal::toMoney() const
+{
+    if (!known_ || raw_ > std::numeric_limits<std::int64_t>::max() || raw_ < std::numeric_limits<std::int64_t>::min()) {
+        return std::nullopt;
+    }
+    return Money::fromRaw(static_cast<std::int64_t>(raw_));
+}
+
+std::string MoneyTotal::toText() const
+{
+    const std::optional<Money> money = toMoney();
+    return money ? money->toText() : std::string(OutOfRangeText);
+}
+
+std::string MoneyTotal::format(int decimals) const
+{
+    const std::optional<Money> money = toMoney();
+    return money ? money->format(decimals) : std::string(OutOfRangeText);
+}
+
+std::string MoneyTotal::formatDollars() const
+{
+    const std::optional<Money> money = toMoney();
+    return money ? money->formatDollars() : std::string(OutOfRangeText);
+}
+
+// Each step adds at most 2^63 in size, so 128 bits hold the sum of far more amounts than any table can have; the
+// check only keeps a pathological chain of totals from wrapping silently.
+MoneyTotal& MoneyTotal::operator+=(MoneyTotal other)
+{
+    if (!known_ || !other.known_ || __builtin_add_overflow(raw_, other.raw_, &raw_)) {
+        *this = outOfRange();
+    }
+    return *this;
+}
+
+MoneyTotal& MoneyTotal::operator-=(MoneyTotal other)
+{
+    if (!known_ || !other.known_ || __builtin_sub_overflow(raw_, other.raw_, &raw_)) {
+        *this = outOfRange();
+    }
+    return *this;
+}
+
 std::string formatPercent(double fraction)
 {
-    double v = fraction * 100.0;
-    // Half away from zero at two decimals, nudged so that exact halves written in decimal round up.
-    double r = std::round(v * 100.0 + (v >= 0 ? 1e-9 : -1e-9)) / 100.0;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f%%", r);
+    std::snprintf(buf, sizeof buf, "%.2f%%", std::round(fraction * 10000.0) / 100.0);
     std::string s(buf);
     if (s == "-0.00%") {
         s = "0.00%";
     }
     return s;
+}
+
+std::string formatPercent(MoneyTotal numerator, MoneyTotal denominator)
+{
+    if (!numerator.known() || !denominator.known() || denominator.isZero()) {
+        return std::string(OutOfRangeText);
+    }
+    using U = unsigned __int128;
+    const auto magnitude = [](__int128 v) { return v < 0 ? U(0) - static_cast<U>(v) : static_cast<U>(v); };
+    // Hundredths of a percent: |n| * 10000 / |d|. Both totals are far below 2^100, so the product cannot wrap.
+    const U n = magnitude(numerator.raw()) * 10000;
+    const U d = magnitude(denominator.raw());
+    U hundredths = n / d;
+    const U rest = n % d;
+    if (rest >= d - rest) { // at or past the half: a true tie goes away from zero
+        ++hundredths;
+    }
+    const bool negative = (numerator.raw() < 0) != (denominator.raw() < 0) && hundredths != 0;
+    std::string digits;
+    for (U v = hundredths / 100; digits.empty() || v != 0; v /= 10) {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    }
+    const auto frac = static_cast<int>(hundredths % 100);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, ".%02d%%", frac);
+    return (negative ? "-" : "") + digits + tail;
 }
 
 } // namespace pursekin

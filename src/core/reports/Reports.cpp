@@ -118,6 +118,19 @@ long long columnWidth(int columns)
     return q;
 }
 
+// The printed report puts the sign after the dollar sign ("$-12.50").
+std::string printedAmount(MoneyTotal amount)
+{
+    if (!amount.toMoney()) {
+        return std::string(OutOfRangeText);
+    }
+    // Appended rather than "$" + text: GCC 12 at -O3 warns falsely (-Wrestrict, GCC bug 105329) when a
+    // one-character literal is put in front of a temporary string.
+    std::string text = "$";
+    text += amount.format(2);
+    return text;
+}
+
 } // namespace
 
 std::string htmlEscape(std::string_view text)
@@ -173,32 +186,43 @@ std::vector<std::string> savingsReportLines(AppContext& app)
     std::vector<std::string> lines =
         pageStart("Monthly Savings as a Percent of Income", {"Month", "Spent", "Earned", "Savings", "Percent Saved"});
     RecordSet::Ptr status = app.gBudget->GetMonthlyStatus();
-    // Sums kept exact in money rather than in floating point, so the totals row agrees with the rows above it.
-    Money earnedTotal;
-    Money spentTotal;
+    // Sums kept exact in money rather than in floating point, so the totals row agrees with the rows above it, and
+    // wide, so that no number of months can take them beyond what they can hold.
+    MoneyTotal earnedTotal;
+    MoneyTotal spentTotal;
+    // A month with no income saved all of it; the percent is otherwise exact, from the ten-thousandths.
+    const auto savedPercent = [](MoneyTotal savings, MoneyTotal earned) {
+        return earned.isZero() ? formatPercent(1.0) : formatPercent(savings, earned);
+    };
+    const auto negativeRatio = [](MoneyTotal savings, MoneyTotal earned) {
+        return !earned.isZero() && !savings.isZero() && savings.isNegative() != earned.isNegative() &&
+               savings.known() && earned.known();
+    };
     for (status->MoveFirst(); !status->Eof(); status->MoveNext()) {
-        const Money spent = status->GetMoney("Spent");
-        const Money earned = status->GetMoney("Earned");
-        const Money savings = earned - spent;
-        const double p = earned.raw() != 0 ? savings.toDouble() / earned.toDouble() : 1.0;
+        const MoneyTotal spent = totalField(*status, "Spent");
+        const MoneyTotal earned = totalField(*status, "Earned");
+        const MoneyTotal savings = earned - spent;
+        const bool negative = negativeRatio(savings, earned);
         lines.emplace_back("<tr>");
         lines.push_back(cell(padded(status->GetInt("Month"), 2) + "/" + padded(status->GetInt("Year"), 4)));
         lines.push_back(cell(spent.formatDollars()));
         lines.push_back(cell(earned.formatDollars()));
-        lines.push_back(cell(p < 0 ? red(savings.formatDollars()) : savings.formatDollars()));
-        lines.push_back(percentCell(p < 0 ? red(formatPercent(p)) : formatPercent(p)));
+        lines.push_back(cell(negative ? red(savings.formatDollars()) : savings.formatDollars()));
+        const std::string percent = savedPercent(savings, earned);
+        lines.push_back(percentCell(negative ? red(percent) : percent));
         lines.emplace_back("</tr>");
         earnedTotal += earned;
         spentTotal += spent;
     }
-    const Money savingsTotal = earnedTotal - spentTotal;
-    const double total = earnedTotal.raw() != 0 ? savingsTotal.toDouble() / earnedTotal.toDouble() : 1.0;
+    const MoneyTotal savingsTotal = earnedTotal - spentTotal;
+    const bool negative = negativeRatio(savingsTotal, earnedTotal);
+    const std::string percent = savedPercent(savingsTotal, earnedTotal);
     lines.emplace_back("<tr>");
     lines.push_back(cell(bold("Totals")));
     lines.push_back(cell(bold(spentTotal.formatDollars())));
     lines.push_back(cell(bold(earnedTotal.formatDollars())));
-    lines.push_back(cell(total < 0 ? red(bold(savingsTotal.formatDollars())) : bold(savingsTotal.formatDollars())));
-    lines.push_back(percentCell(total < 0 ? red(bold(formatPercent(total))) : bold(formatPercent(total))));
+    lines.push_back(cell(negative ? red(bold(savingsTotal.formatDollars())) : bold(savingsTotal.formatDollars())));
+    lines.push_back(percentCell(negative ? red(bold(percent)) : bold(percent)));
     lines.emplace_back("</tr>");
     pageEnd(lines);
     return lines;
@@ -216,19 +240,19 @@ std::vector<std::string> allocationReportLines(AppContext& app)
                                                {"Category", "Budgeted", "Spent", "Remaining", "Percent Remaining"});
     RecordSet::Ptr budget = app.gBudget->GetMonthBudget(app.ReportMonth, app.ReportYear, true);
     for (budget->MoveFirst(); !budget->Eof(); budget->MoveNext()) {
-        const Money amount = budget->GetMoney("Amount");
-        const Money spent = budget->GetMoney("SpentAmt");
-        const Money remaining = budget->GetMoney("Remaining");
-        double q = amount.raw() != 0 ? (amount - spent).toDouble() / amount.toDouble() : 0.0;
-        if (q < 0) {
-            q = 0;
-        }
+        const MoneyTotal amount = totalField(*budget, "Amount");
+        const MoneyTotal spent = totalField(*budget, "SpentAmt");
+        const MoneyTotal remaining = totalField(*budget, "Remaining");
+        const MoneyTotal left = amount - spent;
+        // Nothing budgeted, or overspent (the remaining share is below zero), shows 0.00%.
+        const bool none = amount.isZero() || (!left.isZero() && left.isNegative() != amount.isNegative() &&
+                                              left.known() && amount.known());
         lines.emplace_back("<tr>");
         lines.push_back(cell(htmlEscape(budget->GetText("CatDesc"))));
         lines.push_back(cell(amount.formatDollars()));
         lines.push_back(cell(spent.formatDollars()));
-        lines.push_back(cell(remaining < Money() ? red(remaining.formatDollars()) : remaining.formatDollars()));
-        lines.push_back(cell(formatPercent(q)));
+        lines.push_back(cell(remaining.isNegative() ? red(remaining.formatDollars()) : remaining.formatDollars()));
+        lines.push_back(cell(none ? formatPercent(0.0) : formatPercent(left, amount)));
         lines.emplace_back("</tr>");
     }
     pageEnd(lines);
@@ -265,9 +289,9 @@ RecordSet::Ptr BuildBudgetReportRecordSet(RecordSet& monthBudget)
     for (monthBudget.MoveFirst(); !monthBudget.Eof(); monthBudget.MoveNext()) {
         report->AddNew();
         report->Set("Category", Value(monthBudget.GetText("CatDesc")));
-        report->Set("Budgeted", Value("$" + monthBudget.GetMoney("Amount").format(2)));
-        report->Set("Spent Amount", Value("$" + monthBudget.GetMoney("SpentAmt").format(2)));
-        report->Set("Remaining", Value("$" + monthBudget.GetMoney("Remaining").format(2)));
+        report->Set("Budgeted", Value(printedAmount(totalField(monthBudget, "Amount"))));
+        report->Set("Spent Amount", Value(printedAmount(totalField(monthBudget, "SpentAmt"))));
+        report->Set("Remaining", Value(printedAmount(totalField(monthBudget, "Remaining"))));
     }
     return report;
 }

@@ -34,23 +34,31 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
            });
 }
 
-/// The lines of the file without their line ends (CR LF or a bare LF), in Windows-1252 as on disk.
+/// The lines of the file without their line ends, in Windows-1252 as on disk. CR LF, a bare LF and a bare CR each
+/// end a line, as they do for the profile functions.
 std::vector<std::string_view> splitLines(std::string_view bytes)
 {
     std::vector<std::string_view> lines;
     while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
+        const std::size_t end = bytes.find_first_of("\r\n");
+        lines.push_back(bytes.substr(0, end));
         if (end == std::string_view::npos) {
             break;
         }
-        bytes.remove_prefix(end + 1);
+        const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        bytes.remove_prefix(end + (crLf ? 2 : 1));
     }
     return lines;
+}
+
+/// The value without the quotes around it: the profile functions drop a pair of matching double (or single)
+/// quotes that wrap the whole value, so FONT_NAME="DejaVu Sans" names the font DejaVu Sans.
+std::string_view unquote(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
 }
 
 /// The section name when the line is a section header ("[Variables]"), else nothing.
@@ -127,7 +135,7 @@ std::string CReadINI::ReadINISettings()
         const Location where = locate(lines, *section, *key);
         if (where.key) {
             const std::string_view line = lines[*where.key];
-            std::string_view raw = trim(line.substr(line.find('=') + 1));
+            std::string_view raw = unquote(trim(line.substr(line.find('=') + 1)));
             raw = raw.substr(0, std::min(raw.size(), MaxValueLength));
             raw = raw.substr(0, raw.find('\0'));
             value = cp1252ToUtf8(trim(raw));
