@@ -5,9 +5,11 @@
 #include "budget/Calendar.h"
 #include "budget/cBudget.h"
 #include "common/Cp1252.h"
+#include "reports/ReportCharts.h"
 #include "storage/FileOps.h"
 #include "storage/cTextTable.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pursekin {
@@ -66,9 +68,15 @@ std::vector<std::string> pageStart(std::string_view heading, std::initializer_li
     return lines;
 }
 
-void pageEnd(std::vector<std::string>& lines)
+/// Closes the table and, when there is a picture of it, puts the picture under it.
+void pageEnd(std::vector<std::string>& lines, const std::vector<std::string>& chart = {})
 {
-    for (const char* line : {"</table>", "</center>", "</body>", "</html>"}) {
+    lines.emplace_back("</table>");
+    if (!chart.empty()) {
+        lines.emplace_back("<br>");
+        lines.insert(lines.end(), chart.begin(), chart.end());
+    }
+    for (const char* line : {"</center>", "</body>", "</html>"}) {
         lines.emplace_back(line);
     }
 }
@@ -176,13 +184,16 @@ std::vector<std::string> savingsReportLines(AppContext& app)
     // Sums kept exact in money rather than in floating point, so the totals row agrees with the rows above it.
     Money earnedTotal;
     Money spentTotal;
+    std::vector<SavingsChartMonth> chart;
     for (status->MoveFirst(); !status->Eof(); status->MoveNext()) {
         const Money spent = status->GetMoney("Spent");
         const Money earned = status->GetMoney("Earned");
         const Money savings = earned - spent;
         const double p = earned.raw() != 0 ? savings.toDouble() / earned.toDouble() : 1.0;
         lines.emplace_back("<tr>");
-        lines.push_back(cell(padded(status->GetInt("Month"), 2) + "/" + padded(status->GetInt("Year"), 4)));
+        const std::string month = padded(status->GetInt("Month"), 2) + "/" + padded(status->GetInt("Year"), 4);
+        chart.push_back({month, p, formatPercent(p)});
+        lines.push_back(cell(month));
         lines.push_back(cell(spent.formatDollars()));
         lines.push_back(cell(earned.formatDollars()));
         lines.push_back(cell(p < 0 ? red(savings.formatDollars()) : savings.formatDollars()));
@@ -200,7 +211,8 @@ std::vector<std::string> savingsReportLines(AppContext& app)
     lines.push_back(cell(total < 0 ? red(bold(savingsTotal.formatDollars())) : bold(savingsTotal.formatDollars())));
     lines.push_back(percentCell(total < 0 ? red(bold(formatPercent(total))) : bold(formatPercent(total))));
     lines.emplace_back("</tr>");
-    pageEnd(lines);
+    std::reverse(chart.begin(), chart.end()); // the picture runs forward in time
+    pageEnd(lines, savingsChartSvg(chart));
     return lines;
 }
 
@@ -215,6 +227,7 @@ std::vector<std::string> allocationReportLines(AppContext& app)
     std::vector<std::string> lines = pageStart("Budget Allocation for " + period,
                                                {"Category", "Budgeted", "Spent", "Remaining", "Percent Remaining"});
     RecordSet::Ptr budget = app.gBudget->GetMonthBudget(app.ReportMonth, app.ReportYear, true);
+    std::vector<AllocationChartLine> chart;
     for (budget->MoveFirst(); !budget->Eof(); budget->MoveNext()) {
         const Money amount = budget->GetMoney("Amount");
         const Money spent = budget->GetMoney("SpentAmt");
@@ -230,8 +243,9 @@ std::vector<std::string> allocationReportLines(AppContext& app)
         lines.push_back(cell(remaining < Money() ? red(remaining.formatDollars()) : remaining.formatDollars()));
         lines.push_back(cell(formatPercent(q)));
         lines.emplace_back("</tr>");
+        chart.push_back({budget->GetText("CatDesc"), amount, spent});
     }
-    pageEnd(lines);
+    pageEnd(lines, allocationChartSvg(chart));
     return lines;
 }
 
