@@ -2,8 +2,11 @@
 #include "shell/Dialogs.h"
 
 #include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace pursekin {
 
@@ -20,6 +23,18 @@ bool QtDialogs::setUpPrinter(QPrinter& printer, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QString> QtDialogs::choosePdfFile(const QString& suggestedName, QWidget* parent)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Save as PDF"), QDir(folder).filePath(suggestedName),
+                                     QStringLiteral("PDF documents (*.pdf)"));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
 }
 
 } // namespace pursekin

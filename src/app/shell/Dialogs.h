@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 #include <optional>
 
@@ -10,7 +11,7 @@ class QWidget;
 
 namespace pursekin {
 
-/// Qt's colour and print dialogs behind one seam, so tests can answer them.
+/// Qt's colour, print and file dialogs behind one seam, so tests can answer them.
 class Dialogs
 {
 public:
@@ -19,14 +20,17 @@ public:
     virtual std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) = 0;
     /// Lets the user set up `printer`; false when cancelled.
     virtual bool setUpPrinter(QPrinter& printer, QWidget* parent) = 0;
+    /// Where to save a PDF, offering `suggestedName`; nothing when the dialog was cancelled.
+    virtual std::optional<QString> choosePdfFile(const QString& suggestedName, QWidget* parent) = 0;
 };
 
-/// The real dialogs: QColorDialog and QPrintDialog.
+/// The real dialogs: QColorDialog, QPrintDialog and QFileDialog.
 class QtDialogs final : public Dialogs
 {
 public:
     std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) override;
     bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
+    std::optional<QString> choosePdfFile(const QString& suggestedName, QWidget* parent) override;
 };
 
 } // namespace pursekin

@@ -56,6 +56,12 @@ bool ScriptedDialogs::setUpPrinter(QPrinter& printer, QWidget*)
     return true;
 }
 
+std::optional<QString> ScriptedDialogs::choosePdfFile(const QString& suggestedName, QWidget*)
+{
+    suggestedPdfNames << suggestedName;
+    return savePdfAs;
+}
+
 namespace {
 
 void copyFolder(const QString& from, const QString& to)
