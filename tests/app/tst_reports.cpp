@@ -483,7 +483,10 @@ void tst_Reports::reportPagesSaveAsPdf()
     QCOMPARE(h.dialogs.suggestedPdfNames, QStringList{"Savings report 2004.pdf"});
     expectInPdf(h.path("savings.pdf"),
                 {"Monthly Savings as a Percent of Income", "03/2004", "$700.00", "$637.50", "91.07%", "Totals"});
-    saveScreenshot(&main, "report-savings-chart");
+    if (!qEnvironmentVariableIsEmpty("PURSEKIN_SCREENSHOTS")) {
+        QTest::qWait(500);
+        saveScreenshot(&main, "report-savings-chart");
+    }
 
     whenModalShown(
         [](QWidget* picker) { QTest::mouseClick(picker->findChild<QPushButton*>("Command1"), Qt::LeftButton); });
@@ -496,7 +499,11 @@ void tst_Reports::reportPagesSaveAsPdf()
     QVERIFY(done.wait(30000));
     QCOMPARE(h.dialogs.suggestedPdfNames.last(), QString("Budget allocation March 2004.pdf"));
     expectInPdf(h.path("allocation.pdf"), {"Budget Allocation for March 2004", "Food {daily}", "-$12.50", "$800.00"});
-    saveScreenshot(&main, "report-allocation-chart");
+    if (!qEnvironmentVariableIsEmpty("PURSEKIN_SCREENSHOTS")) {
+        QTest::qWait(500);
+        saveScreenshot(&main, "report-allocation-chart");
+        QFile::copy(h.path("allocation.pdf"), qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/allocation.pdf");
+    }
     QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
 }
 

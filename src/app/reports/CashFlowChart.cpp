@@ -124,7 +124,7 @@ void populate(QChart& chart, const std::vector<CashFlowMonth>& months, const Loo
     }
     savings->setPointsVisible(slotPixels >= 12);
     auto* bars = new QBarSeries;
-    bars->setBarWidth(0.8);
+    bars->setBarWidth(std::min(0.8, 100.0 / slotPixels)); // a few months stay bars, not blocks
     bars->append(earned);
     bars->append(spent);
     chart.addSeries(bars);
@@ -134,7 +134,9 @@ void populate(QChart& chart, const std::vector<CashFlowMonth>& months, const Loo
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     x->setStartValue(-0.5);
     const int step = labelStep(slotPixels, QFontMetrics(look.font));
-    for (std::size_t i = 0; i < months.size(); ++i) {
+    // Only the months in view are named: the axis shortens every name to the room its category has, and a
+    // category reaching back to months out of view has next to none.
+    for (std::size_t i = static_cast<std::size_t>(first); i < months.size() && i < std::size_t(first + count); ++i) {
         if (labelled(months[i], step)) {
             const QString name = step < 12
                                      ? qs(MonthName(months[i].month)).left(3) + ' ' + QString::number(months[i].year)
@@ -299,10 +301,7 @@ void CashFlowChart::rebuild()
 
 void CashFlowChart::showRange()
 {
-    const auto axes = chart_->axes(Qt::Horizontal);
-    if (!axes.isEmpty()) {
-        axes.first()->setRange(first_ - 0.5, first_ + shown_ - 0.5);
-    }
+    rebuild(); // the month names belong to the months in view
 }
 
 void CashFlowChart::renderWhole(QPainter& painter, const QRectF& target) const

@@ -152,7 +152,7 @@ std::vector<std::string> savingsChartSvg(const std::vector<SavingsChartMonth>& m
         svg.push_back(text(Left - 6, y(v) + 4, "end", num(v, t.decimals) + "%"));
     }
     const double slot = plotWidth / n;
-    const double barWidth = slot * 0.7;
+    const double barWidth = std::min(slot * 0.7, 48.0); // a few months stay bars, not blocks
     // Every month is drawn; only as many month names are written as fit, counted back from the newest.
     const auto every = static_cast<std::size_t>(std::max(1.0, std::ceil(LabelWidth / slot)));
     for (std::size_t i = 0; i < months.size(); ++i) {
