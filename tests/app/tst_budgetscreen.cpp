@@ -492,6 +492,44 @@ private slots:
         QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
     }
 
+    void spentShareBarsFollowAnEdit()
+    {
+        writeMarch(*h);
+        h->writeTable("expense.txt", {"1|3/2/2004|1|Groceries|40", "2|3/9/2004|1|Groceries|80"});
+        QVERIFY(open());
+        const auto share = [&](int row) { return screen->grid()->item(row, 4)->data(fBudget::SpentShareRole); };
+        // Red pixels of the bar in a category cell: the overspent colour of the grid.
+        const auto redInCell = [&](int row) {
+            QTableWidget* fg = screen->grid();
+            const QRect cell = fg->visualRect(fg->model()->index(row, 4));
+            const QImage picture = fg->viewport()->grab(cell).toImage();
+            int red = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    red += picture.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
+                }
+            }
+            return red;
+        };
+        QCOMPARE(share(0).toDouble(), 120.0 / 150.0);
+        QCOMPARE(share(1).toDouble(), 0.0);
+        QCOMPARE(redInCell(0), 0);
+        QCOMPARE(rows(screen), QStringList({"Food|150.00|120.00|30.00", "Rent|800.00|0.00|800.00"}));
+        saveScreenshot(h->main().window(), "budget-bars");
+
+        clickCell(screen, 0, 5);
+        typeInto(child<QLineEdit>("TrxAmt"), "100");
+        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
+        clickCell(screen, 1, 5);
+        QCOMPARE(share(0).toDouble(), 1.2);
+        QVERIFY(redInCell(0) > 0);
+        QCOMPARE(redInCell(1), 0);
+        // The texts are the grid's own, whatever the bar shows.
+        QCOMPARE(rows(screen), QStringList({"Food|100.00|120.00|-20.00", "Rent|800.00|0.00|800.00"}));
+        saveScreenshot(h->main().window(), "budget-bars-over");
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+    }
+
     void columnsAndLabelsLineUp()
     {
         writeMarch(*h);

@@ -7,6 +7,7 @@
 #include "budget/cBudget.h"
 #include "guisupport/GuiHarness.h"
 #endif
+#include "reports/CashFlowChart.h"
 #include "reports/ReportCommands.h"
 #include "reports/fChartGrid.h"
 #include "reports/fPrintable.h"
@@ -14,15 +15,23 @@
 #include "shell/Ui.h"
 
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -55,6 +64,37 @@ bool waitForPage(fWB* view)
     return loaded.wait(20000) && loaded.first().first().toBool();
 }
 
+/// The text of a PDF as pdftotext (poppler-utils) reads it; empty when the file holds no readable PDF.
+QString pdfText(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty()) {
+        qWarning("pdftotext (Debian poppler-utils) is needed to read the PDFs back");
+        return {};
+    }
+    QProcess p;
+    p.start(tool, {"-layout", path, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// Every text must be in the PDF's text.
+void expectInPdf(const QString& path, const QStringList& texts)
+{
+    const QString text = pdfText(path);
+    for (const QString& t : texts) {
+        QVERIFY2(text.contains(t), qPrintable(t + " is missing from:\n" + text));
+    }
+}
+
+double dollars(const QString& text)
+{
+    QString t = text;
+    return t.remove('$').toDouble();
+}
+
 void fillBudget(GuiHarness& h)
 {
     h.writeTable("category.txt", {"1|Rent", "2|Food {daily}", "3|Fun"});
@@ -81,6 +121,12 @@ private slots:
     void printableReportShowsAndPrintsTheBudget();
     void printableWindowShowsTheBudgetJustClicked();
     void webPagePrintsToPdf();
+    void overviewChartPairsABarPerGridRow();
+    void overviewChartScrollsThroughThirtyYears();
+    void overviewSavesGridAndChartAsPdf();
+    void printableReportSavesAsPdf();
+    void reportPagesSaveAsPdf();
+    void savingAPdfWhereNoneCanBeWrittenIsTold();
 };
 
 void tst_Reports::pickerCancelOpensNoWindow()
@@ -327,6 +373,174 @@ void tst_Reports::webPagePrintsToPdf()
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     saveScreenshot(&main, "report-version");
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::overviewChartPairsABarPerGridRow()
+{
+    GuiHarness h;
+    fillBudget(h);
+    Main& main = h.start();
+    main.show();
+    fChartGrid* overview = main.openChartGrid();
+    overview->Graph_Cash_Flow();
+    auto* fg = overview->findChild<QTableWidget*>("fg");
+    CashFlowChart* chart = overview->chart();
+    const auto check = [&] {
+        const int n = fg->rowCount();
+        QCOMPARE(chart->earnedSet()->count(), n);
+        QCOMPARE(chart->spentSet()->count(), n);
+        QCOMPARE(chart->savingsLine()->count(), n);
+        // The grid runs newest first, the chart oldest first.
+        for (int row = 0; row < n; ++row) {
+            const int i = n - 1 - row;
+            QCOMPARE(chart->earnedSet()->at(i), dollars(fg->item(row, 1)->text()));
+            QCOMPARE(chart->spentSet()->at(i), dollars(fg->item(row, 2)->text()));
+            QCOMPARE(chart->savingsLine()->at(i).y(), dollars(fg->item(row, 3)->text()));
+            QCOMPARE(chart->toolTip(i, "Spent"), fg->item(row, 0)->text() + "\nSpent: " + fg->item(row, 2)->text());
+        }
+    };
+    QCOMPARE(fg->rowCount(), 2);
+    check();
+    QCOMPARE(chart->toolTip(1, "Savings"), QString("March 2004\nSavings: $637.50"));
+
+    // Hovering a bar shows its month and figure.
+    auto* bars = qobject_cast<QBarSeries*>(chart->chart()->series().first());
+    emit bars->hovered(true, 0, chart->earnedSet());
+    QCOMPARE(QToolTip::text(), QString("February 2004\nEarned: $1000.00"));
+    emit bars->hovered(false, 0, chart->earnedSet());
+
+    // The chart is filled again with the grid.
+    h.writeTable("budget.txt", {"1|2|2004|1|800", "2|3|2004|1|800", "3|1|2004|1|10"});
+    h.app().createTables();
+    overview->Graph_Cash_Flow();
+    QCOMPARE(fg->rowCount(), 3);
+    check();
+    saveScreenshot(overview->window(), "overview-chart");
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::overviewChartScrollsThroughThirtyYears()
+{
+    GuiHarness h;
+    h.writeTable("category.txt", {"1|Rent"});
+    QStringList budget;
+    QStringList income;
+    for (int i = 0; i < 360; ++i) {
+        const int year = 1974 + i / 12;
+        const int month = i % 12 + 1;
+        budget << QString("%1|%2|%3|1|100").arg(i + 1).arg(month).arg(year);
+        income << QString("%1|%2/1/%3|Pay|%4").arg(i + 1).arg(month).arg(year).arg(100 + i);
+    }
+    h.writeTable("budget.txt", budget);
+    h.writeTable("income.txt", income);
+    Main& main = h.start();
+    main.show();
+    fChartGrid* overview = main.openChartGrid();
+    overview->Graph_Cash_Flow();
+    CashFlowChart* chart = overview->chart();
+    QCOMPARE(chart->earnedSet()->count(), 360);
+    QVERIFY(chart->shownCount() < 360);
+    QVERIFY(chart->scrollBar()->isVisible());
+    QCOMPARE(chart->firstShown() + chart->shownCount(), 360); // the newest months, at the right
+    saveScreenshot(overview->window(), "overview-30-years");
+    chart->scrollBar()->setValue(0);
+    QCOMPARE(chart->firstShown(), 0);
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::overviewSavesGridAndChartAsPdf()
+{
+    GuiHarness h;
+    fillBudget(h);
+    Main& main = h.start();
+    main.show();
+    fChartGrid* overview = main.openChartGrid();
+    overview->Graph_Cash_Flow();
+    auto* save = overview->findChild<QPushButton*>("cmdSavePdf");
+    QTest::mouseClick(save, Qt::LeftButton); // cancelled: nothing is written
+    QCOMPARE(h.dialogs.suggestedPdfNames, QStringList{"Financial Overview February 2004 to March 2004.pdf"});
+    h.dialogs.savePdfAs = h.path("overview"); // the ending is added
+    QTest::mouseClick(save, Qt::LeftButton);
+    expectInPdf(h.path("overview.pdf"), {"Financial Overview February 2004 to March 2004", "Month", "Earned",
+                                         "March 2004", "$700.00", "$62.50", "$637.50", "$200.00"});
+    if (!qEnvironmentVariableIsEmpty("PURSEKIN_SCREENSHOTS")) {
+        QFile::copy(h.path("overview.pdf"), qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/overview.pdf");
+    }
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::printableReportSavesAsPdf()
+{
+    GuiHarness h;
+    fillBudget(h);
+    Main& main = h.start();
+    main.show();
+    showPrintableReport(main, 3, 2004);
+    fPrintable* printable = main.openPrintable();
+    h.dialogs.savePdfAs = h.path("budget.pdf");
+    QTest::mouseClick(printable->findChild<QPushButton*>("cmdSavePdf"), Qt::LeftButton);
+    QCOMPARE(h.dialogs.suggestedPdfNames, QStringList{"Budget March 2004.pdf"});
+    expectInPdf(h.path("budget.pdf"),
+                {"Budget for March 2004", "Spent Amount", "Food {daily}", "$50.00", "$62.50", "$-12.50", "$800.00"});
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::reportPagesSaveAsPdf()
+{
+    GuiHarness h;
+    fillBudget(h);
+    Main& main = h.start();
+    main.show();
+    runSavingsReport(main);
+    fWB* view = webViews(main).first();
+    QVERIFY(waitForPage(view));
+    h.dialogs.savePdfAs = h.path("savings.pdf");
+    QSignalSpy saved(view, &fWB::pdfFinished);
+    QTest::mouseClick(view->findChild<QPushButton*>("cmdSavePdf"), Qt::LeftButton);
+    QVERIFY(saved.wait(30000));
+    QVERIFY(saved.first().first().toBool());
+    QCOMPARE(h.dialogs.suggestedPdfNames, QStringList{"Savings report 2004.pdf"});
+    expectInPdf(h.path("savings.pdf"),
+                {"Monthly Savings as a Percent of Income", "03/2004", "$700.00", "$637.50", "91.07%", "Totals"});
+    if (!qEnvironmentVariableIsEmpty("PURSEKIN_SCREENSHOTS")) {
+        QTest::qWait(500);
+        saveScreenshot(&main, "report-savings-chart");
+    }
+
+    whenModalShown(
+        [](QWidget* picker) { QTest::mouseClick(picker->findChild<QPushButton*>("Command1"), Qt::LeftButton); });
+    runAllocationReport(main);
+    fWB* allocation = webViews(main).last();
+    QVERIFY(waitForPage(allocation));
+    h.dialogs.savePdfAs = h.path("allocation.pdf");
+    QSignalSpy done(allocation, &fWB::pdfFinished);
+    QTest::mouseClick(allocation->findChild<QPushButton*>("cmdSavePdf"), Qt::LeftButton);
+    QVERIFY(done.wait(30000));
+    QCOMPARE(h.dialogs.suggestedPdfNames.last(), QString("Budget allocation March 2004.pdf"));
+    expectInPdf(h.path("allocation.pdf"), {"Budget Allocation for March 2004", "Food {daily}", "-$12.50", "$800.00"});
+    if (!qEnvironmentVariableIsEmpty("PURSEKIN_SCREENSHOTS")) {
+        QTest::qWait(500);
+        saveScreenshot(&main, "report-allocation-chart");
+        QFile::copy(h.path("allocation.pdf"), qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/allocation.pdf");
+    }
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+}
+
+void tst_Reports::savingAPdfWhereNoneCanBeWrittenIsTold()
+{
+    GuiHarness h;
+    fillBudget(h);
+    Main& main = h.start();
+    showPrintableReport(main, 3, 2004);
+    h.dialogs.savePdfAs = h.path("no such folder/budget.pdf");
+    h.prompt.answer(PromptAnswer::Ok);
+    main.openPrintable()->savePdf();
+    QCOMPARE(h.prompt.records.size(), std::size_t(1));
+    const std::string& told = h.prompt.records[0].text;
+    QVERIFY2(told.starts_with("The PDF could not be saved.") && told.find("budget.pdf") != std::string::npos,
+             told.c_str());
+    QVERIFY(!QFile::exists(h.dialogs.savePdfAs.value()));
     QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
 }
 

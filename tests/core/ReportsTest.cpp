@@ -5,11 +5,15 @@
 #include "budget/AppContext.h"
 #include "budget/cBudget.h"
 #include "reports/MonthYearList.h"
+#include "reports/ReportCharts.h"
 #include "storage/cTextTable.h"
 #include "support/AppFixture.h"
+#include "support/XmlTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 using namespace pursekin;
@@ -31,6 +35,15 @@ std::string joined(const Strings& lines)
     return text;
 }
 
+/// The lines of the page's picture, from "<svg" to "</svg>"; none when it has none.
+Strings svgLines(const Strings& page)
+{
+    const auto start =
+        std::find_if(page.begin(), page.end(), [](const std::string& l) { return l.starts_with("<svg"); });
+    const auto end = std::find(start, page.end(), "</svg>");
+    return end == page.end() ? Strings{} : Strings(start, end + 1);
+}
+
 std::string bars(std::string text)
 {
     for (char& c : text) {
@@ -47,7 +60,10 @@ protected:
     Reports() { std::filesystem::create_directories(dir / "html"); }
 
     /// The rows of a page: everything between the heading row and the end of the table.
-    static Strings bodyRows(const Strings& page) { return Strings(page.begin() + 12, page.end() - 4); }
+    static Strings bodyRows(const Strings& page)
+    {
+        return Strings(page.begin() + 12, std::find(page.begin(), page.end(), "</table>"));
+    }
 };
 
 TEST_F(Reports, SavingsPageOfAnEmptyBudgetHasHeadingsAndZeroTotals)
@@ -152,7 +168,6 @@ TEST_F(Reports, AllocationPageOfAMonth)
     a.ReportMonth = 3;
     a.ReportYear = 2004;
     const Strings page = allocationReportLines(a);
-    ASSERT_EQ(page.size(), 44u);
     EXPECT_EQ(page[3], "<font size=4><b>Budget Allocation for March 2004</b></font><hr>");
     EXPECT_EQ(Strings(page.begin() + 6, page.begin() + 11),
               (Strings{Head + "<center>Category</center></td>", Head + "<center>Budgeted</center></td>",
@@ -189,7 +204,11 @@ TEST_F(Reports, AllocationPageOfAMonth)
         "</tr>",
     };
     EXPECT_EQ(bodyRows(page), expected);
-    EXPECT_EQ(Strings(page.end() - 4, page.end()), (Strings{"</table>", "</center>", "</body>", "</html>"}));
+    // The table closes, its picture follows, and the page ends.
+    const auto tableEnd = std::find(page.begin(), page.end(), "</table>");
+    ASSERT_EQ(page.end() - tableEnd, 5 + static_cast<long>(svgLines(page).size()));
+    EXPECT_EQ(tableEnd[1], "<br>");
+    EXPECT_EQ(Strings(page.end() - 4, page.end()), (Strings{"</svg>", "</center>", "</body>", "</html>"}));
 
     std::string error;
     ASSERT_TRUE(BuildAllocationReport(a, error)) << error;
@@ -219,7 +238,169 @@ TEST_F(Reports, AllocationOfAnEmptyMonthWithNothingToCopyHasTheHeadingRowOnly)
     AppContext& a = start();
     a.ReportMonth = 3;
     a.ReportYear = 2004;
-    EXPECT_TRUE(bodyRows(allocationReportLines(a)).empty());
+    const Strings page = allocationReportLines(a);
+    EXPECT_TRUE(bodyRows(page).empty());
+    EXPECT_EQ(Strings(page.end() - 4, page.end()), (Strings{"</table>", "</center>", "</body>", "</html>"}))
+        << "nothing to draw: no picture";
+}
+
+/// The page's picture parsed back by an XML reader; a test failure when it is missing or not well-formed.
+std::unique_ptr<test::XmlElement> parsedChart(const Strings& page)
+{
+    std::string svg;
+    for (const std::string& line : svgLines(page)) {
+        svg += line + "\n";
+    }
+    std::string error;
+    auto root = test::parseXml(svg, error);
+    EXPECT_TRUE(root) << error << "\n" << svg;
+    if (root) {
+        EXPECT_EQ(root->name, "svg");
+        EXPECT_EQ(root->attr("aria-hidden"), "true") << "screen readers read the table, not its picture";
+    }
+    return root;
+}
+
+/// The drawn length of a bar per unit of its value must be one and the same for every bar.
+void expectProportional(const std::vector<std::pair<double, double>>& lengthAndValue)
+{
+    double scale = 0;
+    for (const auto& [length, value] : lengthAndValue) {
+        if (value != 0 && scale == 0) {
+            scale = length / std::abs(value);
+        }
+    }
+    ASSERT_GT(scale, 0);
+    for (const auto& [length, value] : lengthAndValue) {
+        EXPECT_NEAR(length, std::abs(value) * scale, 0.02) << "bar of " << value;
+    }
+}
+
+TEST_F(Reports, SavingsPictureHasABarPerMonthOldestFirstWithLossesInRed)
+{
+    table("category.txt", {"1|Food"});
+    table("budget.txt", {"1|1|2004|1|100", "2|2|2004|1|100", "3|3|2004|1|100", "4|5|2004|1|100"});
+    table("expense.txt", {"1|1/5/2004|1|a|50", "2|3/5/2004|1|c|125", "3|5/5/2004|1|d|10"});
+    table("income.txt", {"1|1/2/2004|Pay|200", "2|2/2/2004|Pay|50", "3|3/2/2004|Pay|100"});
+    const Strings page = savingsReportLines(start());
+    const auto svg = parsedChart(page);
+    ASSERT_TRUE(svg);
+    struct Expected
+    {
+        std::string title;
+        double percent;
+    };
+    // The table's rows and percent texts, newest first there, oldest first here.
+    const std::vector<Expected> expected = {
+        {"01/2004: 75.00%", 75}, {"02/2004: 100.00%", 100}, {"03/2004: -25.00%", -25}, {"05/2004: 100.00%", 100}};
+    const auto rects = svg->all("rect");
+    ASSERT_EQ(rects.size(), expected.size());
+    double zero = 0;
+    for (const auto* l : svg->all("line")) {
+        if (l->attr("stroke") == "#333333") {
+            zero = l->number("y1");
+        }
+    }
+    std::vector<std::pair<double, double>> lengths;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const auto& r = *rects[i];
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(r.childText("title"), expected[i].title);
+        const bool negative = expected[i].percent < 0;
+        EXPECT_EQ(r.attr("class"), negative ? "bar negative" : "bar");
+        EXPECT_EQ(r.attr("fill") == ChartRed, negative);
+        // Gains stand on the zero line, losses hang from it.
+        EXPECT_NEAR(negative ? r.number("y") : r.number("y") + r.number("height"), zero, 0.02);
+        if (i > 0) {
+            EXPECT_GT(r.number("x"), rects[i - 1]->number("x"));
+        }
+        lengths.emplace_back(r.number("height"), expected[i].percent);
+    }
+    expectProportional(lengths);
+    std::vector<std::string> labels;
+    for (const auto* t : svg->all("text")) {
+        labels.push_back(t->text);
+    }
+    for (const char* month : {"01/2004", "02/2004", "03/2004", "05/2004", "100%"}) {
+        EXPECT_NE(std::find(labels.begin(), labels.end(), month), labels.end()) << month;
+    }
+}
+
+TEST_F(Reports, AllocationPictureHasBudgetedAndSpentBarsPerCategoryWithOverspendingInRed)
+{
+    table("category.txt", {"1|Rent", "2|Food & <Drink>", "3|Gifts"});
+    table("budget.txt", {"1|3|2004|1|800", "2|3|2004|2|50", "3|3|2004|3|0"});
+    table("expense.txt", {"1|3/5/2004|2|Market|62", "2|3/6/2004|1|Landlord|400"});
+    AppContext& a = start();
+    a.ReportMonth = 3;
+    a.ReportYear = 2004;
+    const auto svg = parsedChart(allocationReportLines(a));
+    ASSERT_TRUE(svg);
+    struct Expected
+    {
+        std::string cls;
+        std::string title;
+        double amount;
+    };
+    const std::vector<Expected> expected = {{"bar budgeted", "Food & <Drink>: budgeted $50.00", 50},
+                                            {"bar spent over", "Food & <Drink>: spent $62.00", 62},
+                                            {"bar budgeted", "Gifts: budgeted $0.00", 0},
+                                            {"bar spent", "Gifts: spent $0.00", 0},
+                                            {"bar budgeted", "Rent: budgeted $800.00", 800},
+                                            {"bar spent", "Rent: spent $400.00", 400}};
+    std::vector<const test::XmlElement*> bars;
+    for (const auto* r : svg->all("rect")) {
+        if (r->attr("class").starts_with("bar")) {
+            bars.push_back(r);
+        }
+    }
+    ASSERT_EQ(bars.size(), expected.size());
+    std::vector<std::pair<double, double>> lengths;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(bars[i]->attr("class"), expected[i].cls);
+        EXPECT_EQ(bars[i]->childText("title"), expected[i].title) << "escaped on the page, read back whole";
+        EXPECT_EQ(bars[i]->attr("fill") == ChartRed, expected[i].cls == "bar spent over");
+        lengths.emplace_back(bars[i]->number("width"), expected[i].amount);
+    }
+    expectProportional(lengths);
+    std::vector<std::string> texts;
+    for (const auto* t : svg->all("text")) {
+        texts.push_back(t->text);
+    }
+    for (const char* shown : {"Food & <Drink>", "Gifts", "Rent", "$62.00", "$800.00"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+    }
+}
+
+TEST(ReportCharts, ThirtyYearsOfMonthsDrawEveryBarButOnlyAsManyNamesAsFit)
+{
+    std::vector<SavingsChartMonth> months;
+    for (int i = 0; i < 360; ++i) {
+        const double f = (i % 7 - 2) / 10.0;
+        months.push_back({std::to_string(i), f, formatPercent(f)});
+    }
+    std::string svg;
+    for (const std::string& line : savingsChartSvg(months)) {
+        svg += line + "\n";
+    }
+    std::string error;
+    const auto root = test::parseXml(svg, error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_EQ(root->all("rect").size(), 360u);
+    std::vector<double> nameX;
+    for (const auto* t : root->all("text")) {
+        if (t->attr("text-anchor") == "middle" && t->attr("font-weight").empty()) {
+            nameX.push_back(t->number("x"));
+        }
+    }
+    ASSERT_GE(nameX.size(), 5u);
+    EXPECT_LE(nameX.size(), 15u);
+    for (std::size_t i = 1; i < nameX.size(); ++i) {
+        EXPECT_GE(nameX[i] - nameX[i - 1], 56) << "names far enough apart not to overlap";
+    }
+    EXPECT_TRUE(allocationChartSvg({}).empty());
+    EXPECT_TRUE(savingsChartSvg({}).empty());
 }
 
 TEST_F(Reports, ReportThatCannotBeWrittenSaysWhichFile)
@@ -331,6 +512,7 @@ TEST(Escaping, UserTextCannotBreakThePageOrTheDocument)
     EXPECT_EQ(rtfEscape("C:\\{x}"), "C:\\\\\\{x\\}");
     EXPECT_EQ(rtfEscape("Caf\xc3\xa9 \xe2\x82\xac"), "Caf\\'e9 \\'80") << "UTF-8 é and € under code page 1252";
     EXPECT_EQ(rtfEscape("\xe4\xb8\xad"), "?") << "a character the code page lacks";
+    EXPECT_EQ(svgEscape("a\x01<b>&'c\t"), "a &lt;b&gt;&amp;&#39;c ") << "XML carries no control characters";
 }
 
 TEST_F(Reports, MonthSelectorListsYearsThenMonthsAndSelectsTheMonthAskedFor)

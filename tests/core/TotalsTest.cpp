@@ -10,6 +10,7 @@
 #include "reports/Reports.h"
 #include "support/AppFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -117,7 +118,11 @@ protected:
         table("budget.txt", {"1|3|2004|1|150", "2|3|2004|2|800", "3|2|2004|1|500000000000000"});
     }
 
-    static Strings bodyRows(const Strings& page) { return Strings(page.begin() + 12, page.end() - 4); }
+    /// The table's rows, up to its end (the chart under it is checked elsewhere).
+    static Strings bodyRows(const Strings& page)
+    {
+        return Strings(page.begin() + 12, std::find(page.begin(), page.end(), "</table>"));
+    }
 
     /// Every question start-up, the screens and the reports ask of the tables; none may throw.
     void everyTotalIsShown(AppContext& a)

@@ -48,6 +48,7 @@ void runSavingsReport(Main& main)
     }
     fWB* view = main.newWebView();
     view->SetSource(pathText(app, "/html/report.html"), "Expenses as a percent of income");
+    view->setPdfName("Savings report " + QString::number(app.today().year()));
     maximiseAndFocus(view);
 }
 
@@ -70,6 +71,7 @@ void runAllocationReport(Main& main)
     view->SetSource(pathText(app, "/html/report.html"), "Budget Allocation Report for " +
                                                             qs(MonthName(app.ReportMonth)) + " " +
                                                             QString::number(app.ReportYear));
+    view->setPdfName("Budget allocation " + qs(MonthName(app.ReportMonth)) + " " + QString::number(app.ReportYear));
     maximiseAndFocus(view);
 }
 

@@ -4,16 +4,23 @@
 #include "budget/AppContext.h"
 #include "budget/Calendar.h"
 #include "budget/cBudget.h"
+#include "reports/CashFlowChart.h"
+#include "reports/PdfExport.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
 #include "storage/RecordSet.h"
 
+#include <QBuffer>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pursekin {
@@ -40,7 +47,8 @@ QTableWidgetItem* item(const QString& text, Qt::Alignment alignment)
 } // namespace
 
 fChartGrid::fChartGrid(Main& main, QWidget* parent)
-    : QWidget(parent), main_(main), shape_(new QFrame(this)), title_(new QLabel(this)), fg_(new QTableWidget(this))
+    : QWidget(parent), main_(main), shape_(new QFrame(this)), title_(new QLabel(this)), fg_(new QTableWidget(this)),
+      chart_(new CashFlowChart(this)), savePdf_(new QPushButton(QStringLiteral("Save as PDF\u2026"), this))
 {
     setObjectName("fChartGrid");
     setWindowTitle("Income vs Expenses");
@@ -74,6 +82,10 @@ fChartGrid::fChartGrid(Main& main, QWidget* parent)
         fg_->setHorizontalHeaderItem(c, item(QString(), Qt::AlignCenter));
     }
 
+    chart_->setLook(mainColor, fontColor, settingsFont(qs(app.gFontName), app.gFontSize));
+    savePdf_->setObjectName("cmdSavePdf");
+    connect(savePdf_, &QPushButton::clicked, this, &fChartGrid::savePdf);
+
     setMinimumHeight(twipsToPixels(MinHeightTwips));
 }
 
@@ -86,6 +98,7 @@ void fChartGrid::Graph_Cash_Flow()
     fg_->setRowCount(static_cast<int>(rs.RecordCount()));
     QString first;
     QString last;
+    std::vector<CashFlowMonth> months;
     const QStringList headings = {"Month", "Earned", "Spent", "Savings"};
     for (int c = 0; c < Columns; ++c) {
         fg_->horizontalHeaderItem(c)->setText(rs.RecordCount() > 0 ? headings[c] : QString());
@@ -100,6 +113,10 @@ void fChartGrid::Graph_Cash_Flow()
             fg_->setItem(row, 1, item(qs(earned.formatDollars()), amount));
             fg_->setItem(row, 2, item(qs(spent.formatDollars()), amount));
             fg_->setItem(row, 3, item(qs((earned - spent).formatDollars()), amount));
+            // A month whose figures are beyond the money range has no bar to draw; its row says so.
+            if (const auto e = earned.toMoney(), s = spent.toMoney(); e && s) {
+                months.push_back({static_cast<int>(rs.GetInt("Month")), static_cast<int>(rs.GetInt("Year")), *e, *s});
+            }
         }
         rs.SetSort("Year, month");
         rs.MoveFirst();
@@ -109,12 +126,14 @@ void fChartGrid::Graph_Cash_Flow()
     }
     title_->setText(first.isEmpty() && last.isEmpty() ? QStringLiteral("Financial Overview: NO DATA AVAILABLE")
                                                       : "Financial Overview " + first + " to " + last);
+    std::reverse(months.begin(), months.end()); // the chart runs forward in time
+    chart_->setMonths(std::move(months));
     layoutControls();
 }
 
 QSize fChartGrid::sizeHint() const
 {
-    return {twipsToPixels(9600), twipsToPixels(6000)};
+    return {twipsToPixels(12000), twipsToPixels(9000)};
 }
 
 void fChartGrid::resizeEvent(QResizeEvent* event)
@@ -129,16 +148,107 @@ void fChartGrid::layoutControls()
     const int titleTop = twipsToPixels(TitleTopTwips);
     shape_->setGeometry(0, 0, width(), bannerHeight);
     title_->setGeometry(0, titleTop, width(), std::max(title_->sizeHint().height(), bannerHeight - titleTop - 4));
+    const QSize button = savePdf_->sizeHint();
+    savePdf_->setGeometry(width() - button.width() - twipsToPixels(120), (bannerHeight - button.height()) / 2,
+                          button.width(), button.height());
+    savePdf_->raise();
+
     const QWidget* outer = parentWidget() ? parentWidget() : this;
-    const int gridTop = bannerHeight;
-    const int gridWidth = static_cast<int>(std::lround(width() * 0.9));
-    fg_->setGeometry(static_cast<int>(std::lround(outer->width() * 0.05)), gridTop, gridWidth,
-                     std::max(0, height() - gridTop - twipsToPixels(200)));
+    const int left = static_cast<int>(std::lround(outer->width() * 0.05));
+    const int top = bannerHeight;
+    const int areaWidth = static_cast<int>(std::lround(width() * 0.9));
+    const int areaHeight = std::max(0, height() - top - twipsToPixels(200));
+    const int gap = twipsToPixels(120);
+    // A wide window puts the chart beside the table, any other above it; the table keeps at least a few rows.
+    int gridWidth = areaWidth;
+    if (areaWidth >= 2 * areaHeight) {
+        gridWidth = areaWidth * 2 / 5;
+        fg_->setGeometry(left, top, gridWidth, areaHeight);
+        chart_->setGeometry(left + gridWidth + gap, top, std::max(0, areaWidth - gridWidth - gap), areaHeight);
+    } else {
+        const int chartHeight = areaHeight * 11 / 20;
+        chart_->setGeometry(left, top, areaWidth, chartHeight);
+        fg_->setGeometry(left, top + chartHeight + gap, areaWidth, std::max(0, areaHeight - chartHeight - gap));
+    }
     const int columnWidth = static_cast<int>(std::lround(gridWidth * 0.9 / Columns));
     for (int c = 0; c < Columns; ++c) {
         fg_->setColumnWidth(c, columnWidth);
     }
     fg_->setVisible(true);
+}
+
+void fChartGrid::savePdf()
+{
+    const std::optional<QString> target = askPdfTarget(main_, pdfFileName(title_->text()), this);
+    if (!target) {
+        return;
+    }
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(localPageSize());
+        pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        // The screen's resolution, so that the chart's text, measured on the screen, is drawn at the same size.
+        pdf.setResolution(logicalDpiX());
+        pdf.setTitle(title_->text());
+        pdf.setCreator(QStringLiteral("Pursekin"));
+        QPainter painter(&pdf);
+        drawPdf(painter, pdf);
+    }
+    writePdf(main_, *target, bytes);
+}
+
+void fChartGrid::drawPdf(QPainter& painter, QPdfWriter& pdf) const
+{
+    const AppContext& app = main_.app();
+    const QRectF page(QPointF(0, 0), QSizeF(pdf.width(), pdf.height()));
+    painter.setPen(Qt::black);
+    painter.setFont(settingsFont(qs(app.gFontName), 16, true));
+    const QRectF titleRect(page.left(), page.top(), page.width(), painter.fontMetrics().height() * 1.5);
+    painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title_->text());
+    double y = titleRect.bottom();
+    if (fg_->rowCount() > 0) {
+        const double chartHeight = page.height() * 0.4;
+        chart_->renderWhole(painter, QRectF(page.left(), y, page.width(), chartHeight));
+        y += chartHeight + page.height() * 0.02;
+    }
+
+    // The table as the grid shows it: the same texts, months left-aligned, amounts right-aligned.
+    painter.setFont(settingsFont(qs(app.gFontName), std::clamp<int>(app.gFontSize, 8, 12)));
+    const double rowHeight = painter.fontMetrics().height() * 1.6;
+    const double pad = painter.fontMetrics().averageCharWidth();
+    const double columnWidth = page.width() / Columns;
+    const auto drawRow = [&](int row) {
+        for (int c = 0; c < Columns; ++c) {
+            const QRectF cell(page.left() + c * columnWidth, y, columnWidth, rowHeight);
+            painter.drawRect(cell);
+            const QTableWidgetItem* it = row < 0 ? fg_->horizontalHeaderItem(c) : fg_->item(row, c);
+            const Qt::Alignment along = row < 0 ? Qt::AlignHCenter : c == 0 ? Qt::AlignLeft : Qt::AlignRight;
+            painter.drawText(cell.adjusted(pad, 0, -pad, 0), along | Qt::AlignVCenter, it ? it->text() : QString());
+        }
+        y += rowHeight;
+    };
+    const auto heading = [&] {
+        QFont bold = painter.font();
+        bold.setBold(true);
+        const QFont plain = painter.font();
+        painter.setFont(bold);
+        drawRow(-1);
+        painter.setFont(plain);
+    };
+    if (fg_->rowCount() > 0) {
+        heading();
+    }
+    for (int row = 0; row < fg_->rowCount(); ++row) {
+        if (y + rowHeight > page.bottom()) {
+            pdf.newPage();
+            y = page.top();
+            heading();
+        }
+        drawRow(row);
+    }
 }
 
 } // namespace pursekin

@@ -2,15 +2,19 @@
 #include "reports/fPrintable.h"
 
 #include "budget/AppContext.h"
+#include "reports/PdfExport.h"
 #include "reports/Reports.h"
 #include "shell/Dialogs.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
 #include "widgets/RtfReader.h"
 
+#include <QBuffer>
 #include <QFont>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -25,6 +29,7 @@ namespace {
 constexpr int EdgeTwips = 120;
 constexpr int ButtonHeightTwips = 375;
 constexpr int ButtonWidthTwips = 1215;
+constexpr int SaveButtonWidthTwips = 1800;
 
 void tell(AppContext& app, const std::string& text)
 {
@@ -35,7 +40,7 @@ void tell(AppContext& app, const std::string& text)
 
 fPrintable::fPrintable(Main& main, QWidget* parent)
     : QWidget(parent), main_(main), rtf_(new QTextEdit(this)), printable_(new QPushButton("Print", this)),
-      data_(std::make_unique<ReportData>())
+      savePdf_(new QPushButton(QStringLiteral("Save as PDF\u2026"), this)), data_(std::make_unique<ReportData>())
 {
     setObjectName("fPrintable");
     setWindowTitle("Printable Report");
@@ -44,6 +49,8 @@ fPrintable::fPrintable(Main& main, QWidget* parent)
     rtf_->setReadOnly(true);
     printable_->setObjectName("Printable");
     connect(printable_, &QPushButton::clicked, this, &fPrintable::print);
+    savePdf_->setObjectName("cmdSavePdf");
+    connect(savePdf_, &QPushButton::clicked, this, &fPrintable::savePdf);
 
     const int edge = twipsToPixels(EdgeTwips);
     setMinimumSize(2 * edge + twipsToPixels(200), 3 * edge + twipsToPixels(ButtonHeightTwips) + twipsToPixels(200));
@@ -66,6 +73,7 @@ void fPrintable::Display(const QString& title)
     if (!LoadReportData()) {
         return;
     }
+    title_ = title;
     const std::string document = printableRtf(us(title), *data_);
     std::string error;
     if (!WritePrintableDocument(main_.app(), us(title), *data_, error)) {
@@ -99,6 +107,29 @@ void fPrintable::print()
     }
 }
 
+void fPrintable::savePdf()
+{
+    // "Budget for May 2005" is kept as "Budget May 2005.pdf".
+    QString name = title_.isEmpty() ? windowTitle() : title_;
+    name.replace(QRegularExpression(QStringLiteral("\\bfor\\b")), QString());
+    const std::optional<QString> target = askPdfTarget(main_, pdfFileName(name), this);
+    if (!target) {
+        return;
+    }
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(localPageSize());
+        pdf.setTitle(title_);
+        pdf.setCreator(QStringLiteral("Pursekin"));
+        // The very call that prints, so the file has the printed page's layout.
+        rtf_->document()->print(&pdf);
+    }
+    writePdf(main_, *target, bytes);
+}
+
 QSize fPrintable::sizeHint() const
 {
     return {twipsToPixels(10800), twipsToPixels(8000)};
@@ -112,6 +143,8 @@ void fPrintable::resizeEvent(QResizeEvent* event)
     const int buttonTop = height() - edge - buttonHeight;
     rtf_->setGeometry(edge, edge, std::max(0, width() - 2 * edge), std::max(0, buttonTop - 2 * edge));
     printable_->setGeometry(edge, buttonTop, twipsToPixels(ButtonWidthTwips), buttonHeight);
+    savePdf_->setGeometry(printable_->geometry().right() + 1 + edge, buttonTop,
+                          std::max(twipsToPixels(SaveButtonWidthTwips), savePdf_->sizeHint().width()), buttonHeight);
 }
 
 } // namespace pursekin

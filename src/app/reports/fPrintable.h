@@ -27,6 +27,8 @@ public:
     void Display(const QString& title);
 
     QTextEdit* textView() const { return rtf_; }
+    /// Asks where, then writes the document as a PDF laid out as the printed page is.
+    void savePdf();
 
     QSize sizeHint() const override;
 
@@ -40,6 +42,8 @@ private:
     Main& main_;
     QTextEdit* rtf_;
     QPushButton* printable_;
+    QPushButton* savePdf_;
+    QString title_;
     std::unique_ptr<ReportData> data_;
 };
 

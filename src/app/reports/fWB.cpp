@@ -2,11 +2,14 @@
 #include "reports/fWB.h"
 
 #include "budget/AppContext.h"
+#include "reports/PdfExport.h"
 #include "shell/Dialogs.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
 
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -21,6 +24,7 @@ namespace {
 constexpr int MarginTwips = 120;
 constexpr int ButtonHeightTwips = 375;
 constexpr int ButtonWidthTwips = 1215;
+constexpr int SaveButtonWidthTwips = 1800;
 
 /// Follows links between local files only: a page of the program never leads the browser to the network.
 class LocalPage final : public QWebEnginePage
@@ -39,7 +43,8 @@ protected:
 } // namespace
 
 fWB::fWB(Main& main, QWidget* parent)
-    : QWidget(parent), main_(main), wb_(new QWebEngineView(this)), cmdPrint_(new QPushButton("Print", this))
+    : QWidget(parent), main_(main), wb_(new QWebEngineView(this)), cmdPrint_(new QPushButton("Print", this)),
+      cmdSavePdf_(new QPushButton(QStringLiteral("Save as PDF\u2026"), this))
 {
     setObjectName("fWB");
     setWindowTitle("Form1");
@@ -57,6 +62,8 @@ fWB::fWB(Main& main, QWidget* parent)
     cmdPrint_->setObjectName("cmdPrint");
     connect(cmdPrint_, &QPushButton::clicked, this, &fWB::printPage);
     connect(wb_, &QWebEngineView::printFinished, this, &fWB::printDone);
+    cmdSavePdf_->setObjectName("cmdSavePdf");
+    connect(cmdSavePdf_, &QPushButton::clicked, this, &fWB::savePdf);
 
     // The browser needs a few twips and the button its height; smaller windows are held at that size.
     const int margin = twipsToPixels(MarginTwips);
@@ -92,6 +99,9 @@ void fWB::resizeEvent(QResizeEvent* event)
     wb_->setGeometry(margin, margin, browserWidth, browserHeight);
     // Half a margin between the browser and the button, half a margin under the button.
     cmdPrint_->setGeometry(margin, margin * 3 / 2 + browserHeight, twipsToPixels(ButtonWidthTwips), buttonHeight);
+    cmdSavePdf_->setGeometry(cmdPrint_->geometry().right() + 1 + margin, cmdPrint_->y(),
+                             std::max(twipsToPixels(SaveButtonWidthTwips), cmdSavePdf_->sizeHint().width()),
+                             buttonHeight);
 }
 
 void fWB::printPage()
@@ -115,6 +125,30 @@ void fWB::printDone(bool ok)
     if (!ok) {
         main_.app().prompt.show("The page could not be printed.", "", PromptButtons::Ok, PromptIcon::Warning);
     }
+}
+
+void fWB::savePdf()
+{
+    const std::optional<QString> target =
+        askPdfTarget(main_, pdfFileName(pdfName_.isEmpty() ? windowTitle() : pdfName_), this);
+    if (!target) {
+        emit pdfFinished(false);
+        return;
+    }
+    cmdSavePdf_->setEnabled(false);
+    const QPageLayout layout(localPageSize(), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                             QPageLayout::Millimeter);
+    // The browser makes the PDF in memory and answers later; the window may be closed by then.
+    QPointer<fWB> self(this);
+    wb_->page()->printToPdf(
+        [self, path = *target](const QByteArray& bytes) {
+            if (!self) {
+                return;
+            }
+            self->cmdSavePdf_->setEnabled(true);
+            emit self->pdfFinished(writePdf(self->main_, path, bytes));
+        },
+        layout);
 }
 
 } // namespace pursekin

@@ -26,7 +26,16 @@ public:
     /// Sets the caption and shows `path` (a local file, or a URL).
     void SetSource(const QString& path, const QString& caption);
     QWebEngineView* browser() const { return wb_; }
+    /// The name the "Save as PDF" dialog suggests, without ".pdf"; the caption when none is set.
+    void setPdfName(const QString& name) { pdfName_ = name; }
+    /// Asks where, then has the browser make a PDF of the page and writes it; pdfFinished tells when it is done.
+    void savePdf();
 
+signals:
+    /// A "Save as PDF" has ended: true when the file was written.
+    void pdfFinished(bool saved);
+
+public:
     QSize sizeHint() const override;
 
 protected:
@@ -39,6 +48,8 @@ private:
     Main& main_;
     QWebEngineView* wb_;
     QPushButton* cmdPrint_;
+    QPushButton* cmdSavePdf_;
+    QString pdfName_;
     std::unique_ptr<QPrinter> printer_; ///< alive until the browser has finished printing to it
 };
 

@@ -16,7 +16,10 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace pursekin {
 
@@ -74,6 +77,58 @@ QLineEdit* numberBox(QWidget* parent, const QString& name, const QString& access
     box->setPalette(p);
     return box;
 }
+
+/// Paints a category cell as the grid does, its text kept clear of a small bar at the right end that fills with
+/// the share of the budget spent: at a glance, how much of each line is gone. Past the whole budget the bar is
+/// full and red, the grid's colour for overspending.
+class SpentShareDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant share = index.data(fBudget::SpentShareRole);
+        if (!share.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QRect bar = barRect(option.rect);
+        QStyleOptionViewItem text = option;
+        text.rect.setRight(bar.left() - option.rect.height() / 2);
+        QStyledItemDelegate::paint(painter, text, index);
+
+        const QVariant background = index.data(Qt::BackgroundRole);
+        painter->fillRect(QRect(text.rect.right() + 1, option.rect.top(), option.rect.right() - text.rect.right(),
+                                option.rect.height()),
+                          background.canConvert<QBrush>() ? background.value<QBrush>() : option.palette.base());
+        const double value = share.toDouble();
+        const bool over = value > 1.0 || value < 0; // below 0: spending without a budget
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(225, 225, 225));
+        painter->drawRect(bar);
+        painter->setBrush(over ? QColor(255, 0, 0) : QColor(30, 136, 229));
+        const double filled = over ? 1.0 : std::clamp(value, 0.0, 1.0);
+        painter->drawRect(QRectF(bar.left(), bar.top(), bar.width() * filled, bar.height()));
+        painter->restore();
+    }
+
+    static QRect barRect(const QRect& cell)
+    {
+        const int width = std::min(cell.width() * 3 / 10, twipsToPixels(2400));
+        const int height = std::max(4, cell.height() / 4);
+        const int margin = cell.height() / 3;
+        return {cell.right() - margin - width, cell.center().y() - height / 2 + 1, width, height};
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+    }
+};
 
 } // namespace
 
@@ -134,6 +189,8 @@ fBudget::fBudget(Main& main, QWidget* parent) : GridScreen(main, "BudgetTitle", 
         endEditOnFocus(widget);
     }
 
+    grid()->setItemDelegateForColumn(ColCategory, new SpentShareDelegate(grid()));
+
     // The screen works on the table as it is on disk.
     app().gBudget = std::make_unique<cBudget>(app());
     loadScreen();
@@ -181,6 +238,12 @@ void fBudget::beforeRows()
 
 void fBudget::decorateCell(QTableWidgetItem& item, const ColumnSpec& column, const RecordSet& records)
 {
+    if (column.Field == "CatDesc") {
+        const Money budgeted = records.GetMoney("Amount");
+        const Money spent = records.GetMoney("SpentAmt");
+        const double share = budgeted > Money() ? spent.toDouble() / budgeted.toDouble() : spent > Money() ? -1 : 0;
+        item.setData(SpentShareRole, share);
+    }
     if (column.Kind != "Money") {
         return;
     }

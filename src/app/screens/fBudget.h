@@ -20,6 +20,10 @@ class fBudget : public GridScreen
 public:
     explicit fBudget(Main& main, QWidget* parent = nullptr);
 
+    /// The category cells carry the share of the line's budget spent (1 = all of it), drawn as a small bar at
+    /// the cell's right end; a line that spends without a budget counts as past all of it.
+    static constexpr int SpentShareRole = Qt::UserRole + 1;
+
 protected:
     ColumnSpecs defineColumns() const override;
     QString initialSortOrder() const override { return "CatDesc"; }

@@ -3,8 +3,11 @@
 
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace pursekin {
@@ -27,6 +30,18 @@ bool QtDialogs::setUpPrinter(QPrinter& printer, QWidget* parent)
 bool QtDialogs::openFolder(const QString& folder, QWidget*)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+std::optional<QString> QtDialogs::choosePdfFile(const QString& suggestedName, QWidget* parent)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Save as PDF"), QDir(folder).filePath(suggestedName),
+                                     QStringLiteral("PDF documents (*.pdf)"));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
 }
 
 } // namespace pursekin

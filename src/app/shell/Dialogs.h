@@ -11,7 +11,7 @@ class QWidget;
 
 namespace pursekin {
 
-/// Qt's colour and print dialogs, and the desktop's file manager, behind one seam, so tests can answer them.
+/// Qt's colour, print and file dialogs, and the desktop's file manager, behind one seam, so tests can answer them.
 class Dialogs
 {
 public:
@@ -22,15 +22,18 @@ public:
     virtual bool setUpPrinter(QPrinter& printer, QWidget* parent) = 0;
     /// Shows the folder in the desktop's file manager; false when none could be started.
     virtual bool openFolder(const QString& folder, QWidget* parent) = 0;
+    /// Where to save a PDF, offering `suggestedName`; nothing when the dialog was cancelled.
+    virtual std::optional<QString> choosePdfFile(const QString& suggestedName, QWidget* parent) = 0;
 };
 
-/// The real dialogs: QColorDialog, QPrintDialog and the desktop's handler of folders.
+/// The real dialogs: QColorDialog, QPrintDialog, QFileDialog and the desktop's handler of folders.
 class QtDialogs final : public Dialogs
 {
 public:
     std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) override;
     bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
     bool openFolder(const QString& folder, QWidget* parent) override;
+    std::optional<QString> choosePdfFile(const QString& suggestedName, QWidget* parent) override;
 };
 
 } // namespace pursekin

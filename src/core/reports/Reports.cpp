@@ -5,9 +5,11 @@
 #include "budget/Calendar.h"
 #include "budget/cBudget.h"
 #include "common/Cp1252.h"
+#include "reports/ReportCharts.h"
 #include "storage/FileOps.h"
 #include "storage/cTextTable.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pursekin {
@@ -66,9 +68,15 @@ std::vector<std::string> pageStart(std::string_view heading, std::initializer_li
     return lines;
 }
 
-void pageEnd(std::vector<std::string>& lines)
+/// Closes the table and, when there is a picture of it, puts the picture under it.
+void pageEnd(std::vector<std::string>& lines, const std::vector<std::string>& chart = {})
 {
-    for (const char* line : {"</table>", "</center>", "</body>", "</html>"}) {
+    lines.emplace_back("</table>");
+    if (!chart.empty()) {
+        lines.emplace_back("<br>");
+        lines.insert(lines.end(), chart.begin(), chart.end());
+    }
+    for (const char* line : {"</center>", "</body>", "</html>"}) {
         lines.emplace_back(line);
     }
 }
@@ -198,18 +206,26 @@ std::vector<std::string> savingsReportLines(AppContext& app)
         return !earned.isZero() && !savings.isZero() && savings.isNegative() != earned.isNegative() &&
                savings.known() && earned.known();
     };
+    std::vector<SavingsChartMonth> chart;
     for (status->MoveFirst(); !status->Eof(); status->MoveNext()) {
         const MoneyTotal spent = totalField(*status, "Spent");
         const MoneyTotal earned = totalField(*status, "Earned");
         const MoneyTotal savings = earned - spent;
         const bool negative = negativeRatio(savings, earned);
         lines.emplace_back("<tr>");
-        lines.push_back(cell(padded(status->GetInt("Month"), 2) + "/" + padded(status->GetInt("Year"), 4)));
+        const std::string month = padded(status->GetInt("Month"), 2) + "/" + padded(status->GetInt("Year"), 4);
+        lines.push_back(cell(month));
         lines.push_back(cell(spent.formatDollars()));
         lines.push_back(cell(earned.formatDollars()));
         lines.push_back(cell(negative ? red(savings.formatDollars()) : savings.formatDollars()));
         const std::string percent = savedPercent(savings, earned);
         lines.push_back(percentCell(negative ? red(percent) : percent));
+        // A month whose figures are beyond the money range has no bar to draw; its row says so.
+        if (savings.known() && earned.known()) {
+            const double fraction =
+                earned.isZero() ? 1.0 : static_cast<double>(savings.raw()) / static_cast<double>(earned.raw());
+            chart.push_back({month, fraction, percent});
+        }
         lines.emplace_back("</tr>");
         earnedTotal += earned;
         spentTotal += spent;
@@ -224,7 +240,8 @@ std::vector<std::string> savingsReportLines(AppContext& app)
     lines.push_back(cell(negative ? red(bold(savingsTotal.formatDollars())) : bold(savingsTotal.formatDollars())));
     lines.push_back(percentCell(negative ? red(bold(percent)) : bold(percent)));
     lines.emplace_back("</tr>");
-    pageEnd(lines);
+    std::reverse(chart.begin(), chart.end()); // the picture runs forward in time
+    pageEnd(lines, savingsChartSvg(chart));
     return lines;
 }
 
@@ -239,6 +256,7 @@ std::vector<std::string> allocationReportLines(AppContext& app)
     std::vector<std::string> lines = pageStart("Budget Allocation for " + period,
                                                {"Category", "Budgeted", "Spent", "Remaining", "Percent Remaining"});
     RecordSet::Ptr budget = app.gBudget->GetMonthBudget(app.ReportMonth, app.ReportYear, true);
+    std::vector<AllocationChartLine> chart;
     for (budget->MoveFirst(); !budget->Eof(); budget->MoveNext()) {
         const MoneyTotal amount = totalField(*budget, "Amount");
         const MoneyTotal spent = totalField(*budget, "SpentAmt");
@@ -254,8 +272,11 @@ std::vector<std::string> allocationReportLines(AppContext& app)
         lines.push_back(cell(remaining.isNegative() ? red(remaining.formatDollars()) : remaining.formatDollars()));
         lines.push_back(cell(none ? formatPercent(0.0) : formatPercent(left, amount)));
         lines.emplace_back("</tr>");
+        if (const auto budgeted = amount.toMoney(), used = spent.toMoney(); budgeted && used) {
+            chart.push_back({budget->GetText("CatDesc"), *budgeted, *used});
+        }
     }
-    pageEnd(lines);
+    pageEnd(lines, allocationChartSvg(chart));
     return lines;
 }
 

@@ -62,6 +62,12 @@ bool ScriptedDialogs::openFolder(const QString& folder, QWidget*)
     return folderOpens;
 }
 
+std::optional<QString> ScriptedDialogs::choosePdfFile(const QString& suggestedName, QWidget*)
+{
+    suggestedPdfNames << suggestedName;
+    return savePdfAs;
+}
+
 namespace {
 
 void copyFolder(const QString& from, const QString& to)

@@ -56,13 +56,14 @@ private:
     std::deque<Step> script_;
 };
 
-/// Colour and print dialogs answered from a script.
+/// Colour, print and file dialogs answered from a script.
 class ScriptedDialogs final : public Dialogs
 {
 public:
     std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) override;
     bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
     bool openFolder(const QString& folder, QWidget* parent) override;
+    std::optional<QString> choosePdfFile(const QString& suggestedName, QWidget* parent) override;
     std::deque<std::optional<QColor>> colors;
     /// Printing in tests goes to this PDF file; an empty path means the dialog is cancelled.
     QString printToPdf;
@@ -70,6 +71,10 @@ public:
     /// The folders shown in the file manager, in order; `folderOpens` says whether that works.
     QStringList openedFolders;
     bool folderOpens = true;
+    /// The answer of the next "Save as PDF" dialog: the chosen path, or nothing for Cancel.
+    std::optional<QString> savePdfAs;
+    /// The file names the "Save as PDF" dialogs suggested, in order.
+    QStringList suggestedPdfNames;
 };
 
 /// A fresh program folder (the installed files copied from dist/), a fixed clock, a scripted prompt and dialogs,

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "reports/PdfExport.h"
+
+#include "budget/AppContext.h"
+#include "shell/Dialogs.h"
+#include "shell/Main.h"
+#include "shell/Ui.h"
+#include "storage/FileOps.h"
+
+#include <QLocale>
+
+namespace pursekin {
+
+QPageSize localPageSize()
+{
+    return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                        : QPageSize::A4);
+}
+
+QString pdfFileName(const QString& title)
+{
+    QString name = title.simplified();
+    for (QChar& c : name) {
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20) {
+            c = '-';
+        }
+    }
+    return (name.isEmpty() ? QStringLiteral("Report") : name) + QStringLiteral(".pdf");
+}
+
+std::optional<QString> askPdfTarget(Main& main, const QString& fileName, QWidget* parent)
+{
+    std::optional<QString> path = main.dialogs().choosePdfFile(fileName, parent);
+    if (!path || path->isEmpty()) {
+        return std::nullopt;
+    }
+    if (!path->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        *path += QLatin1String(".pdf");
+    }
+    return path;
+}
+
+bool writePdf(Main& main, const QString& path, const QByteArray& bytes)
+{
+    AppContext& app = main.app();
+    std::string error;
+    if (bytes.isEmpty()) {
+        error = "Nothing was produced to write to " + us(path) + ".";
+    } else if (writeFileAtomically(app.files, us(path), std::string_view(bytes.constData(), bytes.size()), error)) {
+        return true;
+    }
+    app.prompt.show("The PDF could not be saved. " + error, "", PromptButtons::Ok, PromptIcon::Warning);
+    return false;
+}
+
+} // namespace pursekin

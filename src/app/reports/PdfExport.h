@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QPageSize>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace pursekin {
+
+class Main;
+
+/// The paper of the user's locale: Letter where the measures are American, A4 everywhere else.
+QPageSize localPageSize();
+
+/// A file name for a report's PDF: the title with the characters a file name cannot hold replaced by "-", and
+/// ".pdf" ("Savings report 2005.pdf").
+QString pdfFileName(const QString& title);
+
+/// Asks where to save the PDF, suggesting `fileName`; nothing when the user cancels. A chosen name without the
+/// ".pdf" ending gets it.
+std::optional<QString> askPdfTarget(Main& main, const QString& fileName, QWidget* parent);
+
+/// Writes the PDF's bytes to `path` (safely, through a temporary file); a failure is told to the user, naming the
+/// file and the reason. True when written.
+bool writePdf(Main& main, const QString& path, const QByteArray& bytes);
+
+} // namespace pursekin
