@@ -41,11 +41,8 @@ TEST(ImportMatching, CategoryGuessTakesTheLatestEarlierExpenseIgnoringCaseAndSpa
     };
     const std::vector<Case> cases{
         {"COFFEE SHOP", d(2025, 3, 10), 1}, // two on 2/1: the higher number is the later one
-        {"  coffee shop", d(2025, 1, 20), 1},
-        {"Coffee Shop", d(2025, 1, 5), 0}, // none before that day
-        {"Coffee  Shop", d(2025, 2, 2), 1},
-        {"Tea", d(2025, 3, 10), 0},
-        {"landlord", d(2025, 4, 1), 3},
+        {"  coffee shop", d(2025, 1, 20), 1}, {"Coffee Shop", d(2025, 1, 5), 0}, // none before that day
+        {"Coffee  Shop", d(2025, 2, 2), 1},   {"Tea", d(2025, 3, 10), 0},        {"landlord", d(2025, 4, 1), 3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(guessCategory(e, c.description, c.day), c.expected) << c.description;
@@ -58,12 +55,15 @@ TEST(ImportMatching, PreviewFlagsDuplicatesBadRowsAndBudgetGaps)
     StatementRead read;
     const Date today = d(2025, 4, 20);
     read.rows = {
-        {2, d(2025, 3, 1), money("-800"), "LANDLORD", ""},         // already recorded
-        {3, d(2025, 3, 2), money("1500"), "payroll", ""},          // recorded income
-        {4, d(2025, 3, 10), money("-2.75"), "Coffee Shop", ""},    // guessed Food, budgeted in March
-        {5, d(2025, 3, 10), money("-2.75"), "coffee shop", ""},    // same as line 4
-        {6, d(2025, 4, 21), money("-1"), "Tomorrow", ""},          // after today
-        {7, d(2025, 3, 11), money("-1"), "\xE4\xB8\xAD" "x", ""},  // not in Windows-1252
+        {2, d(2025, 3, 1), money("-800"), "LANDLORD", ""},      // already recorded
+        {3, d(2025, 3, 2), money("1500"), "payroll", ""},       // recorded income
+        {4, d(2025, 3, 10), money("-2.75"), "Coffee Shop", ""}, // guessed Food, budgeted in March
+        {5, d(2025, 3, 10), money("-2.75"), "coffee shop", ""}, // same as line 4
+        {6, d(2025, 4, 21), money("-1"), "Tomorrow", ""},       // after today
+        {7, d(2025, 3, 11), money("-1"),
+         "\xE4\xB8\xAD"
+         "x",
+         ""}, // not in Windows-1252
         {8, d(2025, 3, 12), money("-1"), std::string(51, 'x'), ""},
         {9, d(2025, 4, 2), money("-9"), "Landlord", ""},          // Rent is not budgeted in April
         {10, d(2025, 5, 2), money("-9"), "Coffee Shop", ""},      // no budget at all in May... and after today
