@@ -145,6 +145,9 @@ ImportOutcome commitImport(AppContext& app, const ImportPlan& plan)
         return outcome;
     }
     outcome.expensesAdded = outcome.incomeAdded = 0;
+    while (!failure.empty() && (failure.back() == '.' || failure.back() == ' ')) {
+        failure.pop_back();
+    }
     outcome.message = "Nothing was imported: " + failure + ". The expenses and income are as they were before.";
     const std::vector<std::string> left = undo.undo();
     if (!left.empty()) {

@@ -55,13 +55,18 @@ private:
     std::deque<Step> script_;
 };
 
-/// Colour and print dialogs answered from a script.
+/// Colour, print and file dialogs answered from a script.
 class ScriptedDialogs final : public Dialogs
 {
 public:
     std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) override;
     bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
+    std::optional<QString> chooseStatementFile(QWidget* parent) override;
+    std::optional<QString> chooseExportFile(const QString& suggested, QWidget* parent) override;
     std::deque<std::optional<QColor>> colors;
+    /// Answers of the file dialogs, in order; an empty deque means the dialog is cancelled.
+    std::deque<QString> statementFiles;
+    std::deque<QString> exportFiles;
     /// Printing in tests goes to this PDF file; an empty path means the dialog is cancelled.
     QString printToPdf;
     int printDialogs = 0;
