@@ -258,8 +258,8 @@ TEST_F(BudgetRecords, IncomeDescriptionLimitAndRefusedNewRecord)
     EXPECT_EQ(inc.ErrDesc(), "Description must be more then 0 characters and less then 50 characters.");
     const auto before = lines("income.txt");
     EXPECT_FALSE(inc.Save());
-    EXPECT_FALSE(inc.Save());
-    EXPECT_EQ(inc.table().rs->RecordCount(), 2);
+    EXPECT_EQ(inc.ErrDesc(), "Description must be more then 0 characters and less then 50 characters.");
+    EXPECT_EQ(inc.table().rs->RecordCount(), 2) << "the refused new record is gone from memory";
     EXPECT_EQ(lines("income.txt"), before);
     EXPECT_FALSE(inc.Load(99));
     EXPECT_FALSE(inc.ErrDesc().empty()) << "a failed load leaves the refusal";

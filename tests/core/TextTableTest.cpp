@@ -508,8 +508,17 @@ TEST_F(SaveFaultTest, AFailedOperationLeavesTheOldOrTheNewTable)
         auto table = changedTable(ops);
         ops.restartCount();
         ops.failAt(n);
-        EXPECT_FALSE(table->Save());
-        EXPECT_NE(table->errorText().find("Injected failure"), std::string::npos) << table->errorText();
+        if (n <= finalRename) {
+            // The change did not land: it is gone from memory too, and the text names the failed operation.
+            EXPECT_FALSE(table->Save());
+            EXPECT_NE(table->errorText().find("Injected failure"), std::string::npos) << table->errorText();
+            EXPECT_NE(table->errorText().find("Nothing was changed"), std::string::npos) << table->errorText();
+            EXPECT_EQ(dump(*table), oldRows);
+        } else {
+            // Once the new file is in place the save has happened; what failed after it only tidied up.
+            EXPECT_TRUE(table->Save()) << table->errorText();
+            EXPECT_EQ(dump(*table), newRows);
+        }
         expectTableOnDisk(n <= finalRename ? oldRows : newRows);
     }
 }

@@ -46,7 +46,12 @@ std::vector<std::string> AppFixture::lines(const std::string& name)
 
 AppContext& AppFixture::start()
 {
-    app = std::make_unique<AppContext>(dir.path(), files, clock, prompt);
+    return start(files);
+}
+
+AppContext& AppFixture::start(FileOps& ops)
+{
+    app = std::make_unique<AppContext>(dir.path(), ops, clock, prompt);
     app->createTables();
     return *app;
 }

@@ -30,6 +30,8 @@ protected:
     std::vector<std::string> lines(const std::string& name);
     /// Builds the application-wide values over the folder and loads the four tables.
     AppContext& start();
+    /// The same, with every file operation going through `ops`.
+    AppContext& start(FileOps& ops);
 
     TempDir dir;
     PosixFileOps files;

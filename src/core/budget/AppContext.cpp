@@ -68,7 +68,7 @@ std::vector<std::string> AppContext::tableLoadProblems() const
     std::vector<std::string> problems;
     const auto check = [&problems](const cTextTable& table) {
         if (!table.loadedCompletely()) {
-            problems.push_back(table.errorText());
+            problems.push_back(table.loadProblem());
         }
     };
     check(gCategory->table());

@@ -32,6 +32,11 @@ cBudget::cBudget(AppContext& app) : app_(app), table_(app.files)
 {
     table_.setDataFile(app.path("\\DataFiles\\budget.txt"));
     table_.setFormatFile(app.path("\\DataFiles\\budget_format.txt"));
+    table_.setExpectedFields({{"ID", FieldType::Integer},
+                              {"Month", FieldType::Integer},
+                              {"Year", FieldType::Integer},
+                              {"CatID", FieldType::Integer},
+                              {"Amount", FieldType::Currency}});
     table_.LoadData();
 }
 
@@ -63,6 +68,7 @@ void cBudget::setMnth(std::int16_t month)
         table_.rs->Set("Modified", Value(true));
     } else {
         errDesc_ = "Month must be between 1 and 12.";
+        refused_ = true;
     }
 }
 
@@ -73,6 +79,7 @@ void cBudget::setYr(std::int16_t year)
         table_.rs->Set("Modified", Value(true));
     } else {
         errDesc_ = "Year must be between 1990 and 2700.";
+        refused_ = true;
     }
 }
 
@@ -80,6 +87,17 @@ void cBudget::setCatID(std::int32_t catId)
 {
     table_.rs->Set("CatID", Value(static_cast<int>(catId)));
     table_.rs->Set("Modified", Value(true));
+}
+
+void cBudget::setCatDesc(std::string_view description)
+{
+    const std::int16_t catId = app_.gCategory->Get_CatID_From_CatDesc(description);
+    if (catId == 0) {
+        errDesc_ = app_.gCategory->ErrDesc();
+        refused_ = true;
+        return;
+    }
+    setCatID(catId);
 }
 
 void cBudget::setAmount(Money amount)
@@ -108,49 +126,99 @@ CategoryDescriptions cBudget::categoryDescriptions() const
 
 bool cBudget::Load(std::int32_t id)
 {
+    errDesc_.clear();
+    refused_ = false;
     return table_.Find(id);
 }
 
 bool cBudget::AddNew()
 {
+    errDesc_.clear();
+    refused_ = false;
     if (!table_.AddNew()) {
+        errDesc_ = table_.errorText();
         return false;
     }
-    unsavedIds_.insert(ID());
     return true;
 }
 
 bool cBudget::Delete(std::int32_t id)
 {
-    return table_.Delete(id);
+    errDesc_.clear();
+    if (!table_.Delete(id)) {
+        errDesc_ = table_.errorText();
+        return false;
+    }
+    return true;
 }
 
 bool cBudget::Save()
 {
-    RecordSet& rs = *table_.rs;
-    if (rs.Eof()) {
-        const bool written = table_.Save();
-        if (written) {
-            unsavedIds_.clear();
-        }
-        return written;
-    }
-    const std::int32_t id = ID();
-    rs.SetFilter(lineCriteria(Mnth(), Yr(), CatID()));
-    const long long matches = rs.RecordCount();
-    rs.ClearFilter();
-    if (matches > 1) {
-        errDesc_ = "Category already exists for this month/year";
-        if (unsavedIds_.erase(id) > 0) {
-            table_.Delete(id);
-        }
+    if (refused_) {
+        // A change lands whole or not at all: the values set beside the refused one go too.
+        refused_ = false;
+        table_.revert();
         return false;
     }
-    const bool written = table_.Save();
-    if (written) {
-        unsavedIds_.clear();
+    errDesc_.clear();
+    RecordSet& rs = *table_.rs;
+    if (!rs.Eof()) {
+        rs.SetFilter(lineCriteria(Mnth(), Yr(), CatID()));
+        const long long matches = rs.RecordCount();
+        rs.ClearFilter();
+        if (matches > 1) {
+            errDesc_ = "Category already exists for this month/year";
+            table_.revert();
+            return false;
+        }
     }
-    return written;
+    if (!table_.Save()) {
+        errDesc_ = table_.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool cBudget::AddMonthLines(std::int16_t month, std::int16_t year, const std::vector<NewLine>& lines)
+{
+    errDesc_.clear();
+    refused_ = false;
+    // Categories first: each new one is saved on its own, and a line is only added once its category is in the file.
+    std::vector<std::int16_t> catIds;
+    for (const NewLine& line : lines) {
+        const std::int16_t catId = app_.gCategory->Get_CatID_From_CatDesc(line.category);
+        if (catId == 0) {
+            errDesc_ = app_.gCategory->ErrDesc();
+            return false;
+        }
+        if (Does_Month_Year_CatID_Exist(month, year, catId) ||
+            std::find(catIds.begin(), catIds.end(), catId) != catIds.end()) {
+            errDesc_ = "Category already exists for this month/year";
+            return false;
+        }
+        catIds.push_back(catId);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!table_.AddNew()) {
+            errDesc_ = table_.errorText();
+            table_.revert();
+            return false;
+        }
+        setCatID(catIds[i]);
+        setAmount(lines[i].amount);
+        setMnth(month);
+        setYr(year);
+    }
+    if (refused_) {
+        refused_ = false;
+        table_.revert();
+        return false;
+    }
+    if (!lines.empty() && !table_.Save()) {
+        errDesc_ = table_.errorText();
+        return false;
+    }
+    return true;
 }
 
 bool cBudget::Does_Month_Year_CatID_Exist(std::int16_t month, std::int16_t year, std::int32_t catId)
@@ -211,13 +279,22 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
             rs.ClearFilter();
             RecordSet::Ptr previous = GetMonthBudget(prevMonth, prevYear, false);
             rs.ClearFilter();
+            // The month arrives whole or not at all, in one write. The previous month holds each category once,
+            // so the copies need no duplicate check.
+            bool added = false;
             for (previous->MoveFirst(); !previous->Eof(); previous->MoveNext()) {
                 AddNew();
                 setAmount(previous->GetMoney("Amount"));
                 setCatID(static_cast<std::int32_t>(previous->GetInt("CatID")));
                 setMnth(m);
                 setYr(y);
-                Save();
+                added = true;
+            }
+            if (added && refused_) {
+                refused_ = false;
+                table_.revert();
+            } else if (added && !table_.Save()) {
+                errDesc_ = table_.errorText();
             }
             result = GetMonthBudget(m, y, false);
         }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pursekin {
 
@@ -28,6 +30,9 @@ public:
     void setYr(std::int16_t year);
     std::int32_t CatID() const;
     void setCatID(std::int32_t catId);
+    /// The line's category by its description, added to the category table when new; refused (ErrDesc) when the
+    /// new category could not be saved, so the line never names a category that is not in the file.
+    void setCatDesc(std::string_view description);
     Money Amount() const;
     void setAmount(Money amount);
     std::string CatDesc() const;
@@ -36,9 +41,18 @@ public:
     bool Load(std::int32_t id);
     bool AddNew();
     /// Refuses a second line for the same month, year and category ("Category already exists for this
-    /// month/year"); a refused line that was never written is taken out of the table again.
+    /// month/year"). Any refusal or failed write puts the table back as its file holds it, and ErrDesc says why.
     bool Save();
     bool Delete(std::int32_t id);
+
+    struct NewLine
+    {
+        std::string category; ///< a description, added to the category table when new
+        Money amount;
+    };
+    /// Budgets a month in one step (the set-up screen's list): every line lands, in one write, or none does and
+    /// ErrDesc says why. Refuses a category the month already has.
+    bool AddMonthLines(std::int16_t month, std::int16_t year, const std::vector<NewLine>& lines);
 
     /// The month-budget record set: the table's fields, then CatDesc, SpentAmt and Remaining, ordered by CatDesc.
     /// Month 0 sums the whole year per category; -1 gives an empty set. With `create`, an empty month receives a
@@ -66,7 +80,7 @@ private:
     AppContext& app_;
     cTextTable table_;
     std::string errDesc_;
-    std::set<std::int32_t> unsavedIds_; ///< lines appended since the last successful write
+    bool refused_ = false; ///< a setter refused a value since the last Load or AddNew
 };
 
 } // namespace pursekin

@@ -10,6 +10,7 @@ cCategory::cCategory(AppContext& app) : table_(app.files)
 {
     table_.setDataFile(app.path("\\DataFiles\\category.txt"));
     table_.setFormatFile(app.path("\\DataFiles\\category_format.txt"));
+    table_.setExpectedFields({{"ID", FieldType::Integer}, {"CatDesc", FieldType::Text, 50}});
     table_.LoadData();
 }
 
@@ -28,10 +29,12 @@ void cCategory::setCatDesc(std::string_view description)
     const std::size_t n = utf8Length(description);
     if (n == 0 || n > 50) {
         errDesc_ = "Category description must be entered and fewer then fifty characters.";
+        refused_ = true;
         return;
     }
     if (auto problem = storableTextProblem(description)) {
         errDesc_ = *problem;
+        refused_ = true;
         return;
     }
     table_.rs->Set("CatDesc", Value(description));
@@ -41,23 +44,45 @@ void cCategory::setCatDesc(std::string_view description)
 bool cCategory::Load(std::int32_t id)
 {
     errDesc_.clear();
+    refused_ = false;
     return table_.Find(id);
 }
 
 bool cCategory::AddNew()
 {
     errDesc_.clear();
-    return table_.AddNew();
+    refused_ = false;
+    if (!table_.AddNew()) {
+        errDesc_ = table_.errorText();
+        return false;
+    }
+    return true;
 }
 
 bool cCategory::Save()
 {
-    return table_.Save();
+    if (refused_) {
+        // A change lands whole or not at all: the values set beside the refused one go too.
+        refused_ = false;
+        table_.revert();
+        return false;
+    }
+    errDesc_.clear();
+    if (!table_.Save()) {
+        errDesc_ = table_.errorText();
+        return false;
+    }
+    return true;
 }
 
 bool cCategory::Delete(std::int32_t id)
 {
-    return table_.Delete(id);
+    errDesc_.clear();
+    if (!table_.Delete(id)) {
+        errDesc_ = table_.errorText();
+        return false;
+    }
+    return true;
 }
 
 RecordSet::Ptr cCategory::GetCategoryRecordSet()
@@ -143,10 +168,14 @@ std::int16_t cCategory::Get_CatID_From_CatDesc(std::string_view description)
     rs.SetFilter("CatDesc = " + quoteCriteriaValue(description));
     if (rs.RecordCount() == 0) {
         rs.ClearFilter();
-        AddNew();
+        if (!AddNew()) {
+            return 0;
+        }
         setCatDesc(description);
         const auto id = static_cast<std::int16_t>(CatID());
-        Save();
+        if (!Save()) {
+            return 0;
+        }
         // Save leaves the table past its last record; the new category is the current one for callers.
         table_.Find(id);
         return id;

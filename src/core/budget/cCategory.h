@@ -48,7 +48,9 @@ public:
     /// A copy of the table's records (its fields, hidden ones included) whose numbers are not in `used`.
     RecordSet::Ptr CategoriesExcept(const std::set<std::int32_t>& used);
     /// The number of the category with that description (compared without regard to ASCII case), appending and
-    /// saving it first when there is none.
+    /// saving it first when there is none. 0 (no category has it) when the new category could not be saved or its
+    /// description is refused: ErrDesc says why, and the table is as its file holds it, so no record can be saved
+    /// with a number that names nothing.
     std::int16_t Get_CatID_From_CatDesc(std::string_view description);
 
     cTextTable& table() { return table_; }
@@ -56,6 +58,7 @@ public:
 private:
     cTextTable table_;
     std::string errDesc_;
+    bool refused_ = false; ///< a setter refused a value since the last Load or AddNew
 };
 
 } // namespace pursekin

@@ -68,6 +68,11 @@ cExpense::cExpense(AppContext& app) : app_(app), table_(app.files)
 {
     table_.setDataFile(app.path("\\DataFiles\\expense.txt"));
     table_.setFormatFile(app.path("\\DataFiles\\expense_format.txt"));
+    table_.setExpectedFields({{"ID", FieldType::Integer},
+                              {"TrxDate", FieldType::Date},
+                              {"CatID", FieldType::Integer},
+                              {"TrxDesc", FieldType::Text, 50},
+                              {"TrxAmt", FieldType::Currency}});
     table_.LoadData();
 }
 
@@ -119,14 +124,27 @@ void cExpense::setTrxDesc(std::string_view description)
 {
     if (description.empty()) {
         errorDescription_ = "Please enter a description to continue.";
+        refused_ = true;
         return;
     }
     if (auto problem = storableTextProblem(description)) {
         errorDescription_ = *problem;
+        refused_ = true;
         return;
     }
     table_.rs->Set("TrxDesc", Value(description));
     markModified();
+}
+
+void cExpense::setCatDesc(std::string_view description)
+{
+    const std::int16_t catId = app_.gCategory->Get_CatID_From_CatDesc(description);
+    if (catId == 0) {
+        errorDescription_ = app_.gCategory->ErrDesc();
+        refused_ = true;
+        return;
+    }
+    setCatID(catId);
 }
 
 std::string cExpense::CatDesc() const
@@ -140,6 +158,7 @@ std::string cExpense::CatDesc() const
 
 bool cExpense::Load(std::int32_t id)
 {
+    refused_ = false;
     if (table_.Find(id)) {
         errorDescription_.clear();
         return true;
@@ -150,26 +169,39 @@ bool cExpense::Load(std::int32_t id)
 
 void cExpense::AddNew()
 {
-    table_.AddNew();
+    refused_ = false;
     errorDescription_.clear();
+    if (!table_.AddNew()) {
+        errorDescription_ = table_.errorText();
+        refused_ = true;
+    }
 }
 
 bool cExpense::Save()
 {
-    if (!errorDescription_.empty()) {
-        // A refused new expense is neither shown nor written later.
-        RecordSet& rs = *table_.rs;
-        if (!rs.Eof() && rs.GetBool("New")) {
-            table_.Delete(ID());
-        }
+    if (refused_) {
+        // A change lands whole or not at all: a refused new expense is neither shown nor written later, and the
+        // values set beside a refused one go too.
+        refused_ = false;
+        table_.revert();
         return false;
     }
-    return table_.Save();
+    errorDescription_.clear();
+    if (!table_.Save()) {
+        errorDescription_ = table_.errorText();
+        return false;
+    }
+    return true;
 }
 
 bool cExpense::Delete(std::int32_t id)
 {
-    return table_.Delete(id);
+    errorDescription_.clear();
+    if (!table_.Delete(id)) {
+        errorDescription_ = table_.errorText();
+        return false;
+    }
+    return true;
 }
 
 RecordSet::Ptr cExpense::GetMonthExpense(std::int16_t m, std::int16_t y)

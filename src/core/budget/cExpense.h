@@ -31,6 +31,10 @@ public:
     void setTrxDate(Date date);
     std::int16_t CatID() const;
     void setCatID(std::int16_t catId);
+    /// The expense's category by its description, added to the category table when new; refused
+    /// (ErrorDescription) when the new category could not be saved, so no expense names a category that is not in
+    /// the file.
+    void setCatDesc(std::string_view description);
     std::string TrxDesc() const;
     /// Refuses empty text and text the table file cannot hold; the record is then unchanged.
     void setTrxDesc(std::string_view description);
@@ -41,7 +45,8 @@ public:
 
     bool Load(std::int32_t id);
     void AddNew();
-    /// Writes the whole table unless a refusal is pending; a refused new record is taken out of the table.
+    /// Writes the whole table unless a refusal is pending. Any refusal or failed write puts the table back as its
+    /// file holds it, and ErrorDescription says why.
     bool Save();
     bool Delete(std::int32_t id);
 
@@ -66,6 +71,7 @@ private:
     AppContext& app_;
     cTextTable table_;
     std::string errorDescription_;
+    bool refused_ = false; ///< a setter refused a value since the last Load or AddNew
 };
 
 /// "<field> >= <first day> and <field> <= <last day>" for a period code and year.

@@ -10,6 +10,10 @@ cIncome::cIncome(AppContext& app) : app_(app), table_(app.files)
 {
     table_.setDataFile(app.path("\\DataFiles\\income.txt"));
     table_.setFormatFile(app.path("\\DataFiles\\income_format.txt"));
+    table_.setExpectedFields({{"ID", FieldType::Integer},
+                              {"IncDate", FieldType::Date},
+                              {"IncDesc", FieldType::Text, 50},
+                              {"IncAmt", FieldType::Currency}});
     table_.LoadData();
 }
 
@@ -52,10 +56,12 @@ void cIncome::setIncDesc(std::string_view description)
     const std::size_t n = utf8Length(description);
     if (n == 0 || n > 50) {
         errDesc_ = "Description must be more then 0 characters and less then 50 characters.";
+        refused_ = true;
         return;
     }
     if (auto problem = storableTextProblem(description)) {
         errDesc_ = *problem;
+        refused_ = true;
         return;
     }
     table_.rs->Set("IncDesc", Value(description));
@@ -64,6 +70,7 @@ void cIncome::setIncDesc(std::string_view description)
 
 bool cIncome::Load(std::int32_t id)
 {
+    refused_ = false;
     if (!table_.Find(id)) {
         return false;
     }
@@ -73,25 +80,39 @@ bool cIncome::Load(std::int32_t id)
 
 void cIncome::AddNew()
 {
-    table_.AddNew();
+    refused_ = false;
     errDesc_.clear();
+    if (!table_.AddNew()) {
+        errDesc_ = table_.errorText();
+        refused_ = true;
+    }
 }
 
 bool cIncome::Save()
 {
-    if (!errDesc_.empty()) {
-        RecordSet& rs = *table_.rs;
-        if (!rs.Eof() && rs.GetBool("New")) {
-            table_.Delete(ID());
-        }
+    if (refused_) {
+        // A change lands whole or not at all: a refused new income is neither shown nor written later, and the
+        // values set beside a refused one go too.
+        refused_ = false;
+        table_.revert();
         return false;
     }
-    return table_.Save();
+    errDesc_.clear();
+    if (!table_.Save()) {
+        errDesc_ = table_.errorText();
+        return false;
+    }
+    return true;
 }
 
 bool cIncome::Delete(std::int32_t id)
 {
-    return table_.Delete(id);
+    errDesc_.clear();
+    if (!table_.Delete(id)) {
+        errDesc_ = table_.errorText();
+        return false;
+    }
+    return true;
 }
 
 RecordSet::Ptr cIncome::GetMonthIncome(std::int16_t m, std::int16_t y)

@@ -50,6 +50,7 @@ private:
     AppContext& app_;
     cTextTable table_;
     std::string errDesc_;
+    bool refused_ = false; ///< a setter refused a value since the last Load or AddNew
 };
 
 } // namespace pursekin

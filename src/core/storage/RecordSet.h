@@ -104,6 +104,9 @@ public:
     ~RecordSet();
     RecordSet(const RecordSet&) = delete;
     RecordSet& operator=(const RecordSet&) = delete;
+    /// Exchanges everything (fields, records, filter, sort, position) with `other`: how a table puts back what its
+    /// file holds while every holder of its record set keeps the same object.
+    void swap(RecordSet& other) noexcept { d.swap(other.d); }
 
     // --- fields -------------------------------------------------------------------------------------------
     /// Only before Open; throws RecordSetError afterwards or for a duplicate name.

@@ -170,7 +170,13 @@ void cTextTable::setFormatFile(const std::filesystem::path& path)
         return;
     }
     errorText_ = "The format file, " + path.string() + " does not exist.";
+    formatProblem_ = errorText_;
     formatMissing_ = true;
+}
+
+void cTextTable::setExpectedFields(std::vector<FieldInfo> fields)
+{
+    expectedFields_ = std::move(fields);
 }
 
 bool cTextTable::fail(std::string text)
@@ -179,23 +185,86 @@ bool cTextTable::fail(std::string text)
     return false;
 }
 
-bool cTextTable::LoadData()
+bool cTextTable::failAndRevert(std::string text)
 {
-    loadedCompletely_ = false;
-    declaredFieldCount_ = 0;
-    highestId_.reset();
-    // Callers never check for an absent record set, so a table that cannot load still gets an empty one.
-    rs = emptyOpenedRecordSet();
-    if (formatMissing_ || formatFile_.empty()) {
-        if (errorText_.empty()) {
-            errorText_ = "No format file was given for " + dataFile_.string() + ".";
-        }
-        return true;
-    }
-    return loadFormat() && prepareDataFile() && loadRecords();
+    errorText_ = std::move(text) + " Nothing was changed: the table is as its file holds it.";
+    revert();
+    return false;
 }
 
-bool cTextTable::loadFormat()
+RecordSet::Ptr cTextTable::expectedShape() const
+{
+    auto set = RecordSet::create();
+    for (const FieldInfo& field : expectedFields_) {
+        set->AppendField(field.name, field.type, field.definedSize);
+    }
+    if (!expectedFields_.empty()) {
+        set->AppendField(std::string(HiddenModified), FieldType::Boolean, 0);
+        set->AppendField(std::string(HiddenNew), FieldType::Boolean, 0);
+        set->AppendField(std::string(HiddenRowNumber), FieldType::BigInt, 0);
+    }
+    set->Open();
+    return set;
+}
+
+bool cTextTable::LoadData()
+{
+    const bool done = loadInto(rs, DataFileMissing::Create);
+    loadProblem_ = loadedCompletely_ ? std::string() : errorText_;
+    return done;
+}
+
+bool cTextTable::revert()
+{
+    const std::string failure = errorText_;
+    RecordSet::Ptr fresh;
+    loadInto(fresh, DataFileMissing::LeaveMissing);
+    loadProblem_ = loadedCompletely_ ? std::string() : errorText_;
+    if (rs) {
+        rs->swap(*fresh);
+    } else {
+        rs = std::move(fresh);
+    }
+    errorText_ = failure;
+    if (!loadedCompletely_) {
+        errorText_ += (errorText_.empty() ? "" : " ") +
+                      std::string("The table could not be read back from its file: ") + loadProblem_;
+    }
+    return loadedCompletely_;
+}
+
+bool cTextTable::loadInto(RecordSet::Ptr& target, DataFileMissing missing)
+{
+    loadedCompletely_ = false;
+    formatLoaded_ = false;
+    declaredFieldCount_ = 0;
+    highestId_.reset();
+    // Callers never check for an absent record set, so a table that cannot load still gets an empty one of the
+    // shape its owner reads.
+    target = expectedShape();
+    if (formatMissing_ || formatFile_.empty()) {
+        errorText_ =
+            !formatProblem_.empty() ? formatProblem_ : "No format file was given for " + dataFile_.string() + ".";
+        return true;
+    }
+    RecordSet::Ptr set;
+    if (!loadFormat(set)) {
+        return false;
+    }
+    target = std::move(set);
+    formatLoaded_ = true;
+    if (!prepareDataFile(missing)) {
+        return false;
+    }
+    if (missing == DataFileMissing::LeaveMissing && !files_.exists(dataFile_)) {
+        // A table never saved is empty; creating its file now could fail on the very disk that just failed.
+        loadedCompletely_ = true;
+        return true;
+    }
+    return loadRecords(*target);
+}
+
+bool cTextTable::loadFormat(RecordSet::Ptr& target)
 {
     std::string why;
     auto bytes = files_.readAll(formatFile_, why);
@@ -232,6 +301,9 @@ bool cTextTable::loadFormat()
         if (id < 0 || (set->Field(id).type != FieldType::Integer && set->Field(id).type != FieldType::BigInt)) {
             return fail(formatFile_.string() + " declares no whole-number field ID, the key of every table.");
         }
+        if (!checkExpectedFields(*set)) {
+            return false;
+        }
         set->AppendField(std::string(HiddenModified), FieldType::Boolean, 0);
         set->AppendField(std::string(HiddenNew), FieldType::Boolean, 0);
         set->AppendField(std::string(HiddenRowNumber), FieldType::BigInt, 0);
@@ -239,11 +311,29 @@ bool cTextTable::loadFormat()
     } catch (const RecordSetError& e) {
         return fail(where() + e.what());
     }
-    rs = std::move(set);
+    target = std::move(set);
     return true;
 }
 
-bool cTextTable::prepareDataFile()
+bool cTextTable::checkExpectedFields(const RecordSet& set)
+{
+    const auto wholeNumber = [](FieldType t) { return t == FieldType::Integer || t == FieldType::BigInt; };
+    for (const FieldInfo& expected : expectedFields_) {
+        const int index = set.FieldIndex(expected.name);
+        if (index < 0) {
+            return fail(formatFile_.string() + " declares no field " + expected.name + ", which the table needs.");
+        }
+        const FieldType type = set.Field(index).type;
+        if (type != expected.type && !(wholeNumber(type) && wholeNumber(expected.type))) {
+            return fail(formatFile_.string() + " gives the field " + expected.name + " the type code " +
+                        std::to_string(static_cast<int>(type)) + " where the table needs " +
+                        std::to_string(static_cast<int>(expected.type)) + ".");
+        }
+    }
+    return true;
+}
+
+bool cTextTable::prepareDataFile(DataFileMissing missing)
 {
     const std::filesystem::path bk = withSuffix(dataFile_, "bk");
     std::string why;
@@ -264,6 +354,9 @@ bool cTextTable::prepareDataFile()
         }
         return true;
     }
+    if (missing == DataFileMissing::LeaveMissing) {
+        return true;
+    }
     const FileOps::Handle handle = files_.openForWrite(dataFile_, why);
     if (handle == FileOps::InvalidHandle || !files_.close(handle, why)) {
         return fail(why);
@@ -271,7 +364,7 @@ bool cTextTable::prepareDataFile()
     return true;
 }
 
-bool cTextTable::loadRecords()
+bool cTextTable::loadRecords(RecordSet& target)
 {
     std::string why;
     auto bytes = files_.readAll(dataFile_, why);
@@ -289,9 +382,9 @@ bool cTextTable::loadRecords()
     // numbers, amounts and dates: a line without one is damaged and stops the load like any other bad line.
     std::vector<bool> needsValue(declared);
     for (std::size_t i = 0; i < declared; ++i) {
-        needsValue[i] = rs->Field(static_cast<int>(i)).type != FieldType::Text;
+        needsValue[i] = target.Field(static_cast<int>(i)).type != FieldType::Text;
     }
-    rs->Reserve(static_cast<long long>(std::count(text.begin(), text.end(), '\n')) + 1);
+    target.Reserve(static_cast<long long>(std::count(text.begin(), text.end(), '\n')) + 1);
     LineReader lines(text);
     std::string_view line;
     std::vector<std::string_view> pieces;
@@ -308,27 +401,27 @@ bool cTextTable::loadRecords()
         const bool carriageReturn = line.find('\r') != std::string_view::npos;
         for (std::size_t i = 0; i < declared; ++i) {
             if (needsValue[i] && pieces[i].find_first_not_of(" \t") == std::string_view::npos) {
-                return fail(where() + "the field \"" + rs->Field(static_cast<int>(i)).name + "\" is empty.");
+                return fail(where() + "the field \"" + target.Field(static_cast<int>(i)).name + "\" is empty.");
             }
             if (carriageReturn && pieces[i].find('\r') != std::string_view::npos) {
-                return fail(where() + "the field \"" + rs->Field(static_cast<int>(i)).name +
+                return fail(where() + "the field \"" + target.Field(static_cast<int>(i)).name +
                             "\" holds a carriage return, which a table file cannot hold.");
             }
         }
-        rs->AddNew();
+        target.AddNew();
         try {
             for (std::size_t i = 0; i < declared; ++i) {
                 if (isAscii(pieces[i])) {
-                    rs->SetText(static_cast<int>(i), pieces[i]);
+                    target.SetText(static_cast<int>(i), pieces[i]);
                 } else {
-                    rs->SetText(static_cast<int>(i), cp1252ToUtf8(pieces[i]));
+                    target.SetText(static_cast<int>(i), cp1252ToUtf8(pieces[i]));
                 }
             }
-            rs->Set(modified, Value(false));
-            rs->Set(isNew, Value(false));
-            rs->Set(rowNumber, Value(static_cast<std::int64_t>(lines.number())));
+            target.Set(modified, Value(false));
+            target.Set(isNew, Value(false));
+            target.Set(rowNumber, Value(static_cast<std::int64_t>(lines.number())));
         } catch (const RecordSetError& e) {
-            rs->Delete(); // only whole lines belong to the table
+            target.Delete(); // only whole lines belong to the table
             return fail(where() + e.what());
         }
     }
@@ -389,20 +482,21 @@ bool cTextTable::buildFileContent(std::string& out)
 
 bool cTextTable::Save()
 {
+    errorText_.clear();
     if (!loadedCompletely_) {
-        return fail("The table " + dataFile_.string() +
-                    " did not load completely, so it is not saved: that would replace records on disk that are "
-                    "not in memory.");
+        return failAndRevert("The table " + dataFile_.string() +
+                             " did not load completely, so it is not saved: that would replace records on disk that "
+                             "are not in memory.");
     }
     std::string content;
     try {
         rs->ClearFilter();
         rs->SetSort("ID");
         if (!buildFileContent(content)) {
-            return false;
+            return failAndRevert(errorText_);
         }
     } catch (const RecordSetError& e) {
-        return fail("Could not save " + dataFile_.string() + ": " + e.what());
+        return failAndRevert("Could not save " + dataFile_.string() + ": " + e.what());
     }
     return writeDataFile(content);
 }
@@ -418,60 +512,62 @@ bool cTextTable::writeDataFile(std::string_view content)
     if (files_.exists(temp)) {
         // Left by an interrupted save; it is no use to anyone and may be read-only.
         if (!files_.setReadOnly(temp, false, why) || !files_.remove(temp, why)) {
-            return fail(failed + why);
+            return failAndRevert(failed + why);
         }
     }
     const bool dataExists = files_.exists(dataFile_);
     if (files_.exists(bk)) {
         if (!dataExists) {
             // Without the data file the "bk" file may be the only copy of the table; the next load restores it.
-            return fail(failed + bk.string() + " is left from an interrupted save and is the only copy of the table.");
+            return failAndRevert(failed + bk.string() +
+                                 " is left from an interrupted save and is the only copy of the table.");
         }
         if (!files_.setReadOnly(bk, false, why) || !files_.remove(bk, why)) {
-            return fail(failed + why);
+            return failAndRevert(failed + why);
         }
     }
 
     const FileOps::Handle handle = files_.openForWrite(temp, why);
     if (handle == FileOps::InvalidHandle) {
-        return fail(failed + why);
+        return failAndRevert(failed + why);
     }
     // The temporary file must be complete on disk before any rename makes it the table.
     if (!files_.write(handle, content, why) || !files_.sync(handle, why)) {
         files_.close(handle, ignored);
         files_.remove(temp, ignored);
-        return fail(failed + why);
+        return failAndRevert(failed + why);
     }
     if (!files_.close(handle, why)) {
         files_.remove(temp, ignored);
-        return fail(failed + why);
+        return failAndRevert(failed + why);
     }
 
     if (dataExists && !files_.rename(dataFile_, bk, why)) {
         files_.remove(temp, ignored);
-        return fail(failed + why);
+        return failAndRevert(failed + why);
     }
     if (!files_.rename(temp, dataFile_, why)) {
         if (dataExists && !files_.rename(bk, dataFile_, ignored)) {
-            return fail(failed + why + " The old table is kept in " + bk.string() +
-                        " and is restored at the next load.");
+            return failAndRevert(failed + why + " The old table is kept in " + bk.string() +
+                                 " and is restored at the next load.");
         }
         files_.remove(temp, ignored);
-        return fail(failed + why);
+        return failAndRevert(failed + why);
     }
-    // From here on the new table is in place; a failure is reported but loses nothing.
-    if (!files_.setReadOnly(dataFile_, true, why) || !files_.syncDirectory(dataFile_.parent_path(), why)) {
-        return fail(failed + why);
-    }
-    // A "bk" file left beside the data file is removed by the next load or save.
-    if (dataExists && (!files_.setReadOnly(bk, false, why) || !files_.remove(bk, why))) {
-        return fail(failed + why);
+    // From here on the new table is in place: the change has happened, and saying otherwise would have the user
+    // make it again. What is left only tidies up; a stale "bk" file is removed by the next load or save.
+    files_.setReadOnly(dataFile_, true, ignored);
+    files_.syncDirectory(dataFile_.parent_path(), ignored);
+    if (dataExists) {
+        files_.setReadOnly(bk, false, ignored);
+        files_.remove(bk, ignored);
     }
     return true;
 }
 
 bool cTextTable::AddNew()
 {
+    errorText_.clear();
     try {
         rs->ClearFilter();
         const int id = rs->FieldIndex("ID");
@@ -537,6 +633,7 @@ bool cTextTable::Find(std::int32_t id)
 
 bool cTextTable::Delete(std::int32_t id)
 {
+    errorText_.clear();
     if (!Find(id)) {
         if (errorText_.empty()) {
             errorText_ = "Could not find the ID.";

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pursekin {
 
@@ -22,6 +23,10 @@ inline constexpr char FieldSep = '\x01';
 /// Safety beyond the plain sequence: the temporary file is synced before any rename and the folder after the last;
 /// a "bk" file without a data file (a save interrupted between its renames) is restored at load; a table that did
 /// not load completely never saves over its data file; text that the file cannot hold is refused before writing.
+///
+/// A save is all or nothing, in memory as on disk: when it fails before the new file is in place, the record set
+/// is put back as the file holds it (revert) and errorText() says what failed; once the new file is in place the
+/// save has happened, whatever a later step says.
 class cTextTable
 {
 public:
@@ -33,6 +38,10 @@ public:
     void setDataFile(const std::filesystem::path& path);
     /// Remembers the path if the file exists; otherwise records "The format file, <path> does not exist."
     void setFormatFile(const std::filesystem::path& path);
+    /// The fields (and types) the owner reads and writes. A format file that lacks one of them is damaged; a table
+    /// whose format did not load gets exactly these fields and no records, so that every question asked of it
+    /// answers "nothing" instead of failing.
+    void setExpectedFields(std::vector<FieldInfo> fields);
 
     bool LoadData();
     bool Save();
@@ -40,18 +49,38 @@ public:
     bool Delete(std::int32_t id);
     bool Find(std::int32_t id);
     long long RecordCount() const;
+    /// Puts the record set back exactly as the data file holds it (in the same record set object, so every holder
+    /// sees it), dropping every change made since the last load or save. True when the file loaded completely.
+    bool revert();
 
-    /// Text of the latest failure; empty when none happened. Never cleared.
+    /// Text of the failure of the latest operation; each Save, AddNew and Delete starts without one, so an old
+    /// failure never shows up for a later one.
     const std::string& errorText() const { return errorText_; }
     /// False after a load that failed wholly or partly: Save then refuses, so a partial table never replaces
     /// its data file.
     bool loadedCompletely() const { return loadedCompletely_; }
+    /// False when the format file was missing or damaged: the table then has no records at all (see
+    /// setExpectedFields) and the screens that need it say so instead of opening.
+    bool formatLoaded() const { return formatLoaded_; }
+    /// Why the latest load (or revert) did not read the whole table; empty when it did.
+    const std::string& loadProblem() const { return loadProblem_; }
+    const std::filesystem::path& dataFile() const { return dataFile_; }
 
 private:
     bool fail(std::string text);
-    bool loadFormat();
-    bool prepareDataFile();
-    bool loadRecords();
+    /// Fails a save that left the data file as it was: memory is put back to match it.
+    bool failAndRevert(std::string text);
+    RecordSet::Ptr expectedShape() const;
+    enum class DataFileMissing
+    {
+        Create,
+        LeaveMissing
+    };
+    bool loadInto(RecordSet::Ptr& target, DataFileMissing missing);
+    bool loadFormat(RecordSet::Ptr& target);
+    bool checkExpectedFields(const RecordSet& set);
+    bool prepareDataFile(DataFileMissing missing);
+    bool loadRecords(RecordSet& target);
     bool buildFileContent(std::string& out);
     bool writeDataFile(std::string_view content);
 
@@ -59,8 +88,12 @@ private:
     std::filesystem::path dataFile_;
     std::filesystem::path formatFile_;
     std::string errorText_;
+    std::string loadProblem_;
+    std::string formatProblem_;
     bool loadedCompletely_ = false;
+    bool formatLoaded_ = false;
     bool formatMissing_ = false;
+    std::vector<FieldInfo> expectedFields_;
     int declaredFieldCount_ = 0;
     std::optional<std::int64_t> highestId_; ///< the highest ID present, once AddNew has needed it
 };
