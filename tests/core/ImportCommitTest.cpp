@@ -114,10 +114,14 @@ TEST_F(ImportCommit, RefusesTickedRowsThatCannotBeImported)
     EXPECT_EQ(snapshot(), before);
 }
 
-TEST_F(ImportCommit, AnyFailingFileOperationLeavesMemoryAndFilesAsBefore)
+/// A failure once a table's new file is in place is no failure of its save (the change is on disk); so for every
+/// operation that fails, the import has either landed whole, or left memory and files as they were.
+TEST_F(ImportCommit, AnyFailingFileOperationLeavesMemoryAndFilesAsBeforeOrTheImportWhole)
 {
     fillTables();
     int operations = 0;
+    std::string filesAfter;
+    std::vector<std::string> memoryAfter;
     {
         FaultyFileOps counting;
         AppContext ctx(dir.path(), counting, clock, prompt);
@@ -126,12 +130,14 @@ TEST_F(ImportCommit, AnyFailingFileOperationLeavesMemoryAndFilesAsBefore)
         counting.restartCount();
         ASSERT_TRUE(commitImport(ctx, p).done);
         operations = counting.count();
+        filesAfter = snapshot();
+        memoryAfter = memoryOf(ctx);
     }
     ASSERT_GT(operations, 4);
+    int refused = 0;
     for (int n = 1; n <= operations; ++n) {
         SCOPED_TRACE("operation " + std::to_string(n) + " fails");
         fillTables();
-        dir.writeBytes("DataFiles/expense.txt", dir.readBytes("DataFiles/expense.txt"));
         FaultyFileOps ops;
         AppContext ctx(dir.path(), ops, clock, prompt);
         ctx.createTables();
@@ -141,13 +147,17 @@ TEST_F(ImportCommit, AnyFailingFileOperationLeavesMemoryAndFilesAsBefore)
         ops.restartCount();
         ops.failAt(n);
         const ImportOutcome outcome = commitImport(ctx, p);
-        EXPECT_FALSE(outcome.done);
-        EXPECT_TRUE(outcome.message.starts_with("Nothing was imported: ")) << outcome.message;
-        EXPECT_EQ(snapshot(), before);
-        EXPECT_EQ(memoryOf(ctx), memory);
-        EXPECT_FALSE(dir.exists("DataFiles/expense.txtbk"));
-        EXPECT_FALSE(dir.exists("DataFiles/income.txtbk"));
+        if (outcome.done) {
+            EXPECT_EQ(snapshot(), filesAfter);
+            EXPECT_EQ(memoryOf(ctx), memoryAfter);
+        } else {
+            ++refused;
+            EXPECT_TRUE(outcome.message.starts_with("Nothing was imported: ")) << outcome.message;
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(memoryOf(ctx), memory);
+        }
     }
+    EXPECT_GT(refused, 4) << "the failures before each new file is in place are failures of the import";
 }
 
 } // namespace

@@ -93,6 +93,14 @@ bool addIncome(cIncome& income, const ImportRow& row, std::string& error)
     return true;
 }
 
+std::string whyNotSaved(const std::string& refusal, const cTextTable& table)
+{
+    if (!refusal.empty()) {
+        return refusal;
+    }
+    return table.errorText().empty() ? std::string("the table file could not be written") : table.errorText();
+}
+
 } // namespace
 
 ImportOutcome commitImport(AppContext& app, const ImportPlan& plan)
@@ -132,10 +140,10 @@ ImportOutcome commitImport(AppContext& app, const ImportPlan& plan)
             ++(row.isExpense() ? outcome.expensesAdded : outcome.incomeAdded);
         }
         if (failure.empty() && outcome.expensesAdded > 0 && !expenses.Save()) {
-            failure = "the expenses could not be saved: " + expenses.table().errorText();
+            failure = "the expenses could not be saved: " + whyNotSaved(expenses.ErrorDescription(), expenses.table());
         }
         if (failure.empty() && outcome.incomeAdded > 0 && !income.Save()) {
-            failure = "the income could not be saved: " + income.table().errorText();
+            failure = "the income could not be saved: " + whyNotSaved(income.ErrDesc(), income.table());
         }
     } catch (const std::exception& e) {
         failure = e.what();
