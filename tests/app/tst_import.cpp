@@ -148,6 +148,32 @@ private slots:
         QVERIFY(dialog->isVisible());
     }
 
+    void addsACategoryToAMonthWithoutBudget()
+    {
+        writeFixture(*h);
+        Main* main = h->startActive();
+        QVERIFY(main);
+        const QString file = h->path("february.qif");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("!Type:Cash\nD2/10/2004\nT-30.00\nPPlumber\n^\n");
+        out.close();
+        h->dialogs.statementFiles.push_back(file);
+        fImport* dialog = main->importStatement();
+        QVERIFY(dialog);
+        ImportModel* model = dialog->model();
+        QCOMPARE(model->index(0, ImportModel::Flags).data().toString(), QString("the month has no budget"));
+        QVERIFY(!dialog->plan().rows[0].ticked);
+        auto* category = dialog->findChild<QComboBox*>("cboAddCategory");
+        category->setCurrentIndex(category->findText("Rent"));
+        QVERIFY(dialog->addCategoryToBudget(0));
+        QCOMPARE(h->readTable("budget.txt"), QStringList({"1|3|2004|1|200", "2|3|2004|2|800", "3|2|2004|2|0"}));
+        QCOMPARE(model->index(0, ImportModel::Category).data().toString(), QString("Rent"));
+        QCOMPARE(model->index(0, ImportModel::Flags).data().toString(), QString());
+        QVERIFY(dialog->plan().rows[0].ticked);
+        dialog->reject();
+    }
+
     void exportsATableForAMonth()
     {
         writeFixture(*h);

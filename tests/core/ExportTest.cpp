@@ -32,12 +32,12 @@ TEST_F(Export, EachTableWithHeaderIsoDatesPointDecimalsAndNames)
               "3,2004-03-02,1,\"Food, \"\"fresh\"\"\",Caf\xC3\xA9,3.1234\r\n");
     EXPECT_EQ(exportCsv(ctx, ExportTable::Income, -1, 0),
               "ID,Date,Description,Amount\r\n1,2004-03-01,Salary,1000.00\r\n2,2003-01-15,Bonus,50.00\r\n");
-    EXPECT_EQ(exportCsv(ctx, ExportTable::Income, 0, 2003), "ID,Date,Description,Amount\r\n2,2003-01-15,Bonus,50.00\r\n");
-    EXPECT_EQ(exportCsv(ctx, ExportTable::BudgetLines, 0, 2004),
-              "ID,Year,Month,CategoryID,Category,Amount\r\n"
-              "1,2004,2,1,\"Food, \"\"fresh\"\"\",150.00\r\n"
-              "2,2004,3,1,\"Food, \"\"fresh\"\"\",200.50\r\n"
-              "3,2004,3,2,Rent,800.00\r\n");
+    EXPECT_EQ(exportCsv(ctx, ExportTable::Income, 0, 2003),
+              "ID,Date,Description,Amount\r\n2,2003-01-15,Bonus,50.00\r\n");
+    EXPECT_EQ(exportCsv(ctx, ExportTable::BudgetLines, 0, 2004), "ID,Year,Month,CategoryID,Category,Amount\r\n"
+                                                                 "1,2004,2,1,\"Food, \"\"fresh\"\"\",150.00\r\n"
+                                                                 "2,2004,3,1,\"Food, \"\"fresh\"\"\",200.50\r\n"
+                                                                 "3,2004,3,2,Rent,800.00\r\n");
     EXPECT_EQ(exportCsv(ctx, ExportTable::Categories, 3, 2004),
               "ID,Description\r\n1,\"Food, \"\"fresh\"\"\"\r\n2,Rent\r\n");
 }

@@ -188,11 +188,14 @@ void fImport::buildPreviewPage()
     preview_->horizontalHeader()->setStretchLastSection(true);
     back_ = button(page, "cmdBack", "Back");
     addToBudget_ = button(page, "cmdAddToBudget", "Add Category to Month's Budget");
+    addCategory_ = combo(page, "cboAddCategory");
+    addCategory_->setToolTip("The category to budget for a row that has none");
     import_ = button(page, "cmdImport", "Import");
     auto* cancel = button(page, "cmdCancelImport", "Cancel");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(back_);
     buttons->addWidget(addToBudget_);
+    buttons->addWidget(addCategory_);
     buttons->addStretch(1);
     buttons->addWidget(import_);
     buttons->addWidget(cancel);
@@ -367,6 +370,15 @@ void fImport::buildPlan(StatementRead read)
     preview_->setColumnWidth(ImportModel::Description, 260);
     preview_->setColumnWidth(ImportModel::Category, 140);
     connect(model_, &ImportModel::ticksChanged, this, [this] { updateSummary(); });
+    std::vector<std::pair<std::string, std::int32_t>> categories;
+    for (const auto& [id, name] : existing_.categories) {
+        categories.emplace_back(name, id);
+    }
+    std::sort(categories.begin(), categories.end());
+    addCategory_->clear();
+    for (const auto& [name, id] : categories) {
+        addCategory_->addItem(qs(name), id);
+    }
     updateSummary();
     pages_->setCurrentIndex(1);
 }
@@ -383,36 +395,48 @@ void fImport::updateSummary()
 bool fImport::addCategoryToBudget(int row)
 {
     ImportRow* r = model_ ? model_->planRow(row) : nullptr;
-    if (!r || !r->isExpense() || r->catId == 0 || r->categoryBudgeted) {
-        refuse("Choose an expense row whose category is not budgeted in its month.");
+    if (!r || !r->isExpense()) {
+        refuse("Choose an expense row.");
         return false;
     }
-    AppContext& app = main_.app();
+    const std::int32_t catId = r->catId ? r->catId : addCategory_->currentData().toInt();
+    if (catId == 0) {
+        refuse("Choose the category to add to the month's budget.");
+        return false;
+    }
     const Date day = r->source.date;
-    try {
-        cBudget& budget = *app.gBudget;
-        budget.AddNew();
-        budget.setMnth(static_cast<std::int16_t>(day.month()));
-        budget.setYr(static_cast<std::int16_t>(day.year()));
-        budget.setCatID(r->catId);
-        budget.setAmount(Money{});
-        if (!budget.Save()) {
-            const std::string why = budget.ErrDesc().empty() ? budget.table().errorText() : budget.ErrDesc();
-            refuse("The budget line was not saved: " +
-                   (why.empty() ? std::string("the budget file could not be written") : why));
+    if (!existing_.isBudgeted(day, catId)) {
+        AppContext& app = main_.app();
+        try {
+            cBudget& budget = *app.gBudget;
+            budget.AddNew();
+            budget.setMnth(static_cast<std::int16_t>(day.month()));
+            budget.setYr(static_cast<std::int16_t>(day.year()));
+            budget.setCatID(catId);
+            budget.setAmount(Money{});
+            if (!budget.Save()) {
+                const std::string why = budget.ErrDesc().empty() ? budget.table().errorText() : budget.ErrDesc();
+                refuse("The budget line was not saved: " +
+                       (why.empty() ? std::string("the budget file could not be written") : why));
+                return false;
+            }
+        } catch (const std::exception& e) {
+            refuse(std::string("The budget line was not saved: ") + e.what());
             return false;
         }
-    } catch (const std::exception& e) {
-        refuse(std::string("The budget line was not saved: ") + e.what());
-        return false;
+        existing_.budgetLines.insert({day.year(), day.month(), catId});
+        main_.refreshScreens();
     }
-    existing_.budgetLines.insert({day.year(), day.month(), r->catId});
     const bool wasImportable = r->importable();
+    if (r->catId == 0) {
+        // Choosing the category runs the checks and ticks the row when nothing else stands in the way.
+        model_->setData(model_->index(row, ImportModel::Category), catId, Qt::EditRole);
+        return true;
+    }
     model_->reevaluate();
     if (!wasImportable && r->importable() && r->duplicateOf.empty()) {
         model_->setData(model_->index(row, ImportModel::Tick), Qt::Checked, Qt::CheckStateRole);
     }
-    main_.refreshScreens();
     return true;
 }
 

@@ -38,7 +38,8 @@ public:
     void showPreview();
     /// The "Import" button. True when the rows were imported and the dialog closed.
     bool importTicked();
-    /// The "Add to Budget" button for a preview row: the row's category gets a line of 0.00 in the row's month.
+    /// The "Add to Budget" button for a preview row: the row's category (or, for a row without one, the category
+    /// chosen beside the button, which the row then takes) gets a line of 0.00 in the row's month.
     bool addCategoryToBudget(int row);
 
     CsvMapping currentMapping() const;
@@ -87,6 +88,7 @@ private:
     ImportModel* model_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* addToBudget_ = nullptr;
+    QComboBox* addCategory_ = nullptr;
     QPushButton* import_ = nullptr;
 };
 
