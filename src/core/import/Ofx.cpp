@@ -283,7 +283,9 @@ StatementRead readOfx(std::string_view bytes)
                                    shortenForMessage(r.name)});
         }
     }
-    std::sort(read.errors.begin(), read.errors.end(), [](auto& a, auto& b) { return a.line < b.line; });
+    // Matching by FITID can pair libofx's transactions with elements out of file order; the preview keeps file order.
+    std::stable_sort(read.rows.begin(), read.rows.end(), [](auto& a, auto& b) { return a.line < b.line; });
+    std::stable_sort(read.errors.begin(), read.errors.end(), [](auto& a, auto& b) { return a.line < b.line; });
     return read;
 }
 
