@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -101,6 +102,20 @@ private slots:
         QCOMPARE(model->index(2, ImportModel::Kind).data().toString(), QString("Income"));
         QCOMPARE(model->index(3, ImportModel::Line).data().toInt(), 6);
         QVERIFY(!(model->flags(model->index(3, ImportModel::Tick)) & Qt::ItemIsUserCheckable));
+
+        // The category picker offers the categories budgeted in the row's month.
+        auto* preview = dialog->findChild<QTableView*>("tblPreview");
+        const QModelIndex landlordCategory = model->index(1, ImportModel::Category);
+        std::unique_ptr<QWidget> editor(preview->itemDelegateForColumn(ImportModel::Category)
+                                            ->createEditor(preview->viewport(), {}, landlordCategory));
+        auto* picker = qobject_cast<QComboBox*>(editor.get());
+        QVERIFY(picker);
+        QStringList offered;
+        for (int i = 0; i < picker->count(); ++i) {
+            offered << picker->itemText(i);
+        }
+        QCOMPARE(offered, QStringList({"", "Food", "Rent"}));
+        editor.reset();
 
         QVERIFY(model->setData(model->index(2, ImportModel::Tick), Qt::Unchecked, Qt::CheckStateRole));
         QVERIFY(model->setData(model->index(1, ImportModel::Category), 2, Qt::EditRole));
