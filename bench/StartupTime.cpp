@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
     QtPromptService prompt;
     QtDialogs dialogs;
     AppContext context(argv[1], files, clock, prompt);
-    const auto window = openMainWindow(context, prompt, dialogs);
+    const auto window = openMainWindow(context, dialogs, &prompt);
     if (!window) {
         std::fprintf(stderr, "the main window did not open\n");
         return 1;

@@ -57,6 +57,10 @@ private slots:
     void init() { h = std::make_unique<GuiHarness>(); }
     void cleanup()
     {
+        if (h) {
+            QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+            QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
+        }
         screen = nullptr;
         h.reset();
     }
@@ -447,6 +451,86 @@ private slots:
             QVERIFY(qAbs(label->x() - fg->columnViewportPosition(j)) <= 1);
             QVERIFY(qAbs(label->width() - fg->columnWidth(j)) <= 1);
         }
+    }
+
+    // The disk refuses the budget file for a while: whatever the user tried is neither in the grid nor in the file,
+    // the message says what failed and that nothing changed, and the next save writes only its own change.
+    void failedChangesLeaveNothingBehind_data() { addFailedChangeRows(); }
+    void failedChangesLeaveNothingBehind()
+    {
+        QFETCH(QString, change);
+        writeMarch(*h);
+        QVERIFY(open());
+        const QStringList before = h->readTable("budget.txt");
+        const QStringList shown = rows(screen);
+        const std::string why = refuseSaves(*h, "budget.txt");
+        if (change == "add") {
+            child<QComboBox>("NewCatDesc")->setCurrentText("Fun");
+            typeInto(child<QLineEdit>("NewTrxAmt"), "30");
+            h->prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
+            QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
+        } else if (change == "edit") {
+            clickCell(screen, 0, 5);
+            typeInto(child<QLineEdit>("TrxAmt"), "175");
+            h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
+            h->prompt.answer(PromptAnswer::Ok, why);
+            QTest::mouseClick(screen->columnLabel(4), Qt::LeftButton);
+            QCOMPARE(screen->editRow(), 0); // a failed save keeps the edit open
+            h->prompt.answer(PromptAnswer::No, "Would you like to save your changes to Food?");
+            QTest::mouseClick(screen->columnLabel(4), Qt::LeftButton);
+            QCOMPARE(screen->editRow(), -1);
+        } else {
+            h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Budget for Rent");
+            h->prompt.answer(PromptAnswer::Ok, why);
+            clickCell(screen, 1, 8);
+        }
+        QCOMPARE(h->readTable("budget.txt"), before);
+        QCOMPARE(rows(screen), shown);
+
+        // The disk works again: an unrelated line is added, and nothing of the failed change comes with it.
+        h->files.failPath({});
+        child<QComboBox>("NewCatDesc")->setCurrentText("Gifts");
+        typeInto(child<QLineEdit>("NewTrxAmt"), "5");
+        QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
+        QCOMPARE(h->readTable("budget.txt"), before + QStringList{"4|3|2004|4|5"});
+        if (change == "add") {
+            // A retry of the failed line is no duplicate of a line that never landed.
+            child<QComboBox>("NewCatDesc")->setCurrentText("Fun");
+            typeInto(child<QLineEdit>("NewTrxAmt"), "30");
+            QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
+            QCOMPARE(h->readTable("budget.txt").last(), QString("5|3|2004|3|30"));
+        }
+    }
+
+    void aNewCategoryThatCannotBeSavedAddsNoLine()
+    {
+        writeMarch(*h);
+        QVERIFY(open());
+        const std::string why = refuseSaves(*h, "category.txt");
+        child<QComboBox>("NewCatDesc")->setCurrentText("Gifts");
+        typeInto(child<QLineEdit>("NewTrxAmt"), "5");
+        h->prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
+        QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
+        QCOMPARE(h->readTable("budget.txt"), QStringList({"1|2|2004|1|100", "2|3|2004|1|150", "3|3|2004|2|800"}));
+        QCOMPARE(h->readTable("category.txt"), QStringList({"1|Food", "2|Rent", "3|Fun"}));
+    }
+
+    // Leaving the screen for another window and coming back keeps what was typed, and the question comes when the
+    // edit ends.
+    void anOpenEditSurvivesActivation()
+    {
+        writeMarch(*h);
+        QVERIFY(open());
+        clickCell(screen, 0, 5);
+        auto* amount = child<QLineEdit>("TrxAmt");
+        typeInto(amount, "175");
+        QVERIFY(h->main().openChartGrid());
+        QCOMPARE(h->main().openBudget(), screen);
+        QCOMPARE(screen->editRow(), 0);
+        QCOMPARE(amount->text(), QString("175"));
+        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
+        QTest::mouseClick(screen->columnLabel(4), Qt::LeftButton);
+        QVERIFY(h->readTable("budget.txt").contains("2|3|2004|1|175"));
     }
 };
 

@@ -515,6 +515,50 @@ private slots:
         QCOMPARE(child<QLineEdit>("TrxAmt")->text(), QString("99"));
         QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), QString("[Enter Expense Description]"));
     }
+
+    // The disk refuses the expense file for a while: whatever the user tried is neither in the grid nor in the
+    // file, the message says what failed and that nothing changed, and the next save writes only its own change.
+    void failedChangesLeaveNothingBehind_data() { addFailedChangeRows(); }
+    void failedChangesLeaveNothingBehind()
+    {
+        QFETCH(QString, change);
+        writeFixture(*h);
+        QVERIFY(open());
+        const QStringList before = h->readTable("expense.txt");
+        const QStringList shown = rows(screen);
+        const std::string why = refuseSaves(*h, "expense.txt");
+        if (change == "add") {
+            child<QComboBox>("NewCatDesc")->setCurrentIndex(0);
+            typeInto(child<QLineEdit>("NewTrxDesc"), "Lunch");
+            typeInto(child<QLineEdit>("NewTrxAmt"), "8");
+            h->prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
+            QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
+        } else if (change == "edit") {
+            clickCell(screen, 0, 5);
+            typeInto(child<QLineEdit>("TrxAmt"), "99");
+            h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Groceries?");
+            h->prompt.answer(PromptAnswer::Ok, why);
+            clickCell(screen, 1, 4);
+            QCOMPARE(screen->editRow(), 0); // a failed save keeps the edit open
+            h->prompt.answer(PromptAnswer::No, "Would you like to save your changes to Groceries?");
+            clickCell(screen, 1, 4);
+            QVERIFY(screen->editRow() != 0);
+        } else {
+            h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the expense for March rent");
+            h->prompt.answer(PromptAnswer::Ok, why);
+            clickCell(screen, 1, 6);
+        }
+        QCOMPARE(h->readTable("expense.txt"), before);
+        QCOMPARE(rows(screen), shown);
+
+        h->files.failPath({});
+        screen->closeEdit();
+        child<QComboBox>("NewCatDesc")->setCurrentIndex(0);
+        typeInto(child<QLineEdit>("NewTrxDesc"), "Taxi");
+        typeInto(child<QLineEdit>("NewTrxAmt"), "5");
+        QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
+        QCOMPARE(h->readTable("expense.txt"), before + QStringList{"4|3/15/2004|1|Taxi|5"});
+    }
 };
 
 QTEST_MAIN(tst_ExpenseScreen)

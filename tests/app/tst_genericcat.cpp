@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
+#include "guisupport/ScreenTestHelpers.h"
 #include "screens/fBudget.h"
 #include "screens/fGenericCat.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 constexpr int Food = 5;
 constexpr int Rent = 12;
-
-QString failures(const GuiHarness& h)
-{
-    return h.prompt.failures.join('\n');
-}
 
 /// Deletes the windows closed so far.
 void settle()
@@ -77,7 +73,36 @@ private:
 
 private slots:
     void init() { h = std::make_unique<GuiHarness>(); }
-    void cleanup() { h.reset(); }
+    void cleanup()
+    {
+        if (h) {
+            QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+            QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
+        }
+        h.reset();
+    }
+
+    // The budget file cannot be written: no line is budgeted, the message says why, and the screen stays with what
+    // the user chose so that Create can be tried again once the disk works.
+    void aFailedSaveBudgetsNothingAndKeepsTheChoice()
+    {
+        QVERIFY(start());
+        tick(Food, "250");
+        tick(Rent, "800");
+        h->prompt.answer(PromptAnswer::Ok, refuseSaves(*h, "budget.txt"));
+        create();
+        settle();
+        QVERIFY(screen);
+        QCOMPARE(h->readTable("budget.txt"), QStringList());
+        QCOMPARE(screen->amountBox(Food)->text(), QString("250.00"));
+
+        h->files.failPath({});
+        create();
+        settle();
+        QVERIFY(!screen);
+        QCOMPARE(h->readTable("budget.txt"), QStringList({"1|3|2004|1|250", "2|3|2004|2|800"}));
+        QCOMPARE(budgetRows(), QStringList({"Food|250.00", "Rent|800.00"}));
+    }
 
     void firstUseCreatesTheTickedLines()
     {

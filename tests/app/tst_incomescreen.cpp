@@ -301,6 +301,52 @@ private slots:
         QCOMPARE(h->readTable("income.txt").size(), linesLeft);
         QCOMPARE(recentActivity(*h).contains("Gift"), linesLeft == 3);
     }
+
+    // The disk refuses the income file for a while: whatever the user tried is neither in the grid nor in the
+    // file, the message says what failed and that nothing changed, and the next save writes only its own change.
+    void failedChangesLeaveNothingBehind_data() { addFailedChangeRows(); }
+    void failedChangesLeaveNothingBehind()
+    {
+        QFETCH(QString, change);
+        writeFixture(*h);
+        QVERIFY(open());
+        const QStringList before = h->readTable("income.txt");
+        const QStringList shown = rows(screen);
+        const std::string why = refuseSaves(*h, "income.txt");
+        if (change == "add") {
+            typeInto(child<QLineEdit>("NewTrxDesc"), "Refund");
+            typeInto(child<QLineEdit>("NewTrxAmt"), "8");
+            h->prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
+            QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
+        } else if (change == "edit") {
+            clickCell(screen, 0, 3);
+            typeInto(child<QLineEdit>("TrxAmt"), "99");
+            const std::string question =
+                "Would you like to save your changes to " + rows(screen)[0].split('|')[1].toStdString() + "?";
+            h->prompt.answer(PromptAnswer::Yes, question);
+            h->prompt.answer(PromptAnswer::Ok, why);
+            QTest::mouseClick(screen->columnLabel(2), Qt::LeftButton);
+            QCOMPARE(screen->editRow(), 0); // a failed save keeps the edit open
+            h->prompt.answer(PromptAnswer::No, question);
+            QTest::mouseClick(screen->columnLabel(2), Qt::LeftButton);
+            QCOMPARE(screen->editRow(), -1);
+        } else {
+            h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Income for " +
+                                                    shown[1].split('|')[1].toStdString());
+            h->prompt.answer(PromptAnswer::Ok, why);
+            clickCell(screen, 1, 4);
+        }
+        QCOMPARE(h->readTable("income.txt"), before);
+        if (change != "edit") {
+            QCOMPARE(rows(screen), shown);
+        }
+
+        h->files.failPath({});
+        typeInto(child<QLineEdit>("NewTrxDesc"), "Refund");
+        typeInto(child<QLineEdit>("NewTrxAmt"), "5");
+        QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
+        QCOMPARE(h->readTable("income.txt"), before + QStringList{"4|3/15/2004|Refund|5"});
+    }
 };
 
 QTEST_MAIN(tst_IncomeScreen)

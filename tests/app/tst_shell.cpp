@@ -12,6 +12,10 @@
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
+#include "screens/fBudget.h"
+#include "screens/fExpense.h"
+#include "screens/fIncome.h"
+#include "shell/Startup.h"
 #include "shell/Ui.h"
 #include "shell/fAgreement.h"
 
@@ -95,6 +99,8 @@ private slots:
     void openingScreens();
     void setUpScreenAtStart_data();
     void setUpScreenAtStart();
+    void startsWithADamagedTable_data();
+    void startsWithADamagedTable();
 };
 
 void tst_Shell::agreement_data()
@@ -440,6 +446,101 @@ void tst_Shell::setUpScreenAtStart()
     const QStringList lines = h.readTable("budget.txt");
     QCOMPARE(lines.filter(QRegularExpression("^\\d+\\|3\\|2004\\|")).size(), marchLines);
     QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+}
+
+// A missing or damaged table file on the real start-up path: Pursekin starts and names the file (and the line),
+// the screens that need a table without its format say so instead of opening, the others open, and the damaged
+// file is never written.
+void tst_Shell::startsWithADamagedTable_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes"); // empty: the file is deleted
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QStringList>("refused"); // the entry screens that must not open
+
+    const QByteArray damagedLine("2\x01"
+                                 "not a date\x01"
+                                 "1\x01"
+                                 "Bread\x01"
+                                 "3\r\n");
+    QTest::newRow("expense format missing") << "expense_format.txt" << QByteArray()
+                                            << "expense_format.txt does not exist" << QStringList{"budget", "expense"};
+    QTest::newRow("budget format missing") << "budget_format.txt" << QByteArray() << "budget_format.txt does not exist"
+                                           << QStringList{"budget", "expense", "income"};
+    QTest::newRow("category format missing")
+        << "category_format.txt" << QByteArray() << "category_format.txt does not exist"
+        << QStringList{"budget", "expense"};
+    QTest::newRow("income format missing")
+        << "income_format.txt" << QByteArray() << "income_format.txt does not exist" << QStringList{"income"};
+    QTest::newRow("expense line damaged") << "expense.txt"
+                                          << QByteArray("1\x01"
+                                                        "3/2/2004\x01"
+                                                        "1\x01"
+                                                        "Lunch\x01"
+                                                        "12.5\r\n") +
+                                                 damagedLine
+                                          << "expense.txt, line 2" << QStringList{};
+    QTest::newRow("budget line damaged") << "budget.txt"
+                                         << QByteArray("1\x01"
+                                                       "3\x01"
+                                                       "2004\x01"
+                                                       "1\x01"
+                                                       "250\r\n2\x01"
+                                                       "3\x01"
+                                                       "x\x01"
+                                                       "1\x01"
+                                                       "5\r\n")
+                                         << "budget.txt, line 2" << QStringList{};
+}
+
+void tst_Shell::startsWithADamagedTable()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, named);
+    QFETCH(QStringList, refused);
+
+    GuiHarness h;
+    writeMarchBudget(h);
+    h.writeTable("expense.txt", {"1|3/2/2004|1|Lunch|12.5"});
+    h.writeTable("income.txt", {"1|3/1/2004|Pay|1500"});
+    QFile damaged(h.path("DataFiles/" + file));
+    if (bytes.isEmpty()) {
+        QVERIFY(damaged.remove());
+    } else {
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(bytes);
+        damaged.close();
+    }
+
+    h.prompt.answer(PromptAnswer::Ok);
+    const std::unique_ptr<Main> window = openMainWindow(h.context(), h.dialogs);
+    QVERIFY(window);
+    QVERIFY(!h.prompt.records.empty());
+    QVERIFY2(QString::fromStdString(h.prompt.records.front().text).contains(named),
+             h.prompt.records.front().text.c_str());
+
+    const auto opens = [&](const QString& screen, auto open) {
+        if (refused.contains(screen)) {
+            h.prompt.answer(PromptAnswer::Ok);
+        }
+        const std::size_t asked = h.prompt.records.size();
+        QWidget* opened = open();
+        QCOMPARE(opened == nullptr, refused.contains(screen));
+        if (!opened) {
+            QCOMPARE(h.prompt.records.size(), asked + 1);
+            QVERIFY(QString::fromStdString(h.prompt.records.back().text).startsWith("The " + screen));
+        }
+    };
+    opens("budget", [&] { return static_cast<QWidget*>(window->openBudget()); });
+    opens("expense", [&] { return static_cast<QWidget*>(window->openExpense()); });
+    opens("income", [&] { return static_cast<QWidget*>(window->openIncome()); });
+    if (!bytes.isEmpty()) {
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        QCOMPARE(damaged.readAll(), bytes);
+    }
+    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY(h.prompt.allAnswered());
 }
 
 QTEST_MAIN(tst_Shell)

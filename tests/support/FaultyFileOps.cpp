@@ -41,7 +41,7 @@ bool FaultyFileOps::begin(Op op, const std::filesystem::path& path, std::string&
                           const std::filesystem::path& target)
 {
     calls_.push_back({op, path, target});
-    if (count() == failAt_) {
+    if (count() == failAt_ || (!failPath_.empty() && (path == failPath_ || target == failPath_))) {
         error = std::string("Injected failure of ") + toString(op) + " on " + path.string() + ".";
         return false;
     }

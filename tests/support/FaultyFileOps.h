@@ -45,6 +45,9 @@ public:
 
     /// Operation number n (counted from the start of the count) fails without touching the disk; 0 disarms.
     void failAt(int n) { failAt_ = n; }
+    /// Every operation on this file (or renaming to it) fails, until disarmed with an empty path: a disk that
+    /// refuses one file for as long as a test needs.
+    void failPath(std::filesystem::path path) { failPath_ = std::move(path); }
     /// Runs the hook right after operation number n has been carried out; 0 disarms.
     void callAfter(int n, std::function<void()> hook);
 
@@ -69,6 +72,7 @@ private:
     std::vector<Call> calls_;
     std::map<Handle, std::filesystem::path> open_;
     int failAt_ = 0;
+    std::filesystem::path failPath_;
     int hookAt_ = 0;
     std::function<void()> hook_;
 };

@@ -4,6 +4,8 @@
 #include "budget/AppContext.h"
 #include "budget/Calendar.h"
 #include "budget/cBudget.h"
+#include "common/ScopeExit.h"
+#include "shell/FaultBoundary.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
 
@@ -334,6 +336,7 @@ ClickableLabel* GridScreen::columnLabel(int j) const
 void GridScreen::loadScreen()
 {
     busy_ = true;
+    const ScopeExit notBusy([this] { busy_ = false; });
     gridReady_ = false;
     const Date today = app_.today();
     period_ = {static_cast<std::int16_t>(today.month()), static_cast<std::int16_t>(today.year())};
@@ -383,6 +386,22 @@ void GridScreen::fillGrid()
     if (hidden) {
         fg_->setUpdatesEnabled(false);
     }
+    // However the fill ends, the grid paints again and the screen takes events again.
+    const ScopeExit restore([this, wasBusy, hidden] {
+        if (hidden) {
+            fg_->setUpdatesEnabled(true);
+        }
+        busy_ = wasBusy;
+    });
+    if (!runGuarded(app_.prompt, [this] { writeRows(); })) {
+        // What was written before the fault would be a part shown as the whole.
+        fg_->setRowCount(0);
+        records_ = RecordSet::create();
+    }
+}
+
+void GridScreen::writeRows()
+{
     records_ = periodRecords();
     records_->SetSort(us(sortOrder_));
     beforeRows();
@@ -417,10 +436,6 @@ void GridScreen::fillGrid()
     } else {
         fg_->setCurrentCell(std::min(keptRow, fg_->rowCount() - 1), 0);
     }
-    if (hidden) {
-        fg_->setUpdatesEnabled(true);
-    }
-    busy_ = wasBusy;
 }
 
 bool GridScreen::closeEdit()

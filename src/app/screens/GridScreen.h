@@ -260,6 +260,7 @@ protected:
 
 private:
     int gridWidth() const;
+    void writeRows();
     void beginEdit(int row);
     void headingClicked(int j);
     void gridMouseUp(const QPoint& pos);

@@ -265,11 +265,9 @@ void fBudget::deleteRow(int row)
         return;
     }
     cBudget& budget = *app().gBudget;
-    budget.Delete(rowId(row));
-    if (!budget.Save()) {
+    if (!budget.Delete(rowId(row)) || !budget.Save()) {
+        // The table is as its file holds it: the line is still there, and so it stays in the grid.
         ask(qs(budget.ErrDesc()), {}, PromptButtons::Ok, PromptIcon::Critical);
-        // The line is still in the file: read the table again so that a later save does not drop it unasked.
-        app().gBudget = std::make_unique<cBudget>(app());
         return;
     }
     fillGrid();
@@ -289,15 +287,11 @@ void fBudget::addLine()
         ask("Changes not saved: Category description must be entered and fewer then fifty characters.");
         return;
     }
-    if (const std::optional<std::string> problem = storableTextProblem(category)) {
-        ask("Changes not saved: " + qs(*problem));
-        return;
-    }
     cBudget& budget = *app().gBudget;
     budget.AddNew();
     budget.setMnth(viewMonth());
     budget.setYr(viewYear());
-    budget.setCatID(app().gCategory->Get_CatID_From_CatDesc(category));
+    budget.setCatDesc(category);
     budget.setAmount(*amount);
     if (budget.Save()) {
         resetAddStrip();
@@ -381,7 +375,7 @@ void fBudget::arrangeControls()
         Totals->setGeometry(frame2()->x() + tw(855), totalsTop, totalsWidth > 0 ? totalsWidth : Totals->width(),
                             controlHeight);
 
-        layOverlay();
+        layOverlayKeepingTyped();
         layoutBannerAndLabels();
     }
     Printable->raise();

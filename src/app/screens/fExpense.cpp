@@ -159,25 +159,15 @@ void fExpense::addTransaction()
     cExpense& expense = *app().gExpense;
     expense.AddNew();
     expense.setTrxDate(*dateOf(NewTrxDate->text()));
-    expense.setCatID(app().gCategory->Get_CatID_From_CatDesc(us(NewCatDesc->currentText())));
+    expense.setCatDesc(us(NewCatDesc->currentText()));
     expense.setTrxAmt(*amountOf(NewTrxAmt->text()));
     expense.setTrxDesc(us(NewTrxDesc->text()));
     if (expense.Save()) {
         resetAddStrip();
         fillGrid();
     } else {
-        const QString why =
-            qs(expense.ErrorDescription().empty() ? expense.table().errorText() : expense.ErrorDescription());
-        saveFailed();
-        ask("Changes not saved: " + why, {}, PromptButtons::Ok, PromptIcon::Critical);
+        ask("Changes not saved: " + qs(expense.ErrorDescription()), {}, PromptButtons::Ok, PromptIcon::Critical);
     }
-}
-
-bool fExpense::saveFailed()
-{
-    // What is in memory must not differ from the file: a later save would write the failed change unasked.
-    app().gExpense = std::make_unique<cExpense>(app());
-    return false;
 }
 
 bool fExpense::editChanged(int)
@@ -204,12 +194,10 @@ bool fExpense::saveEdit(int)
     expense.setTrxDate(*dateOf(TrxDate->text()));
     expense.setTrxDesc(us(TrxDesc->text()));
     expense.setTrxAmt(*amountOf(TrxAmt->text()));
-    expense.setCatID(app().gCategory->Get_CatID_From_CatDesc(us(CatDesc->currentText())));
+    expense.setCatDesc(us(CatDesc->currentText()));
     if (!expense.Save()) {
-        const QString why =
-            qs(expense.ErrorDescription().empty() ? expense.table().errorText() : expense.ErrorDescription());
-        ask(why, {}, PromptButtons::Ok, PromptIcon::Critical);
-        return saveFailed();
+        ask(qs(expense.ErrorDescription()), {}, PromptButtons::Ok, PromptIcon::Critical);
+        return false;
     }
     return true;
 }
@@ -221,12 +209,9 @@ void fExpense::deleteRow(int row)
         return;
     }
     cExpense& expense = *app().gExpense;
-    expense.Delete(rowId(row));
-    if (!expense.Save()) {
-        // Said aloud, unlike a refused change: the row would vanish from the grid yet stay in the file.
-        const QString why = qs(expense.table().errorText());
-        saveFailed();
-        ask(why, {}, PromptButtons::Ok, PromptIcon::Critical);
+    if (!expense.Delete(rowId(row)) || !expense.Save()) {
+        // Said aloud, unlike a refused change: the user must know the row is still there.
+        ask(qs(expense.ErrorDescription()), {}, PromptButtons::Ok, PromptIcon::Critical);
     }
     fillGrid();
 }

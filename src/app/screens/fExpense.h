@@ -46,8 +46,6 @@ protected:
     int stripFieldHeight() const override;
 
 private:
-    bool saveFailed();
-
     QComboBox* NewCatDesc;
     QComboBox* CatDesc;
 };

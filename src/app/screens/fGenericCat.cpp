@@ -252,20 +252,19 @@ void fGenericCat::createBudget()
         return;
     }
 
-    const Date today = app.today();
+    std::vector<cBudget::NewLine> lines;
     for (std::size_t i = 0; i < CatDesc.size(); ++i) {
-        if (!CatDesc[i]->isChecked()) {
-            continue;
+        if (CatDesc[i]->isChecked()) {
+            lines.push_back({us(CatDesc[i]->text()), *amountOf(Amount[i]->text())});
         }
-        cBudget& budget = *app.gBudget;
-        budget.AddNew();
-        budget.setCatID(app.gCategory->Get_CatID_From_CatDesc(us(CatDesc[i]->text())));
-        budget.setAmount(*amountOf(Amount[i]->text()));
-        budget.setMnth(static_cast<std::int16_t>(today.month()));
-        budget.setYr(static_cast<std::int16_t>(today.year()));
-        if (!budget.Save()) {
-            app.prompt.show(budget.ErrDesc(), "", PromptButtons::Ok, PromptIcon::Critical);
-        }
+    }
+    const Date today = app.today();
+    cBudget& budget = *app.gBudget;
+    if (!budget.AddMonthLines(static_cast<std::int16_t>(today.month()), static_cast<std::int16_t>(today.year()),
+                              lines)) {
+        // Nothing was budgeted: the screen stays open with what the user chose, to try again.
+        app.prompt.show(budget.ErrDesc(), "", PromptButtons::Ok, PromptIcon::Critical);
+        return;
     }
 
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {

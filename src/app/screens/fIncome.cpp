@@ -112,16 +112,8 @@ void fIncome::addTransaction()
         resetAddStrip();
         fillGrid();
     } else {
-        const QString why = qs(income.ErrDesc().empty() ? income.table().errorText() : income.ErrDesc());
-        reloadTable();
-        ask("Changes not saved: " + why, {}, PromptButtons::Ok, PromptIcon::Critical);
+        ask("Changes not saved: " + qs(income.ErrDesc()), {}, PromptButtons::Ok, PromptIcon::Critical);
     }
-}
-
-void fIncome::reloadTable()
-{
-    // What is in memory must not differ from the file: a later save would write the failed change unasked.
-    app().gIncome = std::make_unique<cIncome>(app());
 }
 
 bool fIncome::editChanged(int)
@@ -149,9 +141,7 @@ bool fIncome::saveEdit(int)
     income.setIncDesc(us(TrxDesc->text()));
     income.setIncAmt(*amountOf(TrxAmt->text()));
     if (!income.Save()) {
-        const QString why = qs(income.ErrDesc().empty() ? income.table().errorText() : income.ErrDesc());
-        reloadTable();
-        ask(why, {}, PromptButtons::Ok, PromptIcon::Critical);
+        ask(qs(income.ErrDesc()), {}, PromptButtons::Ok, PromptIcon::Critical);
         return false;
     }
     return true;
@@ -164,12 +154,9 @@ void fIncome::deleteRow(int row)
         return;
     }
     cIncome& income = *app().gIncome;
-    income.Delete(rowId(row));
-    if (!income.Save()) {
-        // Said aloud: the row would vanish from the grid yet stay in the file.
-        const QString why = qs(income.table().errorText());
-        reloadTable();
-        ask(why, {}, PromptButtons::Ok, PromptIcon::Critical);
+    if (!income.Delete(rowId(row)) || !income.Save()) {
+        // Said aloud: the user must know the row is still there.
+        ask(qs(income.ErrDesc()), {}, PromptButtons::Ok, PromptIcon::Critical);
     }
     fillGrid();
 }

@@ -39,9 +39,6 @@ protected:
     void addTransaction() override;
     void resetAddStrip() override;
     void styleAddStrip() override;
-
-private:
-    void reloadTable();
 };
 
 } // namespace pursekin

@@ -4,6 +4,9 @@
 #include "budget/AppContext.h"
 #include "budget/RecentActivity.h"
 #include "budget/cBudget.h"
+#include "budget/cCategory.h"
+#include "budget/cExpense.h"
+#include "budget/cIncome.h"
 #include "reports/ReportCommands.h"
 #include "reports/fChartGrid.h"
 #include "reports/fPrintable.h"
@@ -15,6 +18,7 @@
 #include "screens/fImport.h"
 #include "screens/fIncome.h"
 #include "shell/Dialogs.h"
+#include "shell/FaultBoundary.h"
 #include "shell/Ui.h"
 #include "shell/fAgreement.h"
 #include "shell/fOption.h"
@@ -256,9 +260,12 @@ void Main::ShowRecentActivity()
     if (!app_.gExpense || !app_.gIncome) {
         return; // the tables are not loaded yet
     }
-    QString text = qs(RecentActivityText(app_));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    rtbRecent_->setPlainText(text);
+    // Called after every change and at start-up: a fault here must not stop either.
+    runGuarded(app_.prompt, [this] {
+        QString text = qs(RecentActivityText(app_));
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        rtbRecent_->setPlainText(text);
+    });
 }
 
 bool Main::askForAgreement()
@@ -280,12 +287,18 @@ bool Main::completeStartUp()
     if (!askForAgreement()) {
         return false;
     }
-    const Date today = app_.today();
-    auto budget = app_.gBudget->GetMonthBudget(static_cast<std::int16_t>(today.month()),
-                                               static_cast<std::int16_t>(today.year()), true);
-    if (budget->Eof()) {
-        openGenericCat();
+    // A budget table that did not load completely cannot take this month's lines; start-up has said why.
+    if (!app_.gBudget->table().loadedCompletely()) {
+        return true;
     }
+    runGuarded(app_.prompt, [this] {
+        const Date today = app_.today();
+        auto budget = app_.gBudget->GetMonthBudget(static_cast<std::int16_t>(today.month()),
+                                                   static_cast<std::int16_t>(today.year()), true);
+        if (budget->Eof()) {
+            openGenericCat();
+        }
+    });
     return true;
 }
 
@@ -303,11 +316,15 @@ void Main::onMainCommand(int index)
         screen = openBudget();
         break;
     default: {
-        fChartGrid* chart = openChartGrid();
-        chart->Graph_Cash_Flow();
-        chart->setFocus();
+        if (fChartGrid* chart = openChartGrid()) {
+            chart->Graph_Cash_Flow();
+            chart->setFocus();
+        }
         return;
     }
+    }
+    if (!screen) {
+        return;
     }
     if (QMdiSubWindow* sub = subWindowOf(screen)) {
         sub->showMaximized();
@@ -356,12 +373,35 @@ template <class Screen> Screen* Main::openSingle(QPointer<Screen>& slot)
     return slot;
 }
 
+bool Main::tablesReadable(std::initializer_list<cTextTable*> tables, const char* screen)
+{
+    for (cTextTable* table : tables) {
+        if (!table->formatLoaded()) {
+            app_.prompt.show(std::string("The ") + screen + " cannot be opened: " + table->loadProblem() +
+                                 "\n\nNothing in your data files was changed. Once the file is repaired or "
+                                 "reinstalled, start Pursekin again.",
+                             "", PromptButtons::Ok, PromptIcon::Warning);
+            return false;
+        }
+    }
+    return true;
+}
+
 fBudget* Main::openBudget()
 {
+    if (!budget_ &&
+        !tablesReadable({&app_.gBudget->table(), &app_.gCategory->table(), &app_.gExpense->table()}, "budget screen")) {
+        return nullptr;
+    }
     return openSingle(budget_);
 }
 fImport* Main::importStatement()
 {
+    if (!tablesReadable({&app_.gExpense->table(), &app_.gIncome->table(), &app_.gBudget->table(),
+                         &app_.gCategory->table()},
+                        "import")) {
+        return nullptr;
+    }
     const std::optional<QString> file = dialogs_.chooseStatementFile(this);
     if (!file) {
         return nullptr;
@@ -403,10 +443,17 @@ void Main::refreshScreens()
 
 fExpense* Main::openExpense()
 {
+    if (!expense_ && !tablesReadable({&app_.gExpense->table(), &app_.gBudget->table(), &app_.gCategory->table()},
+                                     "expense screen")) {
+        return nullptr;
+    }
     return openSingle(expense_);
 }
 fIncome* Main::openIncome()
 {
+    if (!income_ && !tablesReadable({&app_.gIncome->table(), &app_.gBudget->table()}, "income screen")) {
+        return nullptr;
+    }
     return openSingle(income_);
 }
 fOption* Main::openOptions()
@@ -426,6 +473,9 @@ fOption* Main::openOptions()
 }
 fGenericCat* Main::openGenericCat()
 {
+    if (!genericCat_ && !tablesReadable({&app_.gBudget->table(), &app_.gCategory->table()}, "budget set-up screen")) {
+        return nullptr;
+    }
     return openSingle(genericCat_);
 }
 fChartGrid* Main::openChartGrid()

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <initializer_list>
+
 class QFrame;
 class QLabel;
 class QMdiArea;
@@ -16,6 +18,7 @@ namespace pursekin {
 
 class AppContext;
 class Dialogs;
+class cTextTable;
 class fBudget;
 class fChartGrid;
 class fExpense;
@@ -56,6 +59,8 @@ public:
     /// Adds a screen as a child window and shows it.
     QMdiSubWindow* addChild(QWidget* screen);
 
+    /// The entry screens open only when the tables they work on could be read; otherwise the user is told which
+    /// file is missing or damaged and nullptr is returned.
     fBudget* openBudget();
     fExpense* openExpense();
     fIncome* openIncome();
@@ -81,6 +86,7 @@ protected:
 
 private:
     template <class Screen> Screen* openSingle(QPointer<Screen>& slot);
+    bool tablesReadable(std::initializer_list<cTextTable*> tables, const char* screen);
     QWidget* buildStrip(const char* name);
     void buildLeftPanel(QWidget* panel);
     void onMainCommand(int index);

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include "common/Prompt.h"
+
 namespace pursekin {
 
 /// The program's QApplication. An exception that escapes an event handler (a damaged table file read in an
@@ -14,6 +16,13 @@ class PursekinApplication : public QApplication
 public:
     PursekinApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+    /// Where faults are shown; without one, a plain message box.
+    void setPromptService(PromptService* prompt) { prompt_ = prompt; }
+
+private:
+    void showFault(const char* what);
+
+    PromptService* prompt_ = nullptr;
 };
 
 } // namespace pursekin

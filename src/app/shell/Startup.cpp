@@ -3,8 +3,11 @@
 
 #include "budget/AppContext.h"
 #include "common/Clock.h"
+#include "common/ScopeExit.h"
 #include "shell/Dialogs.h"
+#include "shell/FaultBoundary.h"
 #include "shell/Main.h"
+#include "shell/PursekinApplication.h"
 #include "shell/QtPrompt.h"
 #include "shell/Ui.h"
 #include "storage/FileOps.h"
@@ -24,8 +27,9 @@ void applyFontFallback(AppContext& app)
     }
 }
 
-std::unique_ptr<Main> openMainWindow(AppContext& context, QtPromptService& prompt, Dialogs& dialogs)
+std::unique_ptr<Main> openMainWindow(AppContext& context, Dialogs& dialogs, QtPromptService* boxes)
 {
+    PromptService& prompt = context.prompt;
     context.readSettings();
     applyFontFallback(context);
     context.createTables();
@@ -40,11 +44,15 @@ std::unique_ptr<Main> openMainWindow(AppContext& context, QtPromptService& promp
     }
 
     auto window = std::make_unique<Main>(context, dialogs);
-    prompt.setParent(window.get());
+    if (boxes) {
+        boxes->setParent(window.get());
+    }
     window->ApplyMainWindowStyle();
     // The agreement comes before the main window is seen; a refusal ends the program with nothing opened.
     if (!window->askForAgreement()) {
-        prompt.setParent(nullptr);
+        if (boxes) {
+            boxes->setParent(nullptr);
+        }
         return nullptr;
     }
     window->showMaximized();
@@ -58,9 +66,19 @@ int runPursekin(QApplication& app)
     SystemClock clock;
     QtPromptService prompt;
     QtDialogs dialogs;
+    auto* pursekin = qobject_cast<PursekinApplication*>(&app);
+    if (pursekin) {
+        pursekin->setPromptService(&prompt);
+    }
+    const ScopeExit detach([pursekin] {
+        if (pursekin) {
+            pursekin->setPromptService(nullptr);
+        }
+    });
     AppContext context(QCoreApplication::applicationDirPath().toStdString(), files, clock, prompt);
-    const std::unique_ptr<Main> window = openMainWindow(context, prompt, dialogs);
-    if (!window) {
+    std::unique_ptr<Main> window;
+    // The steps guard their own queries; this is the last net, for a fault before there is a window to go on with.
+    if (!runGuarded(prompt, [&] { window = openMainWindow(context, dialogs, &prompt); }) || !window) {
         return 0;
     }
     return app.exec();

@@ -144,25 +144,13 @@ bool cBudget::AddNew()
 
 bool cBudget::Delete(std::int32_t id)
 {
-    errDesc_.clear();
-    if (!table_.Delete(id)) {
-        errDesc_ = table_.errorText();
-        return false;
-    }
-    return true;
+    return deleteRecord(table_, id, errDesc_);
 }
 
 bool cBudget::Save()
 {
-    if (refused_) {
-        // A change lands whole or not at all: the values set beside the refused one go too.
-        refused_ = false;
-        table_.revert();
-        return false;
-    }
-    errDesc_.clear();
     RecordSet& rs = *table_.rs;
-    if (!rs.Eof()) {
+    if (!refused_ && !rs.Eof()) {
         rs.SetFilter(lineCriteria(Mnth(), Yr(), CatID()));
         const long long matches = rs.RecordCount();
         rs.ClearFilter();
@@ -172,11 +160,7 @@ bool cBudget::Save()
             return false;
         }
     }
-    if (!table_.Save()) {
-        errDesc_ = table_.errorText();
-        return false;
-    }
-    return true;
+    return saveChange(table_, refused_, errDesc_);
 }
 
 bool cBudget::AddMonthLines(std::int16_t month, std::int16_t year, const std::vector<NewLine>& lines)

@@ -61,28 +61,12 @@ bool cCategory::AddNew()
 
 bool cCategory::Save()
 {
-    if (refused_) {
-        // A change lands whole or not at all: the values set beside the refused one go too.
-        refused_ = false;
-        table_.revert();
-        return false;
-    }
-    errDesc_.clear();
-    if (!table_.Save()) {
-        errDesc_ = table_.errorText();
-        return false;
-    }
-    return true;
+    return saveChange(table_, refused_, errDesc_);
 }
 
 bool cCategory::Delete(std::int32_t id)
 {
-    errDesc_.clear();
-    if (!table_.Delete(id)) {
-        errDesc_ = table_.errorText();
-        return false;
-    }
-    return true;
+    return deleteRecord(table_, id, errDesc_);
 }
 
 RecordSet::Ptr cCategory::GetCategoryRecordSet()

@@ -179,29 +179,13 @@ void cExpense::AddNew()
 
 bool cExpense::Save()
 {
-    if (refused_) {
-        // A change lands whole or not at all: a refused new expense is neither shown nor written later, and the
-        // values set beside a refused one go too.
-        refused_ = false;
-        table_.revert();
-        return false;
-    }
-    errorDescription_.clear();
-    if (!table_.Save()) {
-        errorDescription_ = table_.errorText();
-        return false;
-    }
-    return true;
+    // A refused new expense is neither shown nor written later.
+    return saveChange(table_, refused_, errorDescription_);
 }
 
 bool cExpense::Delete(std::int32_t id)
 {
-    errorDescription_.clear();
-    if (!table_.Delete(id)) {
-        errorDescription_ = table_.errorText();
-        return false;
-    }
-    return true;
+    return deleteRecord(table_, id, errorDescription_);
 }
 
 RecordSet::Ptr cExpense::GetMonthExpense(std::int16_t m, std::int16_t y)

@@ -90,29 +90,13 @@ void cIncome::AddNew()
 
 bool cIncome::Save()
 {
-    if (refused_) {
-        // A change lands whole or not at all: a refused new income is neither shown nor written later, and the
-        // values set beside a refused one go too.
-        refused_ = false;
-        table_.revert();
-        return false;
-    }
-    errDesc_.clear();
-    if (!table_.Save()) {
-        errDesc_ = table_.errorText();
-        return false;
-    }
-    return true;
+    // A refused new income is neither shown nor written later.
+    return saveChange(table_, refused_, errDesc_);
 }
 
 bool cIncome::Delete(std::int32_t id)
 {
-    errDesc_.clear();
-    if (!table_.Delete(id)) {
-        errDesc_ = table_.errorText();
-        return false;
-    }
-    return true;
+    return deleteRecord(table_, id, errDesc_);
 }
 
 RecordSet::Ptr cIncome::GetMonthIncome(std::int16_t m, std::int16_t y)

@@ -663,4 +663,29 @@ long long cTextTable::RecordCount() const
     return rs ? rs->RecordCount() : 0;
 }
 
+bool saveChange(cTextTable& table, bool& refused, std::string& error)
+{
+    if (refused) {
+        refused = false;
+        table.revert();
+        return false;
+    }
+    error.clear();
+    if (!table.Save()) {
+        error = table.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool deleteRecord(cTextTable& table, std::int32_t id, std::string& error)
+{
+    error.clear();
+    if (!table.Delete(id)) {
+        error = table.errorText();
+        return false;
+    }
+    return true;
+}
+
 } // namespace pursekin

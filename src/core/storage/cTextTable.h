@@ -98,4 +98,12 @@ private:
     std::optional<std::int64_t> highestId_; ///< the highest ID present, once AddNew has needed it
 };
 
+/// What each table class does to save its current change: a pending refusal (`refused`, set by a setter that
+/// refused a value; cleared here) puts the table back as its file holds it, so the values set beside the refused
+/// one go too, and leaves `error` as the refusal's text; a failed write has put the table back already and leaves
+/// its own text in `error`. True when the change is on disk.
+bool saveChange(cTextTable& table, bool& refused, std::string& error);
+/// Takes the record out of the table in memory (the following saveChange writes it); `error` says why not.
+bool deleteRecord(cTextTable& table, std::int32_t id, std::string& error);
+
 } // namespace pursekin

@@ -152,9 +152,16 @@ QString GuiHarness::readSettings() const
     return QString::fromLatin1(f.readAll());
 }
 
+AppContext& GuiHarness::context()
+{
+    main_.reset();
+    app_ = std::make_unique<AppContext>(dir_.path().toStdString(), files, clock, prompt);
+    return *app_;
+}
+
 Main& GuiHarness::start()
 {
-    app_ = std::make_unique<AppContext>(dir_.path().toStdString(), files, clock, prompt);
+    context();
     app_->readSettings();
     applyFontFallback(*app_);
     app_->createTables();

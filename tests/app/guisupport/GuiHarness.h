@@ -14,6 +14,7 @@
 #include "shell/Dialogs.h"
 #include "shell/Main.h"
 #include "storage/FileOps.h"
+#include "support/FaultyFileOps.h"
 
 #include <deque>
 #include <functional>
@@ -93,6 +94,8 @@ public:
 
     /// readSettings + font fallback + createTables, then the main window (not yet shown).
     Main& start();
+    /// Fresh application-wide values over the folder, nothing read yet: for the real start-up path.
+    AppContext& context();
     /// start(), then shows the main window and waits until it is the active window (what focus-driven behaviour of
     /// the screens needs); nullptr when the window never became active.
     Main* startActive();
@@ -100,7 +103,8 @@ public:
     Main& main() { return *main_; }
 
     FixedClock clock;
-    PosixFileOps files;
+    /// The real disk, unless a test makes an operation fail.
+    FaultyFileOps files;
     ScriptedPrompt prompt;
     ScriptedDialogs dialogs;
 

@@ -80,6 +80,22 @@ QString recentActivity(GuiHarness& h)
     return h.main().findChild<QPlainTextEdit*>("rtbRecent")->toPlainText();
 }
 
+void addFailedChangeRows()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("add") << "add";
+    QTest::newRow("edit, Yes, then No") << "edit";
+    QTest::newRow("delete") << "delete";
+}
+
+std::string refuseSaves(GuiHarness& h, const QString& fileName)
+{
+    const std::string file = h.path("DataFiles/" + fileName).toStdString();
+    h.files.failPath(file + "_TEMP");
+    return "Could not save " + file + ". Injected failure of open on " + file +
+           "_TEMP. Nothing was changed: the table is as its file holds it.";
+}
+
 QString failures(const GuiHarness& h)
 {
     return h.prompt.failures.join('\n');

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 class QComboBox;
 class QLineEdit;
 
@@ -33,6 +35,12 @@ void typeInto(QLineEdit* box, const QString& text);
 void expectPrompts(GuiHarness& h, const QStringList& prompts);
 /// The text of the main window's recent-activity panel.
 QString recentActivity(GuiHarness& h);
+/// The changes each screen's failure test makes while the disk refuses its table: "add", "edit" (Yes, then No at
+/// the next question) and "delete", as the rows of a data function with the column "change".
+void addFailedChangeRows();
+/// Makes every save of the table file (e.g. "budget.txt") fail from now on, and returns the message such a save
+/// gives.
+std::string refuseSaves(GuiHarness& h, const QString& fileName);
 /// The prompts nobody expected, one a line.
 QString failures(const GuiHarness& h);
 
