@@ -397,9 +397,9 @@ fBudget* Main::openBudget()
 }
 fImport* Main::importStatement()
 {
-    if (!tablesReadable({&app_.gExpense->table(), &app_.gIncome->table(), &app_.gBudget->table(),
-                         &app_.gCategory->table()},
-                        "import")) {
+    if (!tablesReadable(
+            {&app_.gExpense->table(), &app_.gIncome->table(), &app_.gBudget->table(), &app_.gCategory->table()},
+            "import")) {
         return nullptr;
     }
     const std::optional<QString> file = dialogs_.chooseStatementFile(this);
