@@ -44,4 +44,25 @@ std::optional<QString> QtDialogs::choosePdfFile(const QString& suggestedName, QW
     return path;
 }
 
+std::optional<QString> QtDialogs::chooseStatementFile(QWidget* parent)
+{
+    const QString file = QFileDialog::getOpenFileName(
+        parent, "Import Statement", QString(),
+        "Bank statements (*.csv *.txt *.ofx *.qfx *.qif);;CSV files (*.csv *.txt);;OFX and QFX files (*.ofx *.qfx);;"
+        "QIF files (*.qif);;All files (*)");
+    if (file.isEmpty()) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<QString> QtDialogs::chooseExportFile(const QString& suggested, QWidget* parent)
+{
+    const QString file = QFileDialog::getSaveFileName(parent, "Export", suggested, "CSV files (*.csv)");
+    if (file.isEmpty()) {
+        return std::nullopt;
+    }
+    return file;
+}
+
 } // namespace pursekin

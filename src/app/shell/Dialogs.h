@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QString>
 
+#include <QString>
+
 #include <optional>
 
 class QPrinter;
@@ -24,6 +26,10 @@ public:
     virtual bool openFolder(const QString& folder, QWidget* parent) = 0;
     /// Where to save a PDF, offering `suggestedName`; nothing when the dialog was cancelled.
     virtual std::optional<QString> choosePdfFile(const QString& suggestedName, QWidget* parent) = 0;
+    /// The statement file to import, or nothing when the dialog was cancelled.
+    virtual std::optional<QString> chooseStatementFile(QWidget* parent) = 0;
+    /// Where to export to, starting from `suggested`, or nothing when cancelled.
+    virtual std::optional<QString> chooseExportFile(const QString& suggested, QWidget* parent) = 0;
 };
 
 /// The real dialogs: QColorDialog, QPrintDialog, QFileDialog and the desktop's handler of folders.
@@ -34,6 +40,8 @@ public:
     bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
     bool openFolder(const QString& folder, QWidget* parent) override;
     std::optional<QString> choosePdfFile(const QString& suggestedName, QWidget* parent) override;
+    std::optional<QString> chooseStatementFile(QWidget* parent) override;
+    std::optional<QString> chooseExportFile(const QString& suggested, QWidget* parent) override;
 };
 
 } // namespace pursekin

@@ -13,8 +13,11 @@
 #include "reports/fWB.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
+#include "screens/fExport.h"
 #include "screens/fGenericCat.h"
+#include "screens/fImport.h"
 #include "screens/fIncome.h"
+#include "shell/Dialogs.h"
 #include "shell/FaultBoundary.h"
 #include "shell/Ui.h"
 #include "shell/fAbout.h"
@@ -143,6 +146,9 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
 
     QMenu* file = menuBar()->addMenu("File");
     file->setObjectName("mnuFile");
+    file->addAction("Import Statement\u2026", this, [this] { importStatement(); })->setObjectName("mnuImportStatement");
+    file->addAction("Export\u2026", this, [this] { exportRecords(); })->setObjectName("mnuExport");
+    file->addSeparator();
     file->addAction("Options", this, [this] { openOptions(); })->setObjectName("mnuOptions");
     QMenu* tools = menuBar()->addMenu("Tools");
     tools->setObjectName("mnuTools");
@@ -397,6 +403,52 @@ fBudget* Main::openBudget()
     }
     return openSingle(budget_);
 }
+fImport* Main::importStatement()
+{
+    if (!tablesReadable(
+            {&app_.gExpense->table(), &app_.gIncome->table(), &app_.gBudget->table(), &app_.gCategory->table()},
+            "import")) {
+        return nullptr;
+    }
+    const std::optional<QString> file = dialogs_.chooseStatementFile(this);
+    if (!file) {
+        return nullptr;
+    }
+    std::string error;
+    std::optional<std::string> bytes = app_.files.readAll(us(*file), error);
+    if (!bytes) {
+        app_.prompt.show("The statement could not be read: " + error, "Import Statement", PromptButtons::Ok,
+                         PromptIcon::Warning);
+        return nullptr;
+    }
+    auto* dialog = new fImport(*this, *file, std::move(*bytes), this);
+    if (!dialog->ready()) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+fExport* Main::exportRecords()
+{
+    auto* dialog = new fExport(*this, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
+
+void Main::refreshScreens()
+{
+    for (GridScreen* screen : std::initializer_list<GridScreen*>{budget_, expense_, income_}) {
+        if (screen) {
+            screen->fillGrid();
+        }
+    }
+    ShowRecentActivity();
+}
+
 fExpense* Main::openExpense()
 {
     if (!expense_ && !tablesReadable({&app_.gExpense->table(), &app_.gBudget->table(), &app_.gCategory->table()},

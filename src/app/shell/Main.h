@@ -22,6 +22,8 @@ class cTextTable;
 class fBudget;
 class fChartGrid;
 class fExpense;
+class fExport;
+class fImport;
 class fGenericCat;
 class fIncome;
 class fOption;
@@ -66,6 +68,14 @@ public:
     fGenericCat* openGenericCat();
     fChartGrid* openChartGrid();
     fPrintable* openPrintable();
+    /// File > "Import Statement…": asks for the file and opens the import dialog (nullptr when cancelled or when
+    /// the file is no statement, which the user has been told).
+    fImport* importStatement();
+    /// File > "Export…".
+    fExport* exportRecords();
+    /// After records were added from outside the screens (an import): every open screen and the recent activity
+    /// show the tables as they are now.
+    void refreshScreens();
     /// Every report run opens a new web page view.
     fWB* newWebView();
     /// Help and Version share one web page view.

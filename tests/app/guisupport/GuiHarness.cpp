@@ -68,6 +68,26 @@ std::optional<QString> ScriptedDialogs::choosePdfFile(const QString& suggestedNa
     return savePdfAs;
 }
 
+std::optional<QString> ScriptedDialogs::chooseStatementFile(QWidget*)
+{
+    if (statementFiles.empty()) {
+        return std::nullopt;
+    }
+    QString file = statementFiles.front();
+    statementFiles.pop_front();
+    return file;
+}
+
+std::optional<QString> ScriptedDialogs::chooseExportFile(const QString&, QWidget*)
+{
+    if (exportFiles.empty()) {
+        return std::nullopt;
+    }
+    QString file = exportFiles.front();
+    exportFiles.pop_front();
+    return file;
+}
+
 namespace {
 
 void copyFolder(const QString& from, const QString& to)

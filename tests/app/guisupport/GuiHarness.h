@@ -64,7 +64,12 @@ public:
     bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
     bool openFolder(const QString& folder, QWidget* parent) override;
     std::optional<QString> choosePdfFile(const QString& suggestedName, QWidget* parent) override;
+    std::optional<QString> chooseStatementFile(QWidget* parent) override;
+    std::optional<QString> chooseExportFile(const QString& suggested, QWidget* parent) override;
     std::deque<std::optional<QColor>> colors;
+    /// Answers of the file dialogs, in order; an empty deque means the dialog is cancelled.
+    std::deque<QString> statementFiles;
+    std::deque<QString> exportFiles;
     /// Printing in tests goes to this PDF file; an empty path means the dialog is cancelled.
     QString printToPdf;
     int printDialogs = 0;

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// Importing a bank statement: a 100,000-row statement read, checked against a household's thirty years (100k
+// expenses) and made ready for the preview, which must take well under two seconds in all. The parts are timed
+// apart so a slow one shows; OFX goes through libofx and is timed on a smaller statement.
+#include "DataSet.h"
+
+#include "budget/AppContext.h"
+#include "import/CsvMapping.h"
+#include "import/ImportPlan.h"
+#include "import/Ofx.h"
+#include "import/Qif.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+using namespace pursekin;
+using namespace pursekin::bench;
+
+namespace {
+
+class NullPrompt final : public PromptService
+{
+public:
+    PromptAnswer show(const std::string&, const std::string&, PromptButtons, PromptIcon) override
+    {
+        return PromptAnswer::Ok;
+    }
+};
+
+const char* const Payees[] = {"STARBUCKS #1234",     "SHELL OIL 5744", "WHOLE FOODS MARKET", "AMAZON.COM",
+                              "NETFLIX.COM",         "CITY WATER",     "PAYROLL ACME CORP",  "CORNER SHOP",
+                              "TRANSFER TO SAVINGS", "PHARMACY"};
+
+/// A US bank's CSV of `rows` transactions over the years before the data set's last day, seeded.
+std::string usBankCsv(int rows)
+{
+    std::mt19937 random(7);
+    std::string out = "\"Account Name : Everyday Checking\"\r\n\r\nDate,Description,Amount,Running Bal.\r\n";
+    out.reserve(static_cast<std::size_t>(rows) * 50);
+    const Date last = benchToday();
+    char line[160];
+    for (int i = 0; i < rows; ++i) {
+        const Date day = last.addDays(-static_cast<int>((rows - i) * 3000LL / rows));
+        const int cents = static_cast<int>(random() % 50000) - 40000;
+        std::snprintf(line, sizeof line, "%02u/%02u/%04d,\"%s %d\",%s%d.%02d,1000.00\r\n", day.month(), day.day(),
+                      day.year(), Payees[random() % 10], static_cast<int>(random() % 50), cents < 0 ? "-" : "",
+                      std::abs(cents) / 100, std::abs(cents) % 100);
+        out += line;
+    }
+    return out;
+}
+
+std::string qifStatement(int rows)
+{
+    std::string out = "!Type:Bank\n";
+    const Date last = benchToday();
+    for (int i = 0; i < rows; ++i) {
+        const Date day = last.addDays(-(rows - i) % 3000);
+        out += "D" + std::to_string(day.month()) + "/" + std::to_string(day.day()) + "/" + std::to_string(day.year()) +
+               "\nT-" + std::to_string(i % 900) + ".25\nP" + Payees[i % 10] + "\n^\n";
+    }
+    return out;
+}
+
+std::string ofxStatement(int rows)
+{
+    std::string out = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\n"
+                      "COMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1"
+                      "<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>1<ACCTID>2"
+                      "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20200101<DTEND>20260101\n";
+    for (int i = 0; i < rows; ++i) {
+        out += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>2025" + std::string(i % 12 < 9 ? "0" : "") +
+               std::to_string(i % 12 + 1) + "15120000[-5:EST]<TRNAMT>-" + std::to_string(i % 500) + ".10<FITID>F" +
+               std::to_string(i) + "<NAME>" + Payees[i % 10] + "</STMTTRN>\n";
+    }
+    return out + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+}
+
+constexpr int StatementRows = 100'000;
+
+void BM_ReadCsvStatement(benchmark::State& state)
+{
+    const std::string bytes = usBankCsv(StatementRows);
+    for (auto _ : state) {
+        const CsvDocument doc = openCsv(bytes);
+        benchmark::DoNotOptimize(readCsv(doc.table, doc.mapping));
+    }
+    state.SetItemsProcessed(state.iterations() * StatementRows);
+}
+BENCHMARK(BM_ReadCsvStatement)->Unit(benchmark::kMillisecond);
+
+void BM_ReadQifStatement(benchmark::State& state)
+{
+    const std::string bytes = qifStatement(StatementRows);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readQif(bytes));
+    }
+    state.SetItemsProcessed(state.iterations() * StatementRows);
+}
+BENCHMARK(BM_ReadQifStatement)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOfxStatement10k(benchmark::State& state)
+{
+    const std::string bytes = ofxStatement(10'000);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readOfx(bytes));
+    }
+    state.SetItemsProcessed(state.iterations() * 10'000);
+}
+BENCHMARK(BM_ReadOfxStatement10k)->Unit(benchmark::kMillisecond);
+
+/// What the import dialog does between choosing the file and showing the preview: read the CSV, gather the
+/// tables' records, check every row.
+void BM_StatementToPreview(benchmark::State& state)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pursekin-import-bench";
+    std::filesystem::remove_all(dir);
+    writeDataSet(dir, {30, 40, 100'000});
+    PosixFileOps files;
+    FixedClock clock{benchToday()};
+    NullPrompt prompt;
+    AppContext app(dir, files, clock, prompt);
+    app.createTables();
+    const std::string bytes = usBankCsv(StatementRows);
+    for (auto _ : state) {
+        const CsvDocument doc = openCsv(bytes);
+        const ExistingRecords existing = existingRecordsOf(app);
+        const ImportPlan plan = planImport(readCsv(doc.table, doc.mapping), existing, app.today());
+        benchmark::DoNotOptimize(plan.tickedCount());
+    }
+    state.SetItemsProcessed(state.iterations() * StatementRows);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StatementToPreview)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+
+#include "import/ImportPlan.h"
+
+namespace pursekin {
+
+/// The import preview as a table model over the plan: a view, not a filled grid, so a statement of a hundred
+/// thousand rows shows at once. The rows of the plan come first, then the lines that could not be read (greyed,
+/// never tickable). Ticks, descriptions and categories are edited in place; every edit runs the checks again.
+class ImportModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column
+    {
+        Tick,
+        Line,
+        DateColumn,
+        Description,
+        Amount,
+        Kind,
+        Category,
+        Flags,
+        ColumnCount
+    };
+
+    ImportModel(ImportPlan& plan, ExistingRecords& existing, Date today, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    /// Tick: Qt::CheckStateRole. Description: the new text. Category: the category number (int).
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    /// The plan row shown in a model row, or nullptr for a line that could not be read.
+    ImportRow* planRow(int row);
+    /// After the tables changed (a budget line added): the checks run again and every row is shown anew.
+    void reevaluate();
+
+signals:
+    void ticksChanged();
+
+private:
+    ImportPlan& plan_;
+    ExistingRecords& existing_;
+    Date today_;
+};
+
+/// Offers, for an expense row, the categories budgeted in the row's month.
+class ImportCategoryDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    ImportCategoryDelegate(ImportModel& model, ExistingRecords& existing, QObject* parent);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    ImportModel& model_;
+    ExistingRecords& existing_;
+};
+
+} // namespace pursekin

@@ -1,0 +1,458 @@
+// SPDX-License-Identifier: MIT
+#include "screens/fImport.h"
+
+#include "budget/AppContext.h"
+#include "budget/cBudget.h"
+#include "import/ImportCommit.h"
+#include "import/ImportSettings.h"
+#include "import/Ofx.h"
+#include "import/Qif.h"
+#include "import/StatementReader.h"
+#include "screens/ImportModel.h"
+#include "shell/Main.h"
+#include "shell/Ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace pursekin {
+
+namespace {
+
+constexpr const char* Title = "Import Statement";
+/// Files with more rows than this show a progress dialog while they are read and checked.
+constexpr std::size_t ProgressThreshold = 20000;
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QComboBox* combo(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    return c;
+}
+
+} // namespace
+
+fImport::fImport(Main& main, const QString& fileName, std::string bytes, QWidget* parent)
+    : QDialog(parent), main_(main), fileName_(fileName), bytes_(std::move(bytes))
+{
+    setObjectName("fImport");
+    setWindowTitle(QString(Title) + " - " + QFileInfo(fileName).fileName());
+    resize(900, 600);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName("pages");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    buildMappingPage();
+    buildPreviewPage();
+    try {
+        existing_ = existingRecordsOf(main_.app());
+        const StatementFormat format = detectStatementFormat(bytes_, us(fileName));
+        if (format == StatementFormat::Csv) {
+            isCsv_ = true;
+            csv_ = openCsv(bytes_);
+            CsvMapping mapping = csv_.mapping;
+            if (const auto remembered = rememberedMapping(main_.app(), csvLayoutKey(csv_.table, mapping))) {
+                if (remembered->delimiter != mapping.delimiter) {
+                    csv_.table = parseCsv(csv_.text, remembered->delimiter);
+                }
+                mapping = *remembered;
+            }
+            setMappingControls(mapping);
+            pages_->setCurrentIndex(0);
+            ready_ = true;
+            return;
+        }
+        StatementRead read = format == StatementFormat::Ofx ? readOfx(bytes_) : readQif(bytes_);
+        if (!read.refusal.empty()) {
+            refuse(read.refusal);
+            return;
+        }
+        back_->hide();
+        buildPlan(std::move(read));
+        ready_ = true;
+    } catch (const std::exception& e) {
+        refuse(std::string("The statement could not be read: ") + e.what());
+    }
+}
+
+void fImport::refuse(const std::string& text)
+{
+    main_.app().prompt.show(text, Title, PromptButtons::Ok, PromptIcon::Warning);
+}
+
+void fImport::buildMappingPage()
+{
+    auto* page = new QWidget(pages_);
+    page->setObjectName("pageMapping");
+    auto* form = new QFormLayout;
+    cboDelimiter_ = combo(page, "cboDelimiter");
+    cboDelimiter_->addItem("Comma", int(','));
+    cboDelimiter_->addItem("Semicolon", int(';'));
+    cboDelimiter_->addItem("Tab", int('\t'));
+    cboDelimiter_->addItem("Vertical bar", int('|'));
+    spnHeader_ = new QSpinBox(page);
+    spnHeader_->setObjectName("spnHeaderRecord");
+    spnHeader_->setSpecialValueText("none");
+    spnFirst_ = new QSpinBox(page);
+    spnFirst_->setObjectName("spnFirstRecord");
+    spnFirst_->setMinimum(1);
+    cboDate_ = combo(page, "cboDateColumn");
+    cboDescription_ = combo(page, "cboDescriptionColumn");
+    cboAmount_ = combo(page, "cboAmountColumn");
+    cboDebit_ = combo(page, "cboDebitColumn");
+    cboCredit_ = combo(page, "cboCreditColumn");
+    cboDateOrder_ = combo(page, "cboDateOrder");
+    cboDateOrder_->addItem("MM/DD/YYYY", int(DateOrder::MonthDayYear));
+    cboDateOrder_->addItem("DD/MM/YYYY or DD.MM.YYYY", int(DateOrder::DayMonthYear));
+    cboDateOrder_->addItem("YYYY-MM-DD", int(DateOrder::YearMonthDay));
+    cboDecimal_ = combo(page, "cboDecimalMark");
+    cboDecimal_->addItem("Point (1,234.56)", int('.'));
+    cboDecimal_->addItem("Comma (1.234,56)", int(','));
+    chkInvert_ = new QCheckBox("Charges are positive (credit card)", page);
+    chkInvert_->setObjectName("chkInvertSign");
+    form->addRow("Separator", cboDelimiter_);
+    form->addRow("Header record", spnHeader_);
+    form->addRow("First transaction record", spnFirst_);
+    form->addRow("Date column", cboDate_);
+    form->addRow("Description column", cboDescription_);
+    form->addRow("Amount column", cboAmount_);
+    form->addRow("Debit column (money out)", cboDebit_);
+    form->addRow("Credit column (money in)", cboCredit_);
+    form->addRow("Dates", cboDateOrder_);
+    form->addRow("Decimal mark", cboDecimal_);
+    form->addRow("", chkInvert_);
+    sample_ = new QTableWidget(page);
+    sample_->setObjectName("tblSample");
+    sample_->setColumnCount(4);
+    sample_->setHorizontalHeaderLabels({"Line", "Date", "Description", "Amount"});
+    sample_->horizontalHeader()->setStretchLastSection(true);
+    sample_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mappingProblem_ = new QLabel(page);
+    mappingProblem_->setObjectName("lblMappingProblem");
+    next_ = button(page, "cmdPreview", "Preview");
+    auto* cancel = button(page, "cmdCancelMapping", "Cancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(mappingProblem_, 1);
+    buttons->addWidget(next_);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel("The first rows as they will be read:", page));
+    layout->addWidget(sample_, 1);
+    layout->addLayout(buttons);
+    pages_->addWidget(page);
+
+    connect(cboDelimiter_, &QComboBox::currentIndexChanged, this, [this] { delimiterChosen(); });
+    for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_, cboDateOrder_, cboDecimal_}) {
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { refreshSample(); });
+    }
+    connect(spnHeader_, &QSpinBox::valueChanged, this, [this] { refreshSample(); });
+    connect(spnFirst_, &QSpinBox::valueChanged, this, [this] { refreshSample(); });
+    connect(chkInvert_, &QCheckBox::toggled, this, [this] { refreshSample(); });
+    connect(next_, &QPushButton::clicked, this, [this] { showPreview(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void fImport::buildPreviewPage()
+{
+    auto* page = new QWidget(pages_);
+    page->setObjectName("pagePreview");
+    summary_ = new QLabel(page);
+    summary_->setObjectName("lblSummary");
+    preview_ = new QTableView(page);
+    preview_->setObjectName("tblPreview");
+    preview_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    preview_->setSelectionMode(QAbstractItemView::SingleSelection);
+    preview_->verticalHeader()->hide();
+    preview_->horizontalHeader()->setStretchLastSection(true);
+    back_ = button(page, "cmdBack", "Back");
+    addToBudget_ = button(page, "cmdAddToBudget", "Add Category to Month's Budget");
+    addCategory_ = combo(page, "cboAddCategory");
+    addCategory_->setToolTip("The category to budget for a row that has none");
+    import_ = button(page, "cmdImport", "Import");
+    auto* cancel = button(page, "cmdCancelImport", "Cancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(back_);
+    buttons->addWidget(addToBudget_);
+    buttons->addWidget(addCategory_);
+    buttons->addStretch(1);
+    buttons->addWidget(import_);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(summary_);
+    layout->addWidget(preview_, 1);
+    layout->addLayout(buttons);
+    pages_->addWidget(page);
+    connect(back_, &QPushButton::clicked, this, [this] { pages_->setCurrentIndex(0); });
+    connect(addToBudget_, &QPushButton::clicked, this, [this] {
+        if (preview_->currentIndex().isValid()) {
+            addCategoryToBudget(preview_->currentIndex().row());
+        }
+    });
+    connect(import_, &QPushButton::clicked, this, [this] { importTicked(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void fImport::setMappingControls(const CsvMapping& m)
+{
+    settingControls_ = true;
+    cboDelimiter_->setCurrentIndex(std::max(0, cboDelimiter_->findData(int(static_cast<unsigned char>(m.delimiter)))));
+    fillColumnLists();
+    const auto pick = [](QComboBox* c, int column) { c->setCurrentIndex(std::max(0, c->findData(column))); };
+    const int records = static_cast<int>(csv_.table.records.size());
+    spnHeader_->setRange(0, std::max(records, 1));
+    spnFirst_->setRange(1, std::max(records, 1));
+    spnHeader_->setValue(m.headerRecord + 1);
+    spnFirst_->setValue(m.firstDataRecord + 1);
+    pick(cboDate_, m.dateColumn);
+    pick(cboDescription_, m.descriptionColumn);
+    pick(cboAmount_, m.amountColumn);
+    pick(cboDebit_, m.debitColumn);
+    pick(cboCredit_, m.creditColumn);
+    cboDateOrder_->setCurrentIndex(std::max(0, cboDateOrder_->findData(int(m.dateOrder))));
+    cboDecimal_->setCurrentIndex(m.decimalMark == ',' ? 1 : 0);
+    chkInvert_->setChecked(m.invertSign);
+    settingControls_ = false;
+    refreshSample();
+}
+
+void fImport::fillColumnLists()
+{
+    std::size_t width = 0;
+    for (const CsvRecord& r : csv_.table.records) {
+        width = std::max(width, r.fields.size());
+        if (width >= 60) {
+            break;
+        }
+    }
+    const CsvMapping guess = guessCsvMapping(csv_.table, csv_.table.records.empty() ? ',' : currentMapping().delimiter);
+    const std::vector<std::string>* header =
+        guess.headerRecord >= 0 ? &csv_.table.records[guess.headerRecord].fields : nullptr;
+    for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_}) {
+        const QSignalBlocker block(c);
+        c->clear();
+        c->addItem("(none)", -1);
+        for (std::size_t i = 0; i < width; ++i) {
+            const QString name = header && i < header->size() ? qs(shortenForMessage((*header)[i], 30)) : QString();
+            c->addItem(QString::number(i + 1) + (name.isEmpty() ? QString() : ": " + name), static_cast<int>(i));
+        }
+    }
+}
+
+CsvMapping fImport::currentMapping() const
+{
+    CsvMapping m;
+    m.delimiter = static_cast<char>(cboDelimiter_->currentData().toInt());
+    m.headerRecord = spnHeader_->value() - 1;
+    m.firstDataRecord = spnFirst_->value() - 1;
+    m.dateColumn = cboDate_->currentData().toInt();
+    m.descriptionColumn = cboDescription_->currentData().toInt();
+    m.amountColumn = cboAmount_->currentData().toInt();
+    m.debitColumn = cboDebit_->currentData().toInt();
+    m.creditColumn = cboCredit_->currentData().toInt();
+    m.dateOrder = static_cast<DateOrder>(cboDateOrder_->currentData().toInt());
+    m.decimalMark = static_cast<char>(cboDecimal_->currentData().toInt());
+    m.invertSign = chkInvert_->isChecked();
+    return m;
+}
+
+void fImport::delimiterChosen()
+{
+    if (settingControls_) {
+        return;
+    }
+    const char delimiter = static_cast<char>(cboDelimiter_->currentData().toInt());
+    csv_.table = parseCsv(csv_.text, delimiter);
+    setMappingControls(guessCsvMapping(csv_.table, delimiter));
+}
+
+void fImport::refreshSample()
+{
+    if (settingControls_) {
+        return;
+    }
+    const CsvMapping m = currentMapping();
+    const auto problem = m.problem();
+    mappingProblem_->setText(problem ? qs(*problem) : QString());
+    next_->setEnabled(!problem);
+    sample_->setRowCount(0);
+    if (problem) {
+        return;
+    }
+    // The first rows only: the whole file is read once, for the preview.
+    CsvTable head;
+    const std::size_t last = std::min<std::size_t>(csv_.table.records.size(), m.firstDataRecord + 12);
+    head.records.assign(csv_.table.records.begin(), csv_.table.records.begin() + static_cast<std::ptrdiff_t>(last));
+    const StatementRead read = readCsv(head, m);
+    struct Shown
+    {
+        int line;
+        QString date, description, amount;
+    };
+    std::vector<Shown> shown;
+    for (const StatementRow& r : read.rows) {
+        shown.push_back({r.line, qs(r.date.format()), qs(r.description), qs(r.amount.format(2))});
+    }
+    for (const RowError& e : read.errors) {
+        shown.push_back({e.line, QString(), qs(e.reason), QString()});
+    }
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.line < b.line; });
+    sample_->setRowCount(static_cast<int>(shown.size()));
+    for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+        sample_->setItem(i, 0, new QTableWidgetItem(QString::number(shown[i].line)));
+        sample_->setItem(i, 1, new QTableWidgetItem(shown[i].date));
+        sample_->setItem(i, 2, new QTableWidgetItem(shown[i].description));
+        sample_->setItem(i, 3, new QTableWidgetItem(shown[i].amount));
+    }
+}
+
+void fImport::showPreview()
+{
+    const CsvMapping m = currentMapping();
+    if (const auto problem = m.problem()) {
+        refuse(*problem);
+        return;
+    }
+    rememberMapping(main_.app(), csvLayoutKey(csv_.table, m), m);
+    buildPlan(readCsv(csv_.table, m));
+}
+
+void fImport::buildPlan(StatementRead read)
+{
+    std::unique_ptr<QProgressDialog> progress;
+    if (read.rows.size() > ProgressThreshold) {
+        progress = std::make_unique<QProgressDialog>("Checking the rows against your budget…", "Cancel", 0, 2, this);
+        progress->setObjectName("dlgImportProgress");
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        progress->setValue(1);
+        if (progress->wasCanceled()) {
+            return;
+        }
+    }
+    try {
+        plan_ = planImport(std::move(read), existing_, main_.app().today());
+    } catch (const std::exception& e) {
+        refuse(std::string("The rows could not be checked: ") + e.what());
+        return;
+    }
+    if (progress && progress->wasCanceled()) {
+        plan_ = {};
+        return;
+    }
+    delete model_;
+    model_ = new ImportModel(plan_, existing_, main_.app().today(), this);
+    preview_->setModel(model_);
+    preview_->setItemDelegateForColumn(ImportModel::Category, new ImportCategoryDelegate(*model_, existing_, preview_));
+    preview_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed);
+    preview_->setColumnWidth(ImportModel::Description, 260);
+    preview_->setColumnWidth(ImportModel::Category, 140);
+    connect(model_, &ImportModel::ticksChanged, this, [this] { updateSummary(); });
+    std::vector<std::pair<std::string, std::int32_t>> categories;
+    for (const auto& [id, name] : existing_.categories) {
+        categories.emplace_back(name, id);
+    }
+    std::sort(categories.begin(), categories.end());
+    addCategory_->clear();
+    for (const auto& [name, id] : categories) {
+        addCategory_->addItem(qs(name), id);
+    }
+    updateSummary();
+    pages_->setCurrentIndex(1);
+}
+
+void fImport::updateSummary()
+{
+    summary_->setText(QString("%1 of %2 rows ticked for import; %3 lines could not be read.")
+                          .arg(plan_.tickedCount())
+                          .arg(plan_.rows.size())
+                          .arg(plan_.errors.size()));
+    import_->setEnabled(plan_.tickedCount() > 0);
+}
+
+bool fImport::addCategoryToBudget(int row)
+{
+    ImportRow* r = model_ ? model_->planRow(row) : nullptr;
+    if (!r || !r->isExpense()) {
+        refuse("Choose an expense row.");
+        return false;
+    }
+    const std::int32_t catId = r->catId ? r->catId : addCategory_->currentData().toInt();
+    if (catId == 0) {
+        refuse("Choose the category to add to the month's budget.");
+        return false;
+    }
+    const Date day = r->source.date;
+    if (!existing_.isBudgeted(day, catId)) {
+        AppContext& app = main_.app();
+        try {
+            cBudget& budget = *app.gBudget;
+            budget.AddNew();
+            budget.setMnth(static_cast<std::int16_t>(day.month()));
+            budget.setYr(static_cast<std::int16_t>(day.year()));
+            budget.setCatID(catId);
+            budget.setAmount(Money{});
+            if (!budget.Save()) {
+                const std::string why = budget.ErrDesc().empty() ? budget.table().errorText() : budget.ErrDesc();
+                refuse("The budget line was not saved: " +
+                       (why.empty() ? std::string("the budget file could not be written") : why));
+                return false;
+            }
+        } catch (const std::exception& e) {
+            refuse(std::string("The budget line was not saved: ") + e.what());
+            return false;
+        }
+        existing_.budgetLines.insert({day.year(), day.month(), catId});
+        main_.refreshScreens();
+    }
+    const bool wasImportable = r->importable();
+    if (r->catId == 0) {
+        // Choosing the category runs the checks and ticks the row when nothing else stands in the way.
+        model_->setData(model_->index(row, ImportModel::Category), catId, Qt::EditRole);
+        return true;
+    }
+    model_->reevaluate();
+    if (!wasImportable && r->importable() && r->duplicateOf.empty()) {
+        model_->setData(model_->index(row, ImportModel::Tick), Qt::Checked, Qt::CheckStateRole);
+    }
+    return true;
+}
+
+bool fImport::importTicked()
+{
+    const ImportOutcome outcome = commitImport(main_.app(), plan_);
+    if (!outcome.done) {
+        refuse(outcome.message);
+        return false;
+    }
+    main_.refreshScreens();
+    main_.app().prompt.show("Imported " + std::to_string(outcome.expensesAdded) + " expenses and " +
+                                std::to_string(outcome.incomeAdded) + " income records.",
+                            Title, PromptButtons::Ok, PromptIcon::Information);
+    accept();
+    return true;
+}
+
+} // namespace pursekin

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+
+#include "import/CsvMapping.h"
+#include "import/ImportPlan.h"
+
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTableView;
+class QTableWidget;
+
+namespace pursekin {
+
+class Main;
+class ImportModel;
+
+/// File > "Import Statement…": for a CSV file first the mapping page (which column is what, guessed, with the first
+/// rows as they will be read), then the preview of every row with its tick, category and flags, and the import.
+/// Nothing reaches the tables before "Import"; the import lands whole or not at all.
+class fImport : public QDialog
+{
+    Q_OBJECT
+public:
+    fImport(Main& main, const QString& fileName, std::string bytes, QWidget* parent);
+
+    /// False when the file could not be read as a statement at all (the user has been told why).
+    bool ready() const { return ready_; }
+
+    /// The mapping page's "Preview" button: reads the rows with the mapping and shows the preview.
+    void showPreview();
+    /// The "Import" button. True when the rows were imported and the dialog closed.
+    bool importTicked();
+    /// The "Add to Budget" button for a preview row: the row's category (or, for a row without one, the category
+    /// chosen beside the button, which the row then takes) gets a line of 0.00 in the row's month.
+    bool addCategoryToBudget(int row);
+
+    CsvMapping currentMapping() const;
+    ImportModel* model() const { return model_; }
+    ImportPlan& plan() { return plan_; }
+
+private:
+    void buildMappingPage();
+    void buildPreviewPage();
+    void setMappingControls(const CsvMapping& mapping);
+    void fillColumnLists();
+    void delimiterChosen();
+    void refreshSample();
+    void buildPlan(StatementRead read);
+    void updateSummary();
+    void refuse(const std::string& text);
+
+    Main& main_;
+    QString fileName_;
+    std::string bytes_;
+    bool ready_ = false;
+    bool isCsv_ = false;
+    bool settingControls_ = false;
+    CsvDocument csv_;
+    ExistingRecords existing_;
+    ImportPlan plan_;
+
+    QStackedWidget* pages_ = nullptr;
+    QComboBox* cboDelimiter_ = nullptr;
+    QSpinBox* spnHeader_ = nullptr;
+    QSpinBox* spnFirst_ = nullptr;
+    QComboBox* cboDate_ = nullptr;
+    QComboBox* cboDescription_ = nullptr;
+    QComboBox* cboAmount_ = nullptr;
+    QComboBox* cboDebit_ = nullptr;
+    QComboBox* cboCredit_ = nullptr;
+    QComboBox* cboDateOrder_ = nullptr;
+    QComboBox* cboDecimal_ = nullptr;
+    QCheckBox* chkInvert_ = nullptr;
+    QTableWidget* sample_ = nullptr;
+    QLabel* mappingProblem_ = nullptr;
+    QPushButton* next_ = nullptr;
+
+    QLabel* summary_ = nullptr;
+    QTableView* preview_ = nullptr;
+    ImportModel* model_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QPushButton* addToBudget_ = nullptr;
+    QComboBox* addCategory_ = nullptr;
+    QPushButton* import_ = nullptr;
+};
+
+} // namespace pursekin

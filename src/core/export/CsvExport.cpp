@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#include "export/CsvExport.h"
+
+#include "budget/AppContext.h"
+#include "budget/Calendar.h"
+#include "budget/cBudget.h"
+#include "budget/cCategory.h"
+#include "budget/cExpense.h"
+#include "budget/cIncome.h"
+
+#include <cstdio>
+
+namespace pursekin {
+
+std::string csvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string out = "\"";
+    for (const char c : text) {
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    return out + "\"";
+}
+
+std::string_view exportName(ExportTable table)
+{
+    switch (table) {
+    case ExportTable::Expenses:
+        return "expenses";
+    case ExportTable::Income:
+        return "income";
+    case ExportTable::BudgetLines:
+        return "budget";
+    case ExportTable::Categories:
+        return "categories";
+    }
+    return "table";
+}
+
+namespace {
+
+std::string iso(Date d)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", d.year(), d.month(), d.day());
+    return text;
+}
+
+std::string amount(Money m)
+{
+    return m.format(m.raw() % 100 == 0 ? 2 : 4);
+}
+
+void line(std::string& out, std::initializer_list<std::string> fields)
+{
+    bool first = true;
+    for (const std::string& f : fields) {
+        out += (first ? "" : ",") + csvField(f);
+        first = false;
+    }
+    out += "\r\n";
+}
+
+bool inPeriod(Date d, std::int16_t month, std::int16_t year)
+{
+    return d >= PeriodStartDate(month, year) && d <= PeriodEndDate(month, year);
+}
+
+template <class Each> void walk(cTextTable& table, Each each)
+{
+    if (!table.rs) {
+        return;
+    }
+    RecordSet& rs = *table.rs;
+    rs.ClearFilter();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        each(rs);
+    }
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+    }
+}
+
+} // namespace
+
+std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, std::int16_t year)
+{
+    const CategoryDescriptions names = app.gCategory->DescriptionsById();
+    std::string out;
+    switch (table) {
+    case ExportTable::Expenses:
+        line(out, {"ID", "Date", "CategoryID", "Category", "Description", "Amount"});
+        walk(app.gExpense->table(), [&](RecordSet& rs) {
+            const Date d = rs.GetDate("TrxDate");
+            if (inPeriod(d, month, year)) {
+                const auto cat = static_cast<std::int32_t>(rs.GetInt("CatID"));
+                line(out, {std::to_string(rs.GetInt("ID")), iso(d), std::to_string(cat), describeCategory(names, cat),
+                           rs.GetText("TrxDesc"), amount(rs.GetMoney("TrxAmt"))});
+            }
+        });
+        break;
+    case ExportTable::Income:
+        line(out, {"ID", "Date", "Description", "Amount"});
+        walk(app.gIncome->table(), [&](RecordSet& rs) {
+            const Date d = rs.GetDate("IncDate");
+            if (inPeriod(d, month, year)) {
+                line(out,
+                     {std::to_string(rs.GetInt("ID")), iso(d), rs.GetText("IncDesc"), amount(rs.GetMoney("IncAmt"))});
+            }
+        });
+        break;
+    case ExportTable::BudgetLines:
+        line(out, {"ID", "Year", "Month", "CategoryID", "Category", "Amount"});
+        walk(app.gBudget->table(), [&](RecordSet& rs) {
+            const auto y = rs.GetInt("Year");
+            const auto m = rs.GetInt("Month");
+            if (month == -1 || (y == year && (month == 0 || m == month))) {
+                const auto cat = static_cast<std::int32_t>(rs.GetInt("CatID"));
+                line(out, {std::to_string(rs.GetInt("ID")), std::to_string(y), std::to_string(m), std::to_string(cat),
+                           describeCategory(names, cat), amount(rs.GetMoney("Amount"))});
+            }
+        });
+        break;
+    case ExportTable::Categories:
+        line(out, {"ID", "Description"});
+        walk(app.gCategory->table(), [&](RecordSet& rs) {
+            line(out, {std::to_string(rs.GetInt("ID")), rs.GetText("CatDesc")});
+        });
+        break;
+    }
+    return out;
+}
+
+} // namespace pursekin

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "import/Csv.h"
+#include "import/ImportText.h"
+#include "import/Statement.h"
+
+#include <optional>
+#include <string>
+
+namespace pursekin {
+
+/// Which columns of a CSV file hold what, and how its dates and amounts are written. Columns count from 0; -1 is
+/// none. Either `amountColumn` or `debitColumn` and/or `creditColumn` give the amount.
+struct CsvMapping
+{
+    char delimiter = ',';
+    int headerRecord = -1;   ///< index of the header among the records; -1 when the file has none
+    int firstDataRecord = 0; ///< records before it (a preamble, the header) are not transactions
+    int dateColumn = -1;
+    int descriptionColumn = -1;
+    int amountColumn = -1;
+    int debitColumn = -1;  ///< money out, written without a sign (or with one, which is ignored)
+    int creditColumn = -1; ///< money in
+    DateOrder dateOrder = DateOrder::MonthDayYear;
+    char decimalMark = '.';
+    bool invertSign = false; ///< for card statements that write charges as positive amounts
+
+    bool operator==(const CsvMapping&) const = default;
+
+    /// Why the mapping cannot read rows ("Choose the date column."), or nothing when it can.
+    std::optional<std::string> problem() const;
+};
+
+/// Guesses the mapping from the header's names (date, description, amount, debit, credit in English, German,
+/// French, Spanish and Dutch) or, without a header, from what the first rows hold. Lines above the header, or
+/// above the first line that holds a date, are taken as a preamble.
+CsvMapping guessCsvMapping(const CsvTable& table, char delimiter);
+
+/// Reads the transactions with a mapping: every record from `firstDataRecord` on is a row or an error (a missing
+/// field, an unreadable date or amount, no description, an opening or closing balance line). The table's own
+/// errors come first.
+StatementRead readCsv(const CsvTable& table, const CsvMapping& mapping);
+
+/// The header's names as one key for remembering a mapping ("" without a header): a bank's files share it.
+std::string csvLayoutKey(const CsvTable& table, const CsvMapping& mapping);
+
+/// A CSV file decoded, split with the delimiter it seems to use, and with its guessed mapping.
+struct CsvDocument
+{
+    std::string text;
+    CsvTable table;
+    CsvMapping mapping;
+};
+CsvDocument openCsv(std::string_view bytes);
+
+/// The mapping as one line of text for the settings file, and back (nothing for a text that is not one).
+std::string mappingToText(const CsvMapping& mapping);
+std::optional<CsvMapping> mappingFromText(std::string_view text);
+
+} // namespace pursekin

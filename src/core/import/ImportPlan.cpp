@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: MIT
+#include "import/ImportPlan.h"
+
+#include "budget/AppContext.h"
+#include "budget/cBudget.h"
+#include "budget/cCategory.h"
+#include "budget/cExpense.h"
+#include "budget/cIncome.h"
+#include "common/Cp1252.h"
+#include "import/ImportText.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace pursekin {
+
+namespace {
+
+std::string recordKey(Date date, Money amount, std::string_view description)
+{
+    const Money size = amount < Money{} ? -amount : amount;
+    return std::to_string(date.serial()) + '|' + std::to_string(size.raw()) + '|' + normalizeDescription(description);
+}
+
+} // namespace
+
+void ExistingRecords::index()
+{
+    expensesByDescription.clear();
+    recordKeys.clear();
+    for (const Transaction& t : expenses) {
+        expensesByDescription[normalizeDescription(t.description)].push_back(&t);
+        recordKeys.insert(recordKey(t.date, t.amount, t.description));
+    }
+    for (const Transaction& t : income) {
+        recordKeys.insert(recordKey(t.date, t.amount, t.description));
+    }
+    for (auto& [key, list] : expensesByDescription) {
+        std::sort(list.begin(), list.end(), [](const Transaction* a, const Transaction* b) {
+            return a->date != b->date ? a->date > b->date : a->id > b->id;
+        });
+    }
+}
+
+bool ExistingRecords::monthHasBudget(Date day) const
+{
+    const auto it = budgetLines.lower_bound({day.year(), day.month(), INT32_MIN});
+    return it != budgetLines.end() && std::get<0>(*it) == day.year() && std::get<1>(*it) == day.month();
+}
+
+bool ExistingRecords::isBudgeted(Date day, std::int32_t catId) const
+{
+    return budgetLines.contains({day.year(), day.month(), catId});
+}
+
+std::vector<std::int32_t> ExistingRecords::budgetedCategories(Date day) const
+{
+    std::vector<std::int32_t> ids;
+    for (auto it = budgetLines.lower_bound({day.year(), day.month(), INT32_MIN});
+         it != budgetLines.end() && std::get<0>(*it) == day.year() && std::get<1>(*it) == day.month(); ++it) {
+        ids.push_back(std::get<2>(*it));
+    }
+    return ids;
+}
+
+ExistingRecords existingRecordsOf(AppContext& app)
+{
+    ExistingRecords existing;
+    const auto walk = [](cTextTable& table, auto&& each) {
+        if (!table.rs) {
+            return;
+        }
+        RecordSet& rs = *table.rs;
+        rs.ClearFilter();
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            each(rs);
+        }
+        if (rs.RecordCount() > 0) {
+            rs.MoveFirst();
+        }
+    };
+    walk(app.gExpense->table(), [&](RecordSet& rs) {
+        existing.expenses.push_back({rs.GetDate("TrxDate"), rs.GetMoney("TrxAmt"), rs.GetText("TrxDesc"),
+                                     static_cast<std::int32_t>(rs.GetInt("CatID")),
+                                     static_cast<std::int32_t>(rs.GetInt("ID"))});
+    });
+    walk(app.gIncome->table(), [&](RecordSet& rs) {
+        existing.income.push_back({rs.GetDate("IncDate"), rs.GetMoney("IncAmt"), rs.GetText("IncDesc"), 0,
+                                   static_cast<std::int32_t>(rs.GetInt("ID"))});
+    });
+    walk(app.gBudget->table(), [&](RecordSet& rs) {
+        existing.budgetLines.insert({static_cast<int>(rs.GetInt("Year")), static_cast<unsigned>(rs.GetInt("Month")),
+                                     static_cast<std::int32_t>(rs.GetInt("CatID"))});
+    });
+    existing.categories = app.gCategory->DescriptionsById();
+    existing.index();
+    return existing;
+}
+
+std::int32_t guessCategory(const ExistingRecords& existing, std::string_view description, Date day)
+{
+    const auto it = existing.expensesByDescription.find(normalizeDescription(description));
+    if (it == existing.expensesByDescription.end()) {
+        return 0;
+    }
+    for (const ExistingRecords::Transaction* t : it->second) {
+        if (t->date < day) {
+            return t->catId;
+        }
+    }
+    return 0;
+}
+
+std::size_t ImportPlan::tickedCount() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const ImportRow& r) { return r.ticked; }));
+}
+
+std::string ImportRow::flagText(const ExistingRecords& existing) const
+{
+    std::string text = problem;
+    const auto add = [&](const std::string& more) { text += (text.empty() ? "" : "; ") + more; };
+    if (!duplicateOf.empty()) {
+        add("duplicate of " + duplicateOf);
+    }
+    if (problem.empty() && isExpense()) {
+        if (!monthHasBudget) {
+            add("the month has no budget");
+        } else if (catId == 0) {
+            add("choose a category");
+        }
+        if (catId != 0 && !categoryBudgeted) {
+            add(describeCategory(existing.categories, catId) + " is not budgeted in this month");
+        }
+    }
+    return text;
+}
+
+void evaluateImport(ImportPlan& plan, const ExistingRecords& existing, Date today)
+{
+    std::unordered_map<std::string, int> firstLine;
+    firstLine.reserve(plan.rows.size());
+    for (ImportRow& row : plan.rows) {
+        const StatementRow& s = row.source;
+        row.problem.clear();
+        row.duplicateOf.clear();
+        if (s.description.empty()) {
+            row.problem = "the description is empty";
+        } else if (utf8Length(s.description) > 50) {
+            row.problem = "the description is longer than fifty characters";
+        } else if (const auto textProblem = storableTextProblem(s.description)) {
+            row.problem = *textProblem;
+        } else if (s.date > today) {
+            row.problem = "the date " + s.date.format() + " is after today";
+        } else if (s.amount == Money{}) {
+            row.problem = "the amount is 0.00";
+        } else if (s.date.year() <= 1990 || s.date.year() > 2700) {
+            row.problem = "the date " + s.date.format() + " is outside the years 1991 to 2700";
+        }
+        const std::string key = recordKey(s.date, s.amount, s.description);
+        if (existing.recordKeys.contains(key)) {
+            row.duplicateOf = "a recorded transaction";
+        } else if (const auto [it, inserted] = firstLine.try_emplace(key, s.line); !inserted) {
+            row.duplicateOf = "line " + std::to_string(it->second) + " of this file";
+        }
+        row.monthHasBudget = existing.monthHasBudget(s.date);
+        row.categoryBudgeted = row.catId > 0 && existing.isBudgeted(s.date, row.catId);
+        if (!row.importable()) {
+            row.ticked = false;
+        }
+    }
+}
+
+ImportPlan planImport(StatementRead read, const ExistingRecords& existing, Date today)
+{
+    ImportPlan plan;
+    plan.errors = std::move(read.errors);
+    plan.rows.reserve(read.rows.size());
+    std::unordered_map<std::string, std::int32_t> categoryByName;
+    for (const auto& [id, name] : existing.categories) {
+        categoryByName.emplace(normalizeDescription(name), id);
+    }
+    for (StatementRow& source : read.rows) {
+        ImportRow row;
+        if (source.amount < Money{}) {
+            row.catId = guessCategory(existing, source.description, source.date);
+            if (row.catId == 0 && !source.categoryHint.empty()) {
+                const auto it = categoryByName.find(normalizeDescription(source.categoryHint));
+                row.catId = it == categoryByName.end() ? 0 : it->second;
+            }
+        }
+        row.source = std::move(source);
+        plan.rows.push_back(std::move(row));
+    }
+    evaluateImport(plan, existing, today);
+    for (ImportRow& row : plan.rows) {
+        row.ticked = row.importable() && row.duplicateOf.empty();
+    }
+    return plan;
+}
+
+} // namespace pursekin

@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: MIT
+#include "import/ImportText.h"
+
+#include "common/Cp1252.h"
+
+#include <array>
+#include <charconv>
+#include <stdexcept>
+
+namespace pursekin {
+
+bool isValidUtf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        int extra = 0;
+        unsigned min = 0;
+        unsigned cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= bytes.size()) {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(bytes[i + k]);
+            if ((d & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string decodeStatementText(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    }
+    // A Windows-1252 file with any letter above 127 is almost never valid UTF-8 by chance, so validity decides.
+    if (isValidUtf8(bytes)) {
+        return std::string(bytes);
+    }
+    return cp1252ToUtf8(bytes);
+}
+
+std::string_view trimBlanks(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string shortenForMessage(std::string_view text, std::size_t limit)
+{
+    std::string out;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80) {
+            if (chars == limit) {
+                return out + "\xE2\x80\xA6";
+            }
+            ++chars;
+        }
+        out += (c < 0x20) ? ' ' : text[i];
+    }
+    return out;
+}
+
+std::string normalizeDescription(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool pendingBlank = false;
+    for (const char ch : trimBlanks(text)) {
+        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\xA0') {
+            pendingBlank = true;
+            continue;
+        }
+        if (pendingBlank) {
+            out += ' ';
+            pendingBlank = false;
+        }
+        out += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return out;
+}
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+/// Splits "03/15/2025" into its three numbers and the digit count of each; false for anything else.
+bool threeNumbers(std::string_view text, std::array<int, 3>& value, std::array<int, 3>& digits)
+{
+    text = trimBlanks(text);
+    // A time of day after the date ("2025-03-15 10:22", "2025-03-15T10:22:00") is not part of the day.
+    if (const std::size_t t = text.find_first_of("T "); t != std::string_view::npos && t >= 6) {
+        const std::string_view rest = trimBlanks(text.substr(t + 1));
+        if (!rest.empty() && isDigit(rest.front()) && rest.find(':') != std::string_view::npos) {
+            text = trimBlanks(text.substr(0, t));
+        }
+    }
+    std::size_t i = 0;
+    for (int part = 0; part < 3; ++part) {
+        while (part > 0 && i < text.size() && text[i] == ' ') {
+            ++i;
+        }
+        if (part > 0) {
+            if (i >= text.size() || (text[i] != '/' && text[i] != '-' && text[i] != '.' && text[i] != '\'')) {
+                if (!(i > 0 && text[i - 1] == ' ')) {
+                    return false;
+                }
+            } else {
+                ++i;
+            }
+            while (i < text.size() && text[i] == ' ') {
+                ++i;
+            }
+        } else {
+            while (i < text.size() && text[i] == ' ') {
+                ++i;
+            }
+        }
+        const std::size_t start = i;
+        while (i < text.size() && isDigit(text[i]) && i - start < 4) {
+            ++i;
+        }
+        if (i == start) {
+            return false;
+        }
+        digits[part] = static_cast<int>(i - start);
+        std::from_chars(text.data() + start, text.data() + i, value[part]);
+    }
+    // A trailing '.' after a day-first date ("15.03.2025.") is a common spelling; anything else is not a date.
+    return i == text.size() || (i + 1 == text.size() && text[i] == '.');
+}
+
+int fullYear(int year, int digits)
+{
+    if (digits == 2) {
+        return year < 70 ? 2000 + year : 1900 + year;
+    }
+    return year;
+}
+
+} // namespace
+
+std::optional<Date> parseStatementDate(std::string_view text, DateOrder order)
+{
+    std::array<int, 3> v{};
+    std::array<int, 3> d{};
+    if (!threeNumbers(text, v, d)) {
+        return std::nullopt;
+    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int yearDigits = 0;
+    switch (order) {
+    case DateOrder::MonthDayYear:
+        month = v[0], day = v[1], year = v[2], yearDigits = d[2];
+        break;
+    case DateOrder::DayMonthYear:
+        day = v[0], month = v[1], year = v[2], yearDigits = d[2];
+        break;
+    case DateOrder::YearMonthDay:
+        year = v[0], month = v[1], day = v[2], yearDigits = d[0];
+        break;
+    }
+    if ((yearDigits != 2 && yearDigits != 4) || (order != DateOrder::YearMonthDay && (d[0] > 2 || d[1] > 2)) ||
+        (order == DateOrder::YearMonthDay && (yearDigits != 4 || d[1] > 2 || d[2] > 2))) {
+        return std::nullopt;
+    }
+    year = fullYear(year, yearDigits);
+    if (year < 100 || month < 1 || month > 12 || day < 1 || day > 31) {
+        return std::nullopt;
+    }
+    try {
+        return Date::fromYmd(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<DateOrder> guessDateOrder(const std::vector<std::string>& texts, bool dayFirstHint)
+{
+    std::vector<DateOrder> orders{DateOrder::MonthDayYear, DateOrder::DayMonthYear, DateOrder::YearMonthDay};
+    if (dayFirstHint) {
+        std::swap(orders[0], orders[1]);
+    }
+    for (const DateOrder order : orders) {
+        bool all = !texts.empty();
+        for (const std::string& text : texts) {
+            if (!parseStatementDate(text, order)) {
+                all = false;
+                break;
+            }
+        }
+        if (all) {
+            return order;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Money> parseStatementAmount(std::string_view text, char decimalMark)
+{
+    text = trimBlanks(text);
+    bool negative = false;
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+        negative = true;
+        text = trimBlanks(text.substr(1, text.size() - 2));
+    }
+    const auto takeSign = [&](bool front) {
+        if (text.empty()) {
+            return false;
+        }
+        const char c = front ? text.front() : text.back();
+        if (c != '-' && c != '+') {
+            return false;
+        }
+        if (c == '-') {
+            if (negative) {
+                return false;
+            }
+            negative = true;
+        }
+        text = trimBlanks(front ? text.substr(1) : text.substr(0, text.size() - 1));
+        return true;
+    };
+    const auto takeCurrency = [&] {
+        for (const std::string_view sign : {"$", "\xE2\x82\xAC", "\xC2\xA3"}) {
+            if (text.starts_with(sign)) {
+                text = trimBlanks(text.substr(sign.size()));
+                return;
+            }
+            if (text.ends_with(sign)) {
+                text = trimBlanks(text.substr(0, text.size() - sign.size()));
+                return;
+            }
+        }
+    };
+    const bool leadingSign = takeSign(true);
+    takeCurrency();
+    if (!leadingSign) {
+        takeSign(true);
+    }
+    takeSign(false);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    const char groupMark = decimalMark == ',' ? '.' : ',';
+    std::string digits;
+    std::size_t decimals = 0;
+    bool seenDecimal = false;
+    int groupDigits = -1; // digits since the last group separator; -1 before any separator
+    int leadingDigits = 0;
+    std::string_view rest = text;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (isDigit(c)) {
+            digits += c;
+            if (seenDecimal) {
+                ++decimals;
+            } else if (groupDigits >= 0) {
+                ++groupDigits;
+            } else {
+                ++leadingDigits;
+            }
+            continue;
+        }
+        if (c == decimalMark && !seenDecimal) {
+            if (groupDigits >= 0 && groupDigits != 3) {
+                return std::nullopt;
+            }
+            seenDecimal = true;
+            digits += '.';
+            continue;
+        }
+        const bool isGroup =
+            c == groupMark || c == ' ' || c == '\'' || (c == '\xC2' && i + 1 < rest.size() && rest[i + 1] == '\xA0');
+        if (isGroup && !seenDecimal) {
+            if ((groupDigits < 0 && (leadingDigits == 0 || leadingDigits > 3)) ||
+                (groupDigits >= 0 && groupDigits != 3)) {
+                return std::nullopt;
+            }
+            groupDigits = 0;
+            if (c == '\xC2') {
+                ++i;
+            }
+            continue;
+        }
+        return std::nullopt;
+    }
+    if ((groupDigits >= 0 && groupDigits != 3) || decimals > 4 || digits.empty() || digits == "." ||
+        (seenDecimal && decimals == 0 && leadingDigits == 0 && groupDigits < 0)) {
+        return std::nullopt;
+    }
+    if (negative) {
+        digits.insert(digits.begin(), '-');
+    }
+    return Money::parse(digits);
+}
+
+char guessDecimalMark(const std::vector<std::string>& texts)
+{
+    int pointReads = 0;
+    int commaReads = 0;
+    int commaDecimals = 0;
+    for (const std::string& text : texts) {
+        if (trimBlanks(text).empty()) {
+            continue;
+        }
+        pointReads += parseStatementAmount(text, '.') ? 1 : 0;
+        commaReads += parseStatementAmount(text, ',') ? 1 : 0;
+        const std::string_view t = trimBlanks(text);
+        const std::size_t comma = t.rfind(',');
+        if (comma != std::string_view::npos && t.find('.', comma) == std::string_view::npos) {
+            std::size_t after = 0;
+            for (std::size_t i = comma + 1; i < t.size() && isDigit(t[i]); ++i) {
+                ++after;
+            }
+            commaDecimals += (after == 1 || after == 2) ? 1 : 0;
+        }
+    }
+    if (commaReads > pointReads || (commaReads == pointReads && commaDecimals > 0)) {
+        return ',';
+    }
+    return '.';
+}
+
+} // namespace pursekin

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+// The import dialog driven as a user would: map a CSV, untick a row, fix a category, import; a failing save leaves
+// everything as it was. And the export of a table.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+
+#ifndef Q_MOC_RUN
+#include "budget/cExpense.h"
+#include "guisupport/GuiHarness.h"
+#include "screens/ImportModel.h"
+#include "screens/fExport.h"
+#include "screens/fImport.h"
+#endif
+
+using namespace pursekin;
+using namespace pursekin::test;
+
+namespace {
+
+void writeFixture(GuiHarness& h)
+{
+    h.writeTable("category.txt", {"1|Food", "2|Rent"});
+    h.writeTable("budget.txt", {"1|3|2004|1|200", "2|3|2004|2|800"});
+    h.writeTable("expense.txt", {"1|3/1/2004|1|Corner Shop|5"});
+    h.writeTable("income.txt", {"1|3/1/2004|Salary|1000"});
+}
+
+QString writeStatement(GuiHarness& h)
+{
+    const QString file = h.path("statement.csv");
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write("Bank statement export\r\n"
+              "Date;Text;Amount\r\n"
+              "03.03.2004;corner  shop;-12,50\r\n"
+              "04.03.2004;Landlord;-800,00\r\n"
+              "05.03.2004;Salary;1.500,00\r\n"
+              "31.02.2004;Broken;-1,00\r\n");
+    return file;
+}
+
+} // namespace
+
+class tst_Import : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiHarness> h;
+
+    fImport* openImport()
+    {
+        writeFixture(*h);
+        Main* main = h->startActive();
+        if (!main) {
+            return nullptr;
+        }
+        h->dialogs.statementFiles.push_back(writeStatement(*h));
+        return main->importStatement();
+    }
+
+private slots:
+    void init() { h = std::make_unique<GuiHarness>(); }
+    void cleanup()
+    {
+        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(h->prompt.failures.join('\n')));
+        QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
+        h.reset();
+    }
+
+    void mapUntickFixCategoryAndImport()
+    {
+        h = std::make_unique<GuiHarness>(Date::fromYmd(2004, 3, 6)); // so the imported days are recent activity
+        fImport* dialog = openImport();
+        QVERIFY(dialog);
+        auto* pages = dialog->findChild<QStackedWidget*>("pages");
+        QCOMPARE(pages->currentIndex(), 0);
+        const CsvMapping guessed = dialog->currentMapping();
+        QCOMPARE(guessed.delimiter, ';');
+        QCOMPARE(guessed.headerRecord, 1);
+        QCOMPARE(guessed.amountColumn, 2);
+        QCOMPARE(guessed.decimalMark, ',');
+        auto* sample = dialog->findChild<QTableWidget*>("tblSample");
+        QCOMPARE(sample->rowCount(), 4);
+        QCOMPARE(sample->item(0, 3)->text(), QString("-12.50"));
+        QCOMPARE(sample->item(3, 2)->text(), QString("the date \"31.02.2004\" cannot be read"));
+
+        dialog->findChild<QPushButton*>("cmdPreview")->click();
+        QCOMPARE(pages->currentIndex(), 1);
+        ImportModel* model = dialog->model();
+        QCOMPARE(model->rowCount(), 4); // three rows and the unreadable line
+        QCOMPARE(model->index(0, ImportModel::Category).data().toString(), QString("Food")); // guessed
+        QCOMPARE(model->index(0, ImportModel::Tick).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(model->index(1, ImportModel::Flags).data().toString(), QString("choose a category"));
+        QCOMPARE(model->index(2, ImportModel::Kind).data().toString(), QString("Income"));
+        QCOMPARE(model->index(3, ImportModel::Line).data().toInt(), 6);
+        QVERIFY(!(model->flags(model->index(3, ImportModel::Tick)) & Qt::ItemIsUserCheckable));
+
+        // The category picker offers the categories budgeted in the row's month.
+        auto* preview = dialog->findChild<QTableView*>("tblPreview");
+        const QModelIndex landlordCategory = model->index(1, ImportModel::Category);
+        std::unique_ptr<QWidget> editor(preview->itemDelegateForColumn(ImportModel::Category)
+                                            ->createEditor(preview->viewport(), {}, landlordCategory));
+        auto* picker = qobject_cast<QComboBox*>(editor.get());
+        QVERIFY(picker);
+        QStringList offered;
+        for (int i = 0; i < picker->count(); ++i) {
+            offered << picker->itemText(i);
+        }
+        QCOMPARE(offered, QStringList({"", "Food", "Rent"}));
+        editor.reset();
+
+        QVERIFY(model->setData(model->index(2, ImportModel::Tick), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(model->setData(model->index(1, ImportModel::Category), 2, Qt::EditRole));
+        QCOMPARE(model->index(1, ImportModel::Tick).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+        h->prompt.answer(PromptAnswer::Ok, "Imported 2 expenses and 0 income records.");
+        dialog->findChild<QPushButton*>("cmdImport")->click();
+        QCOMPARE(
+            h->readTable("expense.txt"),
+            QStringList({"1|3/1/2004|1|Corner Shop|5", "2|3/3/2004|1|corner  shop|12.5", "3|3/4/2004|2|Landlord|800"}));
+        QCOMPARE(h->readTable("income.txt"), QStringList({"1|3/1/2004|Salary|1000"}));
+        QVERIFY(h->main().findChild<QPlainTextEdit*>()->toPlainText().contains("Landlord"));
+        QVERIFY(h->readSettings().contains("[ImportMappings]"));
+
+        // The same file again: what was imported is on record and unticked; only the row left out is offered.
+        h->dialogs.statementFiles.push_back(h->path("statement.csv"));
+        fImport* again = h->main().importStatement();
+        QVERIFY(again);
+        QCOMPARE(again->currentMapping(), guessed); // remembered for this header
+        again->showPreview();
+        QCOMPARE(again->plan().tickedCount(), std::size_t(1));
+        QCOMPARE(again->plan().rows[0].duplicateOf, std::string("a recorded transaction"));
+        QCOMPARE(again->plan().rows[1].duplicateOf, std::string("a recorded transaction"));
+        QVERIFY(again->plan().rows[2].ticked);
+        again->reject();
+    }
+
+    void failingSaveLeavesEverythingAsBefore()
+    {
+        fImport* dialog = openImport();
+        QVERIFY(dialog);
+        dialog->showPreview();
+        QDir(h->path("DataFiles")).mkpath("expense.txt_TEMP/blocker");
+        const QStringList expenses = h->readTable("expense.txt");
+        const long long inMemory = h->app().gExpense->table().RecordCount();
+        QVERIFY(dialog->plan().tickedCount() > 0);
+        h->prompt.answer(PromptAnswer::Ok);
+        dialog->importTicked();
+        QCOMPARE(h->prompt.records.size(), std::size_t(1));
+        QVERIFY2(h->prompt.records.back().text.starts_with("Nothing was imported: the expenses could not be saved"),
+                 h->prompt.records.back().text.c_str());
+        QCOMPARE(h->readTable("expense.txt"), expenses);
+        QCOMPARE(h->readTable("income.txt"), QStringList({"1|3/1/2004|Salary|1000"}));
+        QCOMPARE(h->app().gExpense->table().RecordCount(), inMemory);
+        QVERIFY(dialog->isVisible());
+    }
+
+    void addsACategoryToAMonthWithoutBudget()
+    {
+        writeFixture(*h);
+        Main* main = h->startActive();
+        QVERIFY(main);
+        const QString file = h->path("february.qif");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("!Type:Cash\nD2/10/2004\nT-30.00\nPPlumber\n^\n");
+        out.close();
+        h->dialogs.statementFiles.push_back(file);
+        fImport* dialog = main->importStatement();
+        QVERIFY(dialog);
+        ImportModel* model = dialog->model();
+        QCOMPARE(model->index(0, ImportModel::Flags).data().toString(), QString("the month has no budget"));
+        QVERIFY(!dialog->plan().rows[0].ticked);
+        auto* category = dialog->findChild<QComboBox*>("cboAddCategory");
+        category->setCurrentIndex(category->findText("Rent"));
+        QVERIFY(dialog->addCategoryToBudget(0));
+        QCOMPARE(h->readTable("budget.txt"), QStringList({"1|3|2004|1|200", "2|3|2004|2|800", "3|2|2004|2|0"}));
+        QCOMPARE(model->index(0, ImportModel::Category).data().toString(), QString("Rent"));
+        QCOMPARE(model->index(0, ImportModel::Flags).data().toString(), QString());
+        QVERIFY(dialog->plan().rows[0].ticked);
+        dialog->reject();
+    }
+
+    void exportsATableForAMonth()
+    {
+        writeFixture(*h);
+        Main* main = h->startActive();
+        QVERIFY(main);
+        fExport* dialog = main->exportRecords();
+        dialog->findChild<QComboBox*>("cboExportPeriod")->setCurrentIndex(2);
+        const QString file = h->path("out.csv");
+        h->dialogs.exportFiles.push_back(file);
+        h->prompt.answer(PromptAnswer::Ok, "Exported to " + file.toStdString() + ".");
+        QVERIFY(dialog->exportNow());
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), QByteArray("ID,Date,CategoryID,Category,Description,Amount\r\n"
+                                          "1,2004-03-01,1,Food,Corner Shop,5.00\r\n"));
+        dialog->reject();
+    }
+};
+
+QTEST_MAIN(tst_Import)
+#include "tst_import.moc"

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// The matching rules of the import preview, on plain values: category guess, duplicates, bad rows, budget flags.
+#include "import/ImportPlan.h"
+
+#include <gtest/gtest.h>
+
+namespace pursekin {
+namespace {
+
+Date d(int y, unsigned m, unsigned day)
+{
+    return Date::fromYmd(y, m, day);
+}
+Money money(const char* text)
+{
+    return *Money::parse(text);
+}
+
+ExistingRecords sample()
+{
+    ExistingRecords e;
+    e.categories = {{1, "Food"}, {2, "Coffee"}, {3, "Rent"}};
+    e.expenses = {{d(2025, 1, 5), money("4.50"), "Coffee Shop", 1, 1},
+                  {d(2025, 2, 1), money("3.00"), "coffee   SHOP ", 2, 2},
+                  {d(2025, 2, 1), money("9.00"), "Coffee shop", 1, 3},
+                  {d(2025, 3, 1), money("800"), "Landlord", 3, 4}};
+    e.income = {{d(2025, 3, 2), money("1500"), "Payroll", 0, 1}};
+    e.budgetLines = {{2025, 3, 1}, {2025, 3, 2}, {2025, 4, 2}};
+    e.index();
+    return e;
+}
+
+TEST(ImportMatching, CategoryGuessTakesTheLatestEarlierExpenseIgnoringCaseAndSpacing)
+{
+    const ExistingRecords e = sample();
+    struct Case
+    {
+        const char* description;
+        Date day;
+        std::int32_t expected;
+    };
+    const std::vector<Case> cases{
+        {"COFFEE SHOP", d(2025, 3, 10), 1}, // two on 2/1: the higher number is the later one
+        {"  coffee shop", d(2025, 1, 20), 1}, {"Coffee Shop", d(2025, 1, 5), 0}, // none before that day
+        {"Coffee  Shop", d(2025, 2, 2), 1},   {"Tea", d(2025, 3, 10), 0},        {"landlord", d(2025, 4, 1), 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(guessCategory(e, c.description, c.day), c.expected) << c.description;
+    }
+}
+
+TEST(ImportMatching, PreviewFlagsDuplicatesBadRowsAndBudgetGaps)
+{
+    const ExistingRecords e = sample();
+    StatementRead read;
+    const Date today = d(2025, 4, 20);
+    read.rows = {
+        {2, d(2025, 3, 1), money("-800"), "LANDLORD", ""},      // already recorded
+        {3, d(2025, 3, 2), money("1500"), "payroll", ""},       // recorded income
+        {4, d(2025, 3, 10), money("-2.75"), "Coffee Shop", ""}, // guessed Food, budgeted in March
+        {5, d(2025, 3, 10), money("-2.75"), "coffee shop", ""}, // same as line 4
+        {6, d(2025, 4, 21), money("-1"), "Tomorrow", ""},       // after today
+        {7, d(2025, 3, 11), money("-1"),
+         "\xE4\xB8\xAD"
+         "x",
+         ""}, // not in Windows-1252
+        {8, d(2025, 3, 12), money("-1"), std::string(51, 'x'), ""},
+        {9, d(2025, 4, 2), money("-9"), "Landlord", ""},          // Rent is not budgeted in April
+        {10, d(2025, 5, 2), money("-9"), "Coffee Shop", ""},      // no budget at all in May... and after today
+        {11, d(2025, 2, 2), money("-5"), "Unknown shop", ""},     // February has no budget
+        {12, d(2025, 3, 3), money("-5"), "Corner store", "food"}, // the file's own category
+        {13, d(2025, 3, 4), money("250.10"), "Refund", ""},
+        {14, d(2025, 3, 4), money("0"), "Nothing", ""},
+    };
+    read.errors = {{1, "the date \"x\" cannot be read", "x"}};
+    const ImportPlan plan = planImport(read, e, today);
+    ASSERT_EQ(plan.rows.size(), read.rows.size());
+    EXPECT_EQ(plan.errors.size(), 1u);
+    struct Expected
+    {
+        bool ticked;
+        std::int32_t catId;
+        const char* flags;
+    };
+    const std::vector<Expected> expected{
+        {false, 0, "duplicate of a recorded transaction"}, // the recorded one is not earlier
+        {false, 0, "duplicate of a recorded transaction"},
+        {true, 1, ""},
+        {false, 1, "duplicate of line 4 of this file"},
+        {false, 0, "the date 04/21/2025 is after today"},
+        {false, 0, "The text holds"},
+        {false, 0, "the description is longer than fifty characters"},
+        {false, 3, "Rent is not budgeted in this month"},
+        {false, 1, "the date 05/02/2025 is after today"},
+        {false, 0, "the month has no budget"},
+        {true, 1, ""},
+        {true, 0, ""},
+        {false, 0, "the amount is 0.00"},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(plan.rows[i].source.line));
+        EXPECT_EQ(plan.rows[i].ticked, expected[i].ticked);
+        EXPECT_EQ(plan.rows[i].catId, expected[i].catId);
+        const std::string flags = plan.rows[i].flagText(e);
+        EXPECT_TRUE(flags.starts_with(expected[i].flags)) << flags;
+        if (!*expected[i].flags) {
+            EXPECT_EQ(flags, "");
+        }
+    }
+    EXPECT_EQ(plan.tickedCount(), 3u);
+}
+
+TEST(ImportMatching, EvaluatingAgainKeepsChoicesAndSeesNewBudgetLines)
+{
+    ExistingRecords e = sample();
+    StatementRead read;
+    read.rows = {{2, d(2025, 4, 2), money("-9"), "Landlord", ""}, {3, d(2025, 3, 9), money("-4"), "Kiosk", ""}};
+    ImportPlan plan = planImport(read, e, d(2025, 4, 20));
+    EXPECT_FALSE(plan.rows[0].importable());
+    EXPECT_FALSE(plan.rows[1].importable()) << "no category yet";
+    e.budgetLines.insert({2025, 4, 3});
+    plan.rows[1].catId = 2;
+    plan.rows[1].ticked = true;
+    evaluateImport(plan, e, d(2025, 4, 20));
+    EXPECT_TRUE(plan.rows[0].importable());
+    EXPECT_FALSE(plan.rows[0].ticked) << "a tick is the user's, never given by a re-check";
+    EXPECT_TRUE(plan.rows[1].importable());
+    EXPECT_TRUE(plan.rows[1].ticked);
+    plan.rows[1].source.description.clear();
+    evaluateImport(plan, e, d(2025, 4, 20));
+    EXPECT_FALSE(plan.rows[1].ticked) << "a row that can no longer be imported loses its tick";
+}
+
+} // namespace
+} // namespace pursekin
