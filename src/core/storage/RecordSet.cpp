@@ -2,6 +2,7 @@
 #include "storage/RecordSet.h"
 
 #include "common/Cp1252.h"
+#include "common/Text.h"
 #include "storage/Criteria.h"
 
 #include <algorithm>
@@ -14,17 +15,6 @@ namespace pursekin {
 namespace {
 
 constexpr std::uint32_t NoPosition = std::numeric_limits<std::uint32_t>::max();
-
-std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 enum class WholeRead
 {
@@ -98,7 +88,7 @@ std::optional<std::string> cellFromText(std::string_view raw, const FieldInfo& f
         out.text.assign(raw);
         return std::nullopt;
     }
-    const std::string_view s = trimBlanks(raw);
+    const std::string_view s = trimBlanks(raw, Blanks::SpacesAndTabs);
     if (s.empty()) {
         out.null = true;
         out.number = 0;
@@ -236,18 +226,6 @@ std::optional<std::string> cellFromValue(const Value& value, const FieldInfo& fi
 [[noreturn]] void refuse(const FieldInfo& field, std::string_view text, const std::string& why)
 {
     throw RecordSetError("The field \"" + field.name + "\" cannot take \"" + std::string(text) + "\": " + why + ".");
-}
-
-// Lower-case ASCII copy, so that text clauses compare against a literal folded once.
-std::string foldCase(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -1054,9 +1032,7 @@ struct RecordSet::Impl
             const std::uint32_t r = order[i];
             const std::string& t = c.texts[r];
             entries.push_back({folded.size(), static_cast<std::uint32_t>(t.size()), r, c.nulls[r] != 0});
-            for (const char ch : t) {
-                folded += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
-            }
+            appendFoldedCase(folded, t);
         }
         const std::string_view all = folded;
         const bool desc = key.descending;
@@ -1361,7 +1337,7 @@ bool RecordSet::IsNull(std::string_view field) const
 void RecordSet::SetFilter(std::string_view criteria)
 {
     d->requireOpen();
-    if (trimBlanks(criteria).empty()) {
+    if (trimBlanks(criteria, Blanks::SpacesAndTabs).empty()) {
         ClearFilter();
         return;
     }
