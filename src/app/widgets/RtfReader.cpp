@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "widgets/RtfReader.h"
 
+#include "common/Cp1252.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QFile>
@@ -18,7 +20,6 @@
 #include <QTextTableFormat>
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -38,25 +39,6 @@ constexpr int kMaxHalfPoints = 3276;
 constexpr int kDefaultHalfPoints = 24;
 // Digits beyond this cannot change a clamped parameter, but must still be consumed.
 constexpr long long kParameterCap = 1LL << 40;
-
-// Windows-1252 for 0x80-0x9F. The five bytes it leaves undefined map to the C1 controls of the same number, as
-// Windows does, so the text round-trips byte for byte.
-constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-constexpr std::array<char16_t, 256> makeCp1252Table()
-{
-    std::array<char16_t, 256> table{};
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = static_cast<char16_t>(i);
-    for (std::size_t i = 0; i < kCp1252High.size(); ++i)
-        table[0x80 + i] = kCp1252High[i];
-    return table;
-}
-
-constexpr std::array<char16_t, 256> kCp1252 = makeCp1252Table();
 
 enum class Destination
 {
@@ -259,6 +241,12 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// RTF text is Windows-1252, whose every character lies in the Basic Multilingual Plane: one UTF-16 unit holds it.
+char16_t windows1252Char(unsigned char byte)
+{
+    return static_cast<char16_t>(cp1252CodePoint(byte));
+}
+
 int hexValue(char c)
 {
     if (isDigit(c))
@@ -314,7 +302,7 @@ public:
             default:
                 if (consumedByFallbackOrOverflow())
                     break;
-                addChar(kCp1252[static_cast<uchar>(c)]);
+                addChar(windows1252Char(static_cast<unsigned char>(c)));
             }
         }
         finish();
@@ -422,7 +410,7 @@ private:
         }
         if (consumedByFallbackOrOverflow() || digits < 2)
             return;
-        addChar(kCp1252[static_cast<std::size_t>(value)]);
+        addChar(windows1252Char(static_cast<unsigned char>(value)));
     }
 
     void controlSymbol(char symbol)
