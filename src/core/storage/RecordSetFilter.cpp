@@ -5,7 +5,6 @@
 namespace pursekin {
 
 using recordset::Cell;
-using recordset::cellFromText;
 
 std::string quoteCriteriaValue(std::string_view text)
 {
@@ -44,7 +43,7 @@ RecordSet::Impl::Filter RecordSet::Impl::compile(std::string_view text) const
         } else {
             Cell cell;
             const FieldInfo unlimited{info.name, info.type, 0};
-            if (const auto why = cellFromText(pc.literal, unlimited, cell)) {
+            if (const auto why = recordset::cellFromLiteral(pc.literal, unlimited, cell)) {
                 throw CriteriaError("The filter \"" + std::string(text) + "\" compares " + info.name + " with \"" +
                                     pc.literal + "\", but " + *why + ".");
             }

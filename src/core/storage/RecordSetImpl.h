@@ -39,13 +39,9 @@ struct Cell
     std::string text;
 };
 
-// Each returns why the value does not fit the field, or nothing when `out` holds it. Text is read with the
-// program's number and date rules.
-std::optional<std::string> cellFromText(std::string_view raw, const FieldInfo& field, Cell& out);
-std::optional<std::string> cellFromValue(const Value& value, const FieldInfo& field, Cell& out);
-
-// Throws the RecordSetError that names the field, the text it was given and why it cannot take it.
-[[noreturn]] void refuse(const FieldInfo& field, std::string_view text, const std::string& why);
+// Reads a criteria literal as the field reads a text given to SetText: returns why it does not fit, or nothing
+// when `out` holds it.
+std::optional<std::string> cellFromLiteral(std::string_view literal, const FieldInfo& field, Cell& out);
 
 } // namespace recordset
 
@@ -267,8 +263,9 @@ struct RecordSet::Impl
 
     // --- filter (RecordSetFilter.cpp) -------------------------------------------------------------------------
 
+    // Inline where a loop in the same file calls them once per row; each is defined in the one file that uses it.
     Filter compile(std::string_view text) const;
-    bool clauseHolds(const Clause& c, std::uint32_t row) const;
+    inline bool clauseHolds(const Clause& c, std::uint32_t row) const;
     bool nodeHolds(int nodeIndex, std::uint32_t row) const;
     template <class Cmp>
     std::size_t keepNumbers(const Column& col, const std::uint32_t* src, std::size_t n, std::uint32_t* dst,
@@ -292,7 +289,7 @@ struct RecordSet::Impl
     // --- sort (RecordSetSort.cpp) -----------------------------------------------------------------------------
 
     void sortOrder();
-    int compareKey(const ResolvedKey& key, std::uint32_t a, std::uint32_t b) const;
+    inline int compareKey(const ResolvedKey& key, std::uint32_t a, std::uint32_t b) const;
     void sortRun(std::size_t from, std::size_t to, std::size_t k);
     void sortNumbers(std::size_t from, std::size_t to, const ResolvedKey& key);
     void sortTexts(std::size_t from, std::size_t to, const ResolvedKey& key);

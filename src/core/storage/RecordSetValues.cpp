@@ -8,6 +8,8 @@
 
 namespace pursekin {
 
+using recordset::Cell;
+
 namespace {
 
 enum class WholeRead
@@ -62,10 +64,8 @@ const char* rangeName(FieldType type)
                                       : "it is outside the range of a 64-bit whole number";
 }
 
-} // namespace
-
-namespace recordset {
-
+// Each returns why the value does not fit the field, or nothing when `out` holds it. They stay in this file, where
+// loading and editing call them once per value and the compiler can inline them.
 std::optional<std::string> cellFromText(std::string_view raw, const FieldInfo& field, Cell& out)
 {
     if (field.type == FieldType::Text) {
@@ -216,12 +216,12 @@ std::optional<std::string> cellFromValue(const Value& value, const FieldInfo& fi
     throw RecordSetError("The field \"" + field.name + "\" cannot take \"" + std::string(text) + "\": " + why + ".");
 }
 
-} // namespace recordset
+} // namespace
 
-using recordset::Cell;
-using recordset::cellFromText;
-using recordset::cellFromValue;
-using recordset::refuse;
+std::optional<std::string> recordset::cellFromLiteral(std::string_view literal, const FieldInfo& field, Cell& out)
+{
+    return cellFromText(literal, field, out);
+}
 
 bool isKnownFieldType(int code)
 {
