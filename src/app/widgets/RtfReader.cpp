@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "widgets/RtfReader.h"
 
+#include "common/Cp1252.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QFile>
@@ -18,7 +20,7 @@
 #include <QTextTableFormat>
 
 #include <algorithm>
-#include <array>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -27,36 +29,17 @@ namespace pursekin {
 namespace {
 
 // Deeper nesting only comes from damaged or hostile files; such groups are skipped whole instead of tracked.
-constexpr qsizetype kMaxDepth = 256;
+constexpr qsizetype MaxDepth = 256;
 // Word's own limit on cells in a row. Extra cells are folded into the last one rather than widening the table.
-constexpr qsizetype kMaxColumns = 63;
-constexpr int kTwipsPerInch = 1440;
+constexpr qsizetype MaxColumns = 63;
+constexpr int TwipsPerInch = 1440;
 // 22 inches, Word's widest page. Keeps cell widths small enough for the layout's fixed-point arithmetic.
-constexpr int kMaxTwips = 22 * kTwipsPerInch;
+constexpr int MaxTwips = 22 * TwipsPerInch;
 // Half points: 1638 pt is the largest size Word offers; bigger sizes only stall the layout.
-constexpr int kMaxHalfPoints = 3276;
-constexpr int kDefaultHalfPoints = 24;
+constexpr int MaxHalfPoints = 3276;
+constexpr int DefaultHalfPoints = 24;
 // Digits beyond this cannot change a clamped parameter, but must still be consumed.
-constexpr long long kParameterCap = 1LL << 40;
-
-// Windows-1252 for 0x80-0x9F. The five bytes it leaves undefined map to the C1 controls of the same number, as
-// Windows does, so the text round-trips byte for byte.
-constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-constexpr std::array<char16_t, 256> makeCp1252Table()
-{
-    std::array<char16_t, 256> table{};
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = static_cast<char16_t>(i);
-    for (std::size_t i = 0; i < kCp1252High.size(); ++i)
-        table[0x80 + i] = kCp1252High[i];
-    return table;
-}
-
-constexpr std::array<char16_t, 256> kCp1252 = makeCp1252Table();
+constexpr long long ParameterCap = 1LL << 40;
 
 enum class Destination
 {
@@ -105,6 +88,13 @@ enum class Word
     InTable,
     Cell,
     Row,
+};
+
+// Whether the block at a cursor holds nothing yet, so that the next paragraph can take it instead of adding one.
+enum class Block
+{
+    Unused,
+    Used
 };
 
 struct WordInfo
@@ -259,23 +249,34 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// RTF text is Windows-1252, whose every character lies in the Basic Multilingual Plane: one UTF-16 unit holds it.
+char16_t windows1252Char(unsigned char byte)
+{
+    return static_cast<char16_t>(cp1252CodePoint(byte));
+}
+
 int hexValue(char c)
 {
-    if (isDigit(c))
+    if (isDigit(c)) {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return -1;
 }
 
 qreal logicalDpi(QTextDocument& document)
 {
-    if (const auto* layout = document.documentLayout(); layout && layout->paintDevice())
+    if (const auto* layout = document.documentLayout(); layout && layout->paintDevice()) {
         return layout->paintDevice()->logicalDpiX();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         return screen->logicalDotsPerInchX();
+    }
     return 96;
 }
 
@@ -286,23 +287,23 @@ class RtfParser
 {
 public:
     RtfParser(QTextDocument& document, const QByteArray& rtf)
-        : m_rtf(rtf), m_cursor(&document), m_dpi(logicalDpi(document))
+        : rtf_(rtf), cursor_(&document), dpi_(logicalDpi(document))
     {
-        m_stack.push_back(GroupState{});
+        stack_.push_back(GroupState{});
     }
 
     void run()
     {
-        m_cursor.beginEditBlock();
-        while (m_pos < m_rtf.size() && !m_done) {
-            const char c = m_rtf[m_pos++];
+        cursor_.beginEditBlock();
+        while (pos_ < rtf_.size() && !done_) {
+            const char c = rtf_[pos_++];
             switch (c) {
             case '{':
-                m_fallbackLeft = 0;
+                fallbackLeft_ = 0;
                 openGroup();
                 break;
             case '}':
-                m_fallbackLeft = 0;
+                fallbackLeft_ = 0;
                 closeGroup();
                 break;
             case '\\':
@@ -312,26 +313,28 @@ public:
             case '\n':
                 break;
             default:
-                if (consumedByFallbackOrOverflow())
+                if (consumedByFallbackOrOverflow()) {
                     break;
-                addChar(kCp1252[static_cast<uchar>(c)]);
+                }
+                addChar(windows1252Char(static_cast<unsigned char>(c)));
             }
         }
         finish();
-        m_cursor.endEditBlock();
+        cursor_.endEditBlock();
     }
 
 private:
-    GroupState& state() { return m_stack.back(); }
+    GroupState& state() { return stack_.back(); }
 
     // True when the token just read is to be dropped: it is a \uN fallback character, or it sits in a group nested
     // too deeply to track.
     bool consumedByFallbackOrOverflow()
     {
-        if (m_overflow > 0)
+        if (overflow_ > 0) {
             return true;
-        if (m_fallbackLeft > 0) {
-            --m_fallbackLeft;
+        }
+        if (fallbackLeft_ > 0) {
+            --fallbackLeft_;
             return true;
         }
         return false;
@@ -339,90 +342,103 @@ private:
 
     void openGroup()
     {
-        if (m_overflow > 0 || m_stack.size() >= kMaxDepth)
-            ++m_overflow;
-        else
-            m_stack.push_back(m_stack.back());
+        if (overflow_ > 0 || stack_.size() >= MaxDepth) {
+            ++overflow_;
+        } else {
+            stack_.push_back(stack_.back());
+        }
     }
 
     void closeGroup()
     {
-        if (m_overflow > 0) {
-            --m_overflow;
+        if (overflow_ > 0) {
+            --overflow_;
             return;
         }
-        if (m_stack.size() <= 1)
+        if (stack_.size() <= 1) {
             return; // a stray brace before the document's own group; nothing to close
+        }
         // Some writers end a font entry with its group instead of a semicolon.
-        if (state().destination == Destination::FontTable)
+        if (state().destination == Destination::FontTable) {
             commitFont();
-        m_stack.pop_back();
+        }
+        stack_.pop_back();
         // Whatever follows the document's outermost group lies outside the document.
-        m_done = m_stack.size() == 1;
+        done_ = stack_.size() == 1;
     }
 
     void readControl()
     {
-        if (m_pos >= m_rtf.size())
+        if (pos_ >= rtf_.size()) {
             return;
-        const char first = m_rtf[m_pos];
+        }
+        const char first = rtf_[pos_];
         if (!isLetter(first)) {
-            ++m_pos;
+            ++pos_;
             if (first == '\'') {
                 readHexEscape();
                 return;
             }
-            if (!consumedByFallbackOrOverflow())
+            if (!consumedByFallbackOrOverflow()) {
                 controlSymbol(first);
+            }
             return;
         }
 
-        const qsizetype start = m_pos;
-        while (m_pos < m_rtf.size() && isLetter(m_rtf[m_pos]))
-            ++m_pos;
-        const std::string_view name(m_rtf.constData() + start, static_cast<std::size_t>(m_pos - start));
+        const qsizetype start = pos_;
+        while (pos_ < rtf_.size() && isLetter(rtf_[pos_])) {
+            ++pos_;
+        }
+        const std::string_view name(rtf_.constData() + start, static_cast<std::size_t>(pos_ - start));
 
         bool negative = false;
-        if (m_pos + 1 < m_rtf.size() && m_rtf[m_pos] == '-' && isDigit(m_rtf[m_pos + 1])) {
+        if (pos_ + 1 < rtf_.size() && rtf_[pos_] == '-' && isDigit(rtf_[pos_ + 1])) {
             negative = true;
-            ++m_pos;
+            ++pos_;
         }
-        bool hasParameter = false;
+        const qsizetype digitsStart = pos_;
         long long value = 0;
-        while (m_pos < m_rtf.size() && isDigit(m_rtf[m_pos])) {
-            hasParameter = true;
-            value = std::min(value * 10 + (m_rtf[m_pos] - '0'), kParameterCap);
-            ++m_pos;
+        while (pos_ < rtf_.size() && isDigit(rtf_[pos_])) {
+            value = std::min(value * 10 + (rtf_[pos_] - '0'), ParameterCap);
+            ++pos_;
         }
-        if (m_pos < m_rtf.size() && m_rtf[m_pos] == ' ')
-            ++m_pos;
-        const int parameter = static_cast<int>(std::clamp(negative ? -value : value, -2147483647LL, 2147483647LL));
+        std::optional<int> parameter;
+        if (pos_ > digitsStart) {
+            parameter = static_cast<int>(std::clamp(negative ? -value : value, -2147483647LL, 2147483647LL));
+        }
+        if (pos_ < rtf_.size() && rtf_[pos_] == ' ') {
+            ++pos_;
+        }
 
         // Binary data must be stepped over whatever the state, or its bytes would be read as RTF.
         if (name == "bin") {
-            if (hasParameter && parameter > 0)
-                m_pos += std::min<qsizetype>(parameter, m_rtf.size() - m_pos);
+            if (parameter && *parameter > 0) {
+                pos_ += std::min<qsizetype>(*parameter, rtf_.size() - pos_);
+            }
             return;
         }
-        if (!consumedByFallbackOrOverflow())
-            controlWord(name, hasParameter, parameter);
+        if (!consumedByFallbackOrOverflow()) {
+            controlWord(name, parameter);
+        }
     }
 
     void readHexEscape()
     {
         int value = 0;
         int digits = 0;
-        while (digits < 2 && m_pos < m_rtf.size()) {
-            const int digit = hexValue(m_rtf[m_pos]);
-            if (digit < 0)
+        while (digits < 2 && pos_ < rtf_.size()) {
+            const int digit = hexValue(rtf_[pos_]);
+            if (digit < 0) {
                 break;
+            }
             value = value * 16 + digit;
             ++digits;
-            ++m_pos;
+            ++pos_;
         }
-        if (consumedByFallbackOrOverflow() || digits < 2)
+        if (consumedByFallbackOrOverflow() || digits < 2) {
             return;
-        addChar(kCp1252[static_cast<std::size_t>(value)]);
+        }
+        addChar(windows1252Char(static_cast<unsigned char>(value)));
     }
 
     void controlSymbol(char symbol)
@@ -448,21 +464,25 @@ private:
             break;
         case '\r':
         case '\n':
-            if (state().destination == Destination::Text)
+            if (state().destination == Destination::Text) {
                 endParagraph();
+            }
             break;
         default:
             break;
         }
     }
 
-    void controlWord(std::string_view name, bool hasParameter, int parameter)
+    void controlWord(std::string_view name, std::optional<int> parameter)
     {
+        // A word written without a number reads as if it had 0.
+        const int value = parameter.value_or(0);
         GroupState& s = state();
-        if (s.destination == Destination::Skip)
+        if (s.destination == Destination::Skip) {
             return;
+        }
         const WordInfo info = lookupWord(name);
-        const bool on = !hasParameter || parameter != 0;
+        const bool on = !parameter || value != 0;
 
         switch (info.word) {
         case Word::SkipDestination:
@@ -475,44 +495,47 @@ private:
             s.destination = Destination::ColorTable;
             return;
         case Word::Unicode:
-            if (hasParameter) {
-                const int code = parameter < 0 ? parameter + 65536 : parameter;
-                if (code > 0 && code <= 0xFFFF)
+            if (parameter) {
+                const int code = value < 0 ? value + 65536 : value;
+                if (code > 0 && code <= 0xFFFF) {
                     addChar(static_cast<char16_t>(code));
+                }
             }
-            m_fallbackLeft = s.unicodeSkip;
+            fallbackLeft_ = s.unicodeSkip;
             return;
         case Word::UnicodeSkip:
-            s.unicodeSkip = std::max(0, parameter);
+            s.unicodeSkip = std::max(0, value);
             return;
         case Word::DefaultFont:
-            m_defaultFont = parameter;
+            defaultFont_ = value;
             return;
         default:
             break;
         }
 
-        if (name.starts_with("clbrdr") || name.starts_with("trbrdr") || name.starts_with("brdr"))
+        if (name.starts_with("clbrdr") || name.starts_with("trbrdr") || name.starts_with("brdr")) {
             noteBorderWord(name);
+        }
 
         if (s.destination == Destination::FontTable) {
             if (info.word == Word::Font) {
                 commitFont();
-                m_fontNumber = parameter;
+                fontNumber_ = value;
             }
             return;
         }
         if (s.destination == Destination::ColorTable) {
-            const int component = std::clamp(parameter, 0, 255);
-            if (info.word == Word::Red)
-                m_red = component;
-            else if (info.word == Word::Green)
-                m_green = component;
-            else if (info.word == Word::Blue)
-                m_blue = component;
-            else
+            const int component = std::clamp(value, 0, 255);
+            if (info.word == Word::Red) {
+                red_ = component;
+            } else if (info.word == Word::Green) {
+                green_ = component;
+            } else if (info.word == Word::Blue) {
+                blue_ = component;
+            } else {
                 return;
-            m_colorGiven = true;
+            }
+            colorGiven_ = true;
             return;
         }
 
@@ -548,16 +571,17 @@ private:
             s.chars = CharProps{};
             break;
         case Word::FontSize:
-            if (!hasParameter)
-                s.chars.halfPoints = kDefaultHalfPoints;
-            else if (parameter > 0)
-                s.chars.halfPoints = std::min(parameter, kMaxHalfPoints);
+            if (!parameter) {
+                s.chars.halfPoints = DefaultHalfPoints;
+            } else if (value > 0) {
+                s.chars.halfPoints = std::min(value, MaxHalfPoints);
+            }
             break;
         case Word::Color:
-            s.chars.color = std::max(0, parameter);
+            s.chars.color = std::max(0, value);
             break;
         case Word::Font:
-            s.chars.font = parameter;
+            s.chars.font = value;
             break;
         case Word::AlignLeft:
             s.alignment = Qt::AlignLeft;
@@ -576,26 +600,26 @@ private:
             s.inTable = false;
             break;
         case Word::RowDefinition:
-            m_rowDefinition = RowDefinition{};
-            m_visibleBorderSides = 0;
-            m_awaitingBorderStyle = false;
+            rowDefinition_ = RowDefinition{};
+            visibleBorderSides_ = 0;
+            awaitingBorderStyle_ = false;
             break;
         case Word::RowLeft:
-            m_rowDefinition.left = std::clamp(parameter, -kMaxTwips, kMaxTwips);
+            rowDefinition_.left = std::clamp(value, -MaxTwips, MaxTwips);
             break;
         case Word::RowAlignLeft:
-            m_rowDefinition.alignment = Qt::AlignLeft;
+            rowDefinition_.alignment = Qt::AlignLeft;
             break;
         case Word::RowAlignCenter:
-            m_rowDefinition.alignment = Qt::AlignHCenter;
+            rowDefinition_.alignment = Qt::AlignHCenter;
             break;
         case Word::RowAlignRight:
-            m_rowDefinition.alignment = Qt::AlignRight;
+            rowDefinition_.alignment = Qt::AlignRight;
             break;
         case Word::CellRight:
-            if (m_rowDefinition.cellRight.size() < kMaxColumns)
-                m_rowDefinition.cellRight.append(
-                    std::clamp(parameter, -kMaxTwips, static_cast<int>(kMaxColumns) * kMaxTwips));
+            if (rowDefinition_.cellRight.size() < MaxColumns) {
+                rowDefinition_.cellRight.append(std::clamp(value, -MaxTwips, static_cast<int>(MaxColumns) * MaxTwips));
+            }
             break;
         case Word::InTable:
             s.inTable = true;
@@ -617,72 +641,80 @@ private:
     void noteBorderWord(std::string_view name)
     {
         if (!name.starts_with("brdr")) {
-            if (m_awaitingBorderStyle)
-                ++m_visibleBorderSides; // the side before had no style of its own
-            m_awaitingBorderStyle = true;
-            m_rowDefinition.borders = true;
+            if (awaitingBorderStyle_) {
+                ++visibleBorderSides_; // the side before had no style of its own
+            }
+            awaitingBorderStyle_ = true;
+            rowDefinition_.borders = true;
             return;
         }
-        if (!m_awaitingBorderStyle || name == "brdrw" || name == "brdrcf" || name == "brdrsp")
+        if (!awaitingBorderStyle_ || name == "brdrw" || name == "brdrcf" || name == "brdrsp") {
             return;
-        m_awaitingBorderStyle = false;
-        if (name == "brdrnone" || name == "brdrnil")
-            m_rowDefinition.borders = m_visibleBorderSides > 0;
-        else
-            ++m_visibleBorderSides;
+        }
+        awaitingBorderStyle_ = false;
+        if (name == "brdrnone" || name == "brdrnil") {
+            rowDefinition_.borders = visibleBorderSides_ > 0;
+        } else {
+            ++visibleBorderSides_;
+        }
     }
 
     void addChar(char16_t c)
     {
         // Control characters and the code points QTextDocument reserves for its own structure would turn into
         // stray paragraphs or frames; a tab is the only one with a meaning here.
-        if ((c < 0x20 && c != u'\t') || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC)
+        if ((c < 0x20 && c != u'\t') || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC) {
             return;
+        }
         GroupState& s = state();
         switch (s.destination) {
         case Destination::Skip:
             return;
         case Destination::FontTable:
-            if (c == u';')
+            if (c == u';') {
                 commitFont();
-            else
-                m_fontName.append(QChar(c));
+            } else {
+                fontName_.append(QChar(c));
+            }
             return;
         case Destination::ColorTable:
-            if (c == u';')
+            if (c == u';') {
                 commitColor();
+            }
             return;
         case Destination::Text:
             break;
         }
-        if (m_paragraph.runs.isEmpty() || !(m_paragraph.runs.back().props == s.chars))
-            m_paragraph.runs.append(Run{s.chars, {}});
-        m_paragraph.runs.back().text.append(QChar(c));
+        if (paragraph_.runs.isEmpty() || !(paragraph_.runs.back().props == s.chars)) {
+            paragraph_.runs.append(Run{s.chars, {}});
+        }
+        paragraph_.runs.back().text.append(QChar(c));
         // Remembered for a document whose last paragraph has no \par.
-        m_paragraph.alignment = s.alignment;
-        m_paragraph.inTable = s.inTable;
-        m_paragraph.mark = s.chars;
+        paragraph_.alignment = s.alignment;
+        paragraph_.inTable = s.inTable;
+        paragraph_.mark = s.chars;
     }
 
     void commitFont()
     {
-        const QString name = m_fontName.trimmed();
-        if (!name.isEmpty())
-            m_fonts.insert(m_fontNumber, name);
-        m_fontName.clear();
+        const QString name = fontName_.trimmed();
+        if (!name.isEmpty()) {
+            fonts_.insert(fontNumber_, name);
+        }
+        fontName_.clear();
     }
 
     void commitColor()
     {
-        m_colors.append(m_colorGiven ? QColor(m_red, m_green, m_blue) : QColor());
-        m_red = m_green = m_blue = 0;
-        m_colorGiven = false;
+        colors_.append(colorGiven_ ? QColor(red_, green_, blue_) : QColor());
+        red_ = green_ = blue_ = 0;
+        colorGiven_ = false;
     }
 
     // Paragraph properties are those in force at the paragraph mark, as RTF defines them.
     Paragraph takeParagraph()
     {
-        Paragraph paragraph = std::exchange(m_paragraph, Paragraph{});
+        Paragraph paragraph = std::exchange(paragraph_, Paragraph{});
         paragraph.alignment = state().alignment;
         paragraph.inTable = state().inTable;
         paragraph.mark = state().chars;
@@ -693,7 +725,7 @@ private:
     {
         Paragraph paragraph = takeParagraph();
         if (paragraph.inTable) {
-            m_cell.append(std::move(paragraph));
+            cell_.append(std::move(paragraph));
             return;
         }
         writeBodyParagraph(paragraph);
@@ -703,183 +735,205 @@ private:
     {
         Paragraph paragraph = takeParagraph();
         // A cell's text normally ends at \cell; an extra \par before it is not an extra empty line.
-        if (!paragraph.runs.isEmpty() || m_cell.isEmpty())
-            m_cell.append(std::move(paragraph));
+        if (!paragraph.runs.isEmpty() || cell_.isEmpty()) {
+            cell_.append(std::move(paragraph));
+        }
         closeCell();
     }
 
     void closeCell()
     {
-        if (m_cell.isEmpty())
-            m_cell.append(Paragraph{});
-        if (m_rowCells.size() < kMaxColumns)
-            m_rowCells.append(std::move(m_cell));
-        else
-            m_rowCells.back().append(m_cell);
-        m_cell.clear();
+        if (cell_.isEmpty()) {
+            cell_.append(Paragraph{});
+        }
+        if (rowCells_.size() < MaxColumns) {
+            rowCells_.append(std::move(cell_));
+        } else {
+            rowCells_.back().append(cell_);
+        }
+        cell_.clear();
     }
 
     void endRow()
     {
-        if (!m_paragraph.runs.isEmpty())
+        if (!paragraph_.runs.isEmpty()) {
             endCell();
-        else if (!m_cell.isEmpty())
+        } else if (!cell_.isEmpty()) {
             closeCell();
+        }
         writeRow();
     }
 
     void finish()
     {
-        if (!m_paragraph.runs.isEmpty()) {
-            Paragraph paragraph = std::exchange(m_paragraph, Paragraph{});
-            if (paragraph.inTable)
-                m_cell.append(std::move(paragraph));
-            else
+        if (!paragraph_.runs.isEmpty()) {
+            Paragraph paragraph = std::exchange(paragraph_, Paragraph{});
+            if (paragraph.inTable) {
+                cell_.append(std::move(paragraph));
+            } else {
                 writeBodyParagraph(paragraph);
+            }
         }
-        if (!m_cell.isEmpty())
+        if (!cell_.isEmpty()) {
             closeCell();
+        }
         writeRow();
     }
 
     QTextCharFormat charFormat(const CharProps& props) const
     {
         QTextCharFormat format;
-        if (props.bold)
+        if (props.bold) {
             format.setFontWeight(QFont::Bold);
-        if (props.italic)
+        }
+        if (props.italic) {
             format.setFontItalic(true);
-        if (props.underline)
+        }
+        if (props.underline) {
             format.setFontUnderline(true);
-        if (props.strike)
+        }
+        if (props.strike) {
             format.setFontStrikeOut(true);
-        if (props.halfPoints > 0)
+        }
+        if (props.halfPoints > 0) {
             format.setFontPointSize(props.halfPoints / 2.0);
-        const auto font = m_fonts.constFind(props.font >= 0 ? props.font : m_defaultFont);
-        if (font != m_fonts.cend())
+        }
+        const auto font = fonts_.constFind(props.font >= 0 ? props.font : defaultFont_);
+        if (font != fonts_.cend()) {
             format.setFontFamilies({*font});
-        if (props.color >= 0 && props.color < m_colors.size() && m_colors[props.color].isValid())
-            format.setForeground(m_colors[props.color]);
+        }
+        if (props.color >= 0 && props.color < colors_.size() && colors_[props.color].isValid()) {
+            format.setForeground(colors_[props.color]);
+        }
         return format;
     }
 
     static QTextBlockFormat blockFormat(const Paragraph& paragraph)
     {
         QTextBlockFormat format;
-        if (paragraph.alignment)
+        if (paragraph.alignment) {
             format.setAlignment(paragraph.alignment);
+        }
         return format;
     }
 
     // Writes the paragraph at the cursor: into the current block when it is still unused, otherwise a new one.
-    void writeParagraph(QTextCursor& cursor, const Paragraph& paragraph, bool blockUnused) const
+    void writeParagraph(QTextCursor& cursor, const Paragraph& paragraph, Block block) const
     {
-        if (blockUnused) {
+        if (block == Block::Unused) {
             cursor.setBlockFormat(blockFormat(paragraph));
             cursor.setBlockCharFormat(charFormat(paragraph.mark));
         } else {
             cursor.insertBlock(blockFormat(paragraph), charFormat(paragraph.mark));
         }
-        for (const Run& run : paragraph.runs)
+        for (const Run& run : paragraph.runs) {
             cursor.insertText(run.text, charFormat(run.props));
+        }
     }
 
     void writeBodyParagraph(const Paragraph& paragraph)
     {
         // A row left open by a damaged file still shows, and body text ends the table.
-        if (!m_cell.isEmpty())
+        if (!cell_.isEmpty()) {
             closeCell();
+        }
         writeRow();
-        m_table = nullptr;
-        writeParagraph(m_cursor, paragraph, m_blockUnused);
-        m_blockUnused = false;
+        table_ = nullptr;
+        writeParagraph(cursor_, paragraph, cursorBlock_);
+        cursorBlock_ = Block::Used;
     }
 
     QTextLength columnWidth(qsizetype column) const
     {
-        const QList<int>& rights = m_rowDefinition.cellRight;
-        if (column >= rights.size())
+        const QList<int>& rights = rowDefinition_.cellRight;
+        if (column >= rights.size()) {
             return QTextLength(QTextLength::VariableLength, 0);
-        const int left = column == 0 ? m_rowDefinition.left : rights[column - 1];
-        const int twips = std::min(rights[column] - left, kMaxTwips);
-        if (twips <= 0)
+        }
+        const int left = column == 0 ? rowDefinition_.left : rights[column - 1];
+        const int twips = std::min(rights[column] - left, MaxTwips);
+        if (twips <= 0) {
             return QTextLength(QTextLength::VariableLength, 0);
-        return QTextLength(QTextLength::FixedLength, twips * m_dpi / kTwipsPerInch);
+        }
+        return QTextLength(QTextLength::FixedLength, twips * dpi_ / TwipsPerInch);
     }
 
     // Consecutive rows make one table; a row with more cells than the table so far widens it.
     void writeRow()
     {
-        if (m_rowCells.isEmpty())
+        if (rowCells_.isEmpty()) {
             return;
-        const int columns = static_cast<int>(std::max(m_rowCells.size(), m_rowDefinition.cellRight.size()));
-        if (!m_table) {
+        }
+        const int columns = static_cast<int>(std::max(rowCells_.size(), rowDefinition_.cellRight.size()));
+        if (!table_) {
             QTextTableFormat format;
             QList<QTextLength> widths;
-            for (int column = 0; column < columns; ++column)
+            for (int column = 0; column < columns; ++column) {
                 widths.append(columnWidth(column));
+            }
             format.setColumnWidthConstraints(widths);
-            format.setAlignment(m_rowDefinition.alignment);
-            format.setBorder(m_rowDefinition.borders ? 1 : 0);
+            format.setAlignment(rowDefinition_.alignment);
+            format.setBorder(rowDefinition_.borders ? 1 : 0);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
             format.setBorderCollapse(true);
             format.setCellSpacing(0);
             format.setCellPadding(2);
-            m_table = m_cursor.insertTable(1, columns, format);
+            table_ = cursor_.insertTable(1, columns, format);
         } else {
-            m_table->appendRows(1);
-            if (m_table->columns() < columns) {
-                QTextTableFormat format = m_table->format();
+            table_->appendRows(1);
+            if (table_->columns() < columns) {
+                QTextTableFormat format = table_->format();
                 QList<QTextLength> widths = format.columnWidthConstraints();
-                for (int column = static_cast<int>(widths.size()); column < columns; ++column)
+                for (int column = static_cast<int>(widths.size()); column < columns; ++column) {
                     widths.append(columnWidth(column));
-                m_table->appendColumns(columns - m_table->columns());
+                }
+                table_->appendColumns(columns - table_->columns());
                 format.setColumnWidthConstraints(widths);
-                m_table->setFormat(format);
+                table_->setFormat(format);
             }
         }
-        const int row = m_table->rows() - 1;
-        for (qsizetype column = 0; column < m_rowCells.size(); ++column) {
-            QTextCursor cursor = m_table->cellAt(row, static_cast<int>(column)).firstCursorPosition();
-            const Cell& cell = m_rowCells[column];
-            for (qsizetype i = 0; i < cell.size(); ++i)
-                writeParagraph(cursor, cell[i], i == 0);
+        const int row = table_->rows() - 1;
+        for (qsizetype column = 0; column < rowCells_.size(); ++column) {
+            QTextCursor cursor = table_->cellAt(row, static_cast<int>(column)).firstCursorPosition();
+            const Cell& cell = rowCells_[column];
+            for (qsizetype i = 0; i < cell.size(); ++i) {
+                writeParagraph(cursor, cell[i], i == 0 ? Block::Unused : Block::Used);
+            }
         }
-        m_rowCells.clear();
-        m_cursor.movePosition(QTextCursor::End);
-        m_blockUnused = true;
+        rowCells_.clear();
+        cursor_.movePosition(QTextCursor::End);
+        cursorBlock_ = Block::Unused;
     }
 
-    const QByteArray& m_rtf;
-    qsizetype m_pos = 0;
-    QTextCursor m_cursor;
-    const qreal m_dpi;
+    const QByteArray& rtf_;
+    qsizetype pos_ = 0;
+    QTextCursor cursor_;
+    const qreal dpi_;
 
-    QList<GroupState> m_stack;
-    int m_overflow = 0; // groups opened beyond kMaxDepth and not yet closed
-    int m_fallbackLeft = 0;
-    bool m_done = false;
+    QList<GroupState> stack_;
+    int overflow_ = 0; // groups opened beyond MaxDepth and not yet closed
+    int fallbackLeft_ = 0;
+    bool done_ = false;
 
-    QHash<int, QString> m_fonts;
-    int m_defaultFont = -1;
-    int m_fontNumber = -1;
-    QString m_fontName;
+    QHash<int, QString> fonts_;
+    int defaultFont_ = -1;
+    int fontNumber_ = -1;
+    QString fontName_;
 
-    QList<QColor> m_colors;
-    int m_red = 0;
-    int m_green = 0;
-    int m_blue = 0;
-    bool m_colorGiven = false;
+    QList<QColor> colors_;
+    int red_ = 0;
+    int green_ = 0;
+    int blue_ = 0;
+    bool colorGiven_ = false;
 
-    Paragraph m_paragraph;
-    bool m_blockUnused = true; // the cursor's block holds nothing yet, so the next paragraph can take it
+    Paragraph paragraph_;
+    Block cursorBlock_ = Block::Unused;
 
-    RowDefinition m_rowDefinition;
-    bool m_awaitingBorderStyle = false;
-    int m_visibleBorderSides = 0; ///< sides of the row definition given a visible style
-    Cell m_cell;
-    QList<Cell> m_rowCells;
-    QTextTable* m_table = nullptr; // the table that the next row joins, until body text intervenes
+    RowDefinition rowDefinition_;
+    bool awaitingBorderStyle_ = false;
+    int visibleBorderSides_ = 0; ///< sides of the row definition given a visible style
+    Cell cell_;
+    QList<Cell> rowCells_;
+    QTextTable* table_ = nullptr; // the table that the next row joins, until body text intervenes
 };
 
 } // namespace
@@ -897,8 +951,9 @@ void loadRtf(QTextDocument& document, const QByteArray& rtf)
 bool loadRtfFile(QTextDocument& document, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return false;
+    }
     loadRtf(document, file.readAll());
     return true;
 }

@@ -1,24 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Cp1252.h"
 
-#include <array>
 #include <unordered_map>
 
 namespace pursekin {
 
 namespace {
-
-// Code points of bytes 0x80..0x9F; the five undefined bytes keep their C1 control character.
-constexpr std::array<char32_t, 32> High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char32_t toCodePoint(unsigned char b)
-{
-    return (b >= 0x80 && b < 0xA0) ? High[b - 0x80] : char32_t(b);
-}
 
 void appendUtf8(std::string& out, char32_t cp)
 {
@@ -85,7 +72,7 @@ int toByte(char32_t cp)
     static const std::unordered_map<char32_t, int> reverse = [] {
         std::unordered_map<char32_t, int> m;
         for (int b = 0; b < 32; ++b) {
-            m.emplace(High[static_cast<std::size_t>(b)], 0x80 + b);
+            m.emplace(cp1252::High[static_cast<std::size_t>(b)], 0x80 + b);
         }
         return m;
     }();
@@ -108,7 +95,7 @@ std::string cp1252ToUtf8(std::string_view bytes)
         }
         out.append(bytes.data() + i, run - i);
         if (run < bytes.size()) {
-            appendUtf8(out, toCodePoint(static_cast<unsigned char>(bytes[run])));
+            appendUtf8(out, cp1252CodePoint(static_cast<unsigned char>(bytes[run])));
             ++run;
         }
         i = run;

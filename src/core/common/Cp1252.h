@@ -1,11 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace pursekin {
+
+namespace cp1252 {
+
+// Code points of bytes 0x80..0x9F; the five undefined bytes keep their C1 control character.
+inline constexpr std::array<char32_t, 32> High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace cp1252
+
+/// The character that a Windows-1252 byte stands for, as cp1252ToUtf8 reads it; every one lies in the Basic
+/// Multilingual Plane. Inline, since whole files go through it a byte at a time.
+constexpr char32_t cp1252CodePoint(unsigned char byte)
+{
+    return (byte >= 0x80 && byte < 0xA0) ? cp1252::High[byte - 0x80] : char32_t(byte);
+}
 
 /// Files are Windows-1252; text in memory is UTF-8. The five bytes that Windows-1252 leaves undefined
 /// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control characters of the same number, as Windows does, so any

@@ -1,22 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Paths.h"
 
-#include <algorithm>
-#include <cctype>
+#include "Text.h"
+
 #include <string>
 
 namespace pursekin {
-
-namespace {
-
-std::string lower(std::string_view s)
-{
-    std::string r(s);
-    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return r;
-}
-
-} // namespace
 
 std::filesystem::path programPath(const std::filesystem::path& programDir, std::string_view fixedPathText)
 {
@@ -29,14 +18,13 @@ std::filesystem::path programPath(const std::filesystem::path& programDir, std::
         }
         const std::string_view piece = fixedPathText.substr(start, end - start);
         if (!piece.empty()) {
-            const std::string key = lower(piece);
-            if (key == "datafiles") {
+            if (equalNoCase(piece, "datafiles")) {
                 result /= "DataFiles";
-            } else if (key == "text") {
+            } else if (equalNoCase(piece, "text")) {
                 result /= "Text";
-            } else if (key == "html") {
+            } else if (equalNoCase(piece, "html")) {
                 result /= "html";
-            } else if (key == "report.dat") {
+            } else if (equalNoCase(piece, "report.dat")) {
                 result /= "report.dat";
             } else {
                 result /= std::string(piece);

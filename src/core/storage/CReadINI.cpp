@@ -2,6 +2,7 @@
 #include "CReadINI.h"
 
 #include "common/Cp1252.h"
+#include "common/Text.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,26 +14,6 @@ namespace {
 
 // What the profile functions hand back at most: a 255-character buffer with its terminating NUL.
 constexpr std::size_t MaxValueLength = 254;
-
-constexpr std::string_view Blanks = " \t";
-
-std::string_view trim(std::string_view s)
-{
-    const std::size_t first = s.find_first_not_of(Blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(Blanks) - first + 1);
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lx = x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x;
-               const auto ly = y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y;
-               return lx == ly;
-           });
-}
 
 /// The lines of the file without their line ends, in Windows-1252 as on disk. CR LF, a bare LF and a bare CR each
 /// end a line, as they do for the profile functions.
@@ -64,7 +45,7 @@ std::string_view unquote(std::string_view value)
 /// The section name when the line is a section header ("[Variables]"), else nothing.
 std::optional<std::string_view> sectionName(std::string_view line)
 {
-    line = trim(line);
+    line = trimBlanks(line, Blanks::SpacesAndTabs);
     if (line.empty() || line.front() != '[') {
         return std::nullopt;
     }
@@ -72,7 +53,7 @@ std::optional<std::string_view> sectionName(std::string_view line)
     if (close == std::string_view::npos) {
         return std::nullopt;
     }
-    return trim(line.substr(1, close - 1));
+    return trimBlanks(line.substr(1, close - 1), Blanks::SpacesAndTabs);
 }
 
 /// The key name when the line is a KEY=value line, else nothing.
@@ -82,7 +63,7 @@ std::optional<std::string_view> keyName(std::string_view line)
     if (eq == std::string_view::npos) {
         return std::nullopt;
     }
-    return trim(line.substr(0, eq));
+    return trimBlanks(line.substr(0, eq), Blanks::SpacesAndTabs);
 }
 
 /// Where a section and a key sit among the lines of a file.
@@ -99,7 +80,7 @@ Location locate(const std::vector<std::string_view>& lines, std::string_view sec
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto name = sectionName(lines[i]);
         if (!where.section) {
-            if (name && equalsIgnoreCase(*name, section)) {
+            if (name && equalNoCase(*name, section)) {
                 where.section = i;
                 where.sectionEnd = i + 1;
             }
@@ -108,11 +89,11 @@ Location locate(const std::vector<std::string_view>& lines, std::string_view sec
         if (name) {
             break; // the next section begins
         }
-        if (!trim(lines[i]).empty()) {
+        if (!trimBlanks(lines[i], Blanks::SpacesAndTabs).empty()) {
             where.sectionEnd = i + 1; // blank lines before the next section stay after an added key
         }
         const auto k = keyName(lines[i]);
-        if (!where.key && k && equalsIgnoreCase(*k, key)) {
+        if (!where.key && k && equalNoCase(*k, key)) {
             where.key = i;
         }
     }
@@ -135,10 +116,10 @@ std::string CReadINI::ReadINISettings()
         const Location where = locate(lines, *section, *key);
         if (where.key) {
             const std::string_view line = lines[*where.key];
-            std::string_view raw = unquote(trim(line.substr(line.find('=') + 1)));
+            std::string_view raw = unquote(trimBlanks(line.substr(line.find('=') + 1), Blanks::SpacesAndTabs));
             raw = raw.substr(0, std::min(raw.size(), MaxValueLength));
             raw = raw.substr(0, raw.find('\0'));
-            value = cp1252ToUtf8(trim(raw));
+            value = cp1252ToUtf8(trimBlanks(raw, Blanks::SpacesAndTabs));
         }
     }
     if (value.empty()) {

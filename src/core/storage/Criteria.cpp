@@ -1,25 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "storage/Criteria.h"
 
+#include "common/Text.h"
 #include "storage/RecordSet.h"
-
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace pursekin {
 
 namespace {
 
-constexpr char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 bool isNameStart(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -68,7 +56,7 @@ private:
     bool atEnd() const { return pos_ >= text_.size(); }
     void skipBlanks()
     {
-        while (!atEnd() && isBlank(text_[pos_])) {
+        while (!atEnd() && isBlank(text_[pos_], Blanks::Whitespace)) {
             ++pos_;
         }
     }
@@ -232,7 +220,7 @@ private:
             return;
         }
         const std::size_t start = pos_;
-        while (!atEnd() && !isBlank(text_[pos_]) && text_[pos_] != '(' && text_[pos_] != ')') {
+        while (!atEnd() && !isBlank(text_[pos_], Blanks::Whitespace) && text_[pos_] != '(' && text_[pos_] != ')') {
             ++pos_;
         }
         if (pos_ == start) {
@@ -242,17 +230,6 @@ private:
         clause.literal = std::string(text_.substr(start, pos_ - start));
     }
 };
-
-std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && isBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 } // namespace
 
@@ -264,7 +241,7 @@ ParsedCriteria parseCriteria(std::string_view text)
 std::vector<SortKey> parseSortKeys(std::string_view text)
 {
     std::vector<SortKey> keys;
-    if (trimBlanks(text).empty()) {
+    if (trimBlanks(text, Blanks::Whitespace).empty()) {
         return keys;
     }
     const auto bad = [&](const std::string& why) {
@@ -274,7 +251,8 @@ std::vector<SortKey> parseSortKeys(std::string_view text)
     for (;;) {
         const std::size_t comma = text.find(',', start);
         const std::string_view piece =
-            trimBlanks(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+            trimBlanks(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start),
+                       Blanks::Whitespace);
         if (piece.empty()) {
             throw bad("a field name is missing");
         }
@@ -286,7 +264,7 @@ std::vector<SortKey> parseSortKeys(std::string_view text)
             ++n;
         }
         SortKey key{std::string(piece.substr(0, n)), false};
-        const std::string_view rest = trimBlanks(piece.substr(n));
+        const std::string_view rest = trimBlanks(piece.substr(n), Blanks::Whitespace);
         if (equalNoCase(rest, "desc")) {
             key.descending = true;
         } else if (!rest.empty() && !equalNoCase(rest, "asc")) {
@@ -298,52 +276,6 @@ std::vector<SortKey> parseSortKeys(std::string_view text)
         }
         start = comma + 1;
     }
-}
-
-namespace {
-
-// Bytes that are equal are equal without regard to case too, so a common prefix is skipped eight bytes at a time;
-// sorting descriptions that share their first words spends most of its time there.
-std::size_t commonPrefix(std::string_view a, std::string_view b, std::size_t n)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t wa, wb;
-        std::memcpy(&wa, a.data() + i, 8);
-        std::memcpy(&wb, b.data() + i, 8);
-        if (wa != wb) {
-            break;
-        }
-    }
-    return i;
-}
-
-} // namespace
-
-int compareNoCase(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = commonPrefix(a, b, n); i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(lowerAscii(a[i]));
-        const auto cb = static_cast<unsigned char>(lowerAscii(b[i]));
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = commonPrefix(a, b, a.size()); i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace pursekin

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/Text.h" // field names, keywords and text values compare as its compareNoCase and equalNoCase do
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -69,9 +71,5 @@ struct SortKey
 
 /// Reads "TrxDate desc, TrxDesc, TrxAmt"; a blank text gives no keys. Throws CriteriaError for anything else.
 std::vector<SortKey> parseSortKeys(std::string_view text);
-
-/// ASCII letters compare without regard to case; other bytes by value.
-int compareNoCase(std::string_view a, std::string_view b);
-bool equalNoCase(std::string_view a, std::string_view b);
 
 } // namespace pursekin

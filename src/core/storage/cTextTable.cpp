@@ -2,6 +2,7 @@
 #include "cTextTable.h"
 
 #include "common/Cp1252.h"
+#include "common/Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,19 +17,9 @@ constexpr std::string_view HiddenModified = "Modified";
 constexpr std::string_view HiddenNew = "New";
 constexpr std::string_view HiddenRowNumber = "RowNumber";
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lx = static_cast<unsigned char>(x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x);
-               const auto ly = static_cast<unsigned char>(y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
-               return lx == ly;
-           });
-}
-
 bool isHiddenField(std::string_view name)
 {
-    return equalsIgnoreCase(name, HiddenModified) || equalsIgnoreCase(name, HiddenNew) ||
-           equalsIgnoreCase(name, HiddenRowNumber);
+    return equalNoCase(name, HiddenModified) || equalNoCase(name, HiddenNew) || equalNoCase(name, HiddenRowNumber);
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_view suffix)
@@ -133,12 +124,7 @@ void splitPieces(std::string_view line, std::vector<std::string_view>& pieces)
 
 std::optional<int> wholeNumber(std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
+    text = trimBlanks(text, Blanks::Spaces);
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
@@ -400,7 +386,7 @@ bool cTextTable::loadRecords(RecordSet& target)
         // could never be saved again. Such a line is damaged like any other.
         const bool carriageReturn = line.find('\r') != std::string_view::npos;
         for (std::size_t i = 0; i < declared; ++i) {
-            if (needsValue[i] && pieces[i].find_first_not_of(" \t") == std::string_view::npos) {
+            if (needsValue[i] && trimBlanks(pieces[i], Blanks::SpacesAndTabs).empty()) {
                 return fail(where() + "the field \"" + target.Field(static_cast<int>(i)).name + "\" is empty.");
             }
             if (carriageReturn && pieces[i].find('\r') != std::string_view::npos) {
