@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 
 namespace pursekin {
@@ -74,6 +75,11 @@ struct Operation
     const char* name;
     std::function<Outcome(AppContext&)> run;
 };
+
+void PrintTo(const Operation& operation, std::ostream* out)
+{
+    *out << operation.name;
+}
 
 Outcome expenseSaved(cExpense& e)
 {
