@@ -6,6 +6,7 @@
 #include "budget/cCategory.h"
 #include "common/Cp1252.h"
 #include "reports/ReportCommands.h"
+#include "screens/TransactionChecks.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
 
@@ -56,11 +57,6 @@ QPixmap printerPicture(int size)
     p.setBrush(QColor(60, 180, 75));
     p.drawEllipse(QPointF(12.5 * u, 7.8 * u), 0.7 * u, 0.7 * u);
     return picture;
-}
-
-std::optional<Money> amountOf(const QString& text)
-{
-    return Money::parse(us(text.trimmed()));
 }
 
 QLineEdit* numberBox(QWidget* parent, const QString& name, const QString& accessibleName, bool enabled)

@@ -4,6 +4,7 @@
 #include "budget/AppContext.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
+#include "screens/TransactionChecks.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
 #include "widgets/RtfReader.h"
@@ -29,16 +30,6 @@ const char* const FallbackText =
     "screen.";
 
 constexpr int RowHeight = 255; // twips between two rows of check boxes
-
-void place(QWidget* widget, double left, double top, double width, double height)
-{
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
-std::optional<Money> amountOf(const QString& text)
-{
-    return Money::parse(us(text.trimmed()));
-}
 
 } // namespace
 
@@ -80,12 +71,12 @@ fGenericCat::fGenericCat(Main& main, QWidget* parent)
     RTB->setAccessibleName("About setting up a budget");
     RTB->setReadOnly(true);
     RTB->setFrameShape(QFrame::NoFrame);
-    place(RTB, 120, 120, 5655, 2295);
+    placeAtTwips(RTB, 120, 120, 5655, 2295);
     Label1->setObjectName("Label1");
     label2->setObjectName("label2");
     label2->setAlignment(Qt::AlignCenter);
-    place(Label1, 720, 2520, 2775, 240);
-    place(label2, 3720, 2520, 1215, 240);
+    placeAtTwips(Label1, 720, 2520, 2775, 240);
+    placeAtTwips(label2, 3720, 2520, 1215, 240);
     Line1->setObjectName("Line1");
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Plain);
@@ -130,7 +121,7 @@ fGenericCat::fGenericCat(Main& main, QWidget* parent)
         boxPalette.setColor(QPalette::Button, mainColor);
         boxPalette.setColor(QPalette::ButtonText, fontColor);
         box->setPalette(boxPalette);
-        place(box, 720, top, 2775, RowHeight);
+        placeAtTwips(box, 720, top, 2775, RowHeight);
         auto* amount = new QLineEdit(this);
         amount->setObjectName("Amount");
         amount->setProperty("Index", static_cast<int>(i));
@@ -138,7 +129,7 @@ fGenericCat::fGenericCat(Main& main, QWidget* parent)
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         amount->setFont(font);
         amount->setEnabled(false);
-        place(amount, 3720, top, 1215, 285);
+        placeAtTwips(amount, 3720, top, 1215, 285);
         amount->installEventFilter(this);
         connect(box, &QCheckBox::toggled, this, [this, i](bool ticked) { categoryToggled(i, ticked); });
         CatDesc.push_back(box);

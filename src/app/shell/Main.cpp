@@ -57,11 +57,6 @@ QColor buttonFace()
     return QApplication::palette().color(QPalette::Button);
 }
 
-void place(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 QMdiSubWindow* subWindowOf(QWidget* screen)
 {
     return screen ? qobject_cast<QMdiSubWindow*>(screen->parentWidget()) : nullptr;
@@ -190,7 +185,7 @@ void Main::buildLeftPanel(QWidget* panel)
     label1_ = new QLabel("Pursekin", panel);
     label1_->setObjectName("Label1");
     label1_->setAlignment(Qt::AlignCenter);
-    place(label1_, PanelLeft, 0, PanelWidth, 495);
+    placeAtTwips(label1_, PanelLeft, 0, PanelWidth, 495);
 
     line_ = new QFrame(panel);
     line_->setObjectName("Line");
@@ -208,7 +203,7 @@ void Main::buildLeftPanel(QWidget* panel)
         auto* label = new QLabel(item.caption, panel);
         label->setObjectName(QStringLiteral("Main_Label_%1").arg(mainLabels_.size()));
         label->setAlignment(Qt::AlignCenter);
-        place(label, PanelLeft, item.top, PanelWidth, item.height);
+        placeAtTwips(label, PanelLeft, item.top, PanelWidth, item.height);
         mainLabels_ << label;
     }
     const Item commands[] = {{"Add Expense", 1080, 495},
@@ -219,7 +214,7 @@ void Main::buildLeftPanel(QWidget* panel)
         const int index = static_cast<int>(mainCommands_.size());
         auto* button = new WrappingButton(item.caption, panel);
         button->setObjectName(QStringLiteral("Main_Command_%1").arg(index));
-        place(button, PanelLeft, item.top, PanelWidth, item.height);
+        placeAtTwips(button, PanelLeft, item.top, PanelWidth, item.height);
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, index] { onMainCommand(index); });
         mainCommands_ << button;
@@ -229,7 +224,7 @@ void Main::buildLeftPanel(QWidget* panel)
     rtbRecent_->setObjectName("rtbRecent");
     rtbRecent_->setAccessibleName("Recent Activity");
     rtbRecent_->setReadOnly(true);
-    place(rtbRecent_, PanelLeft, RecentTop, PanelWidth, 3255);
+    placeAtTwips(rtbRecent_, PanelLeft, RecentTop, PanelWidth, 3255);
     rtbRecent_->installEventFilter(this);
     panel->installEventFilter(this);
 }

@@ -28,6 +28,11 @@ double pixelsToTwips(int pixels)
     return pixels * 1440.0 / logicalDpi();
 }
 
+void placeAtTwips(QWidget* widget, double left, double top, double width, double height)
+{
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
 QColor colorFromBgr(std::uint32_t bgr)
 {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),

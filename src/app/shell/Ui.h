@@ -17,6 +17,8 @@ namespace pursekin {
 /// layout in proportion on high-DPI screens.
 int twipsToPixels(double twips);
 double pixelsToTwips(int pixels);
+/// Sets a widget's geometry from twips.
+void placeAtTwips(QWidget* widget, double left, double top, double width, double height);
 
 /// Colours are kept as 0x00BBGGRR numbers in the settings file.
 QColor colorFromBgr(std::uint32_t bgr);

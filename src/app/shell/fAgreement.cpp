@@ -21,11 +21,6 @@ constexpr const char* FallbackAgreement =
     "liable for any loss arising from its use.\n\n"
     "Choose \"I Agree\" to accept these terms and use the program, or \"I Do Not Agree\" to leave it.";
 
-void place(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 } // namespace
 
 fAgreement::fAgreement(AppContext& app, QWidget* parent)
@@ -42,7 +37,7 @@ fAgreement::fAgreement(AppContext& app, QWidget* parent)
     rtbEULA_->setObjectName("rtbEULA");
     rtbEULA_->setAccessibleName("End user agreement");
     rtbEULA_->setReadOnly(true);
-    place(rtbEULA_, 120, 120, 8655, 4095);
+    placeAtTwips(rtbEULA_, 120, 120, 8655, 4095);
     const QString file = QString::fromStdU16String(app_.path("\\Text\\EULA.rtf").u16string());
     if (!loadRtfFile(*rtbEULA_->document(), file)) {
         rtbEULA_->setPlainText(FallbackAgreement);
@@ -50,9 +45,9 @@ fAgreement::fAgreement(AppContext& app, QWidget* parent)
     rtbEULA_->moveCursor(QTextCursor::Start); // the agreement is read from its beginning
 
     command1_->setObjectName("Command1");
-    place(command1_, 120, 4320, 1215, 375);
+    placeAtTwips(command1_, 120, 4320, 1215, 375);
     command2_->setObjectName("Command2");
-    place(command2_, 1440, 4320, 1215, 375);
+    placeAtTwips(command2_, 1440, 4320, 1215, 375);
     // The buttons grow to show their whole caption in the font in use, keeping their gap.
     const int gap = twipsToPixels(1440 - 120 - 1215);
     command1_->resize(std::max(command1_->width(), command1_->sizeHint().width()), command1_->height());

@@ -27,11 +27,6 @@ struct SizeEntry
 };
 constexpr std::array<SizeEntry, 3> FontSizes{{{"Small", 8}, {"Medium", 10}, {"Large", 12}}};
 
-void place(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 std::uint32_t colorNumber(const QLineEdit* box)
 {
     return static_cast<std::uint32_t>(box->text().toLongLong());
@@ -52,35 +47,35 @@ fOption::fOption(Main& main, QWidget* parent)
 
     lMainColor_->setObjectName("lMainColor");
     lMainColor_->setAlignment(Qt::AlignCenter);
-    place(lMainColor_, 120, 240, 1335, 255);
+    placeAtTwips(lMainColor_, 120, 240, 1335, 255);
     command1_->setObjectName("Command1");
     command1_->setAccessibleName("Select main color");
-    place(command1_, 120, 480, 1335, 495);
+    placeAtTwips(command1_, 120, 480, 1335, 495);
     lFontColor_->setObjectName("lFontColor");
     lFontColor_->setAlignment(Qt::AlignCenter);
-    place(lFontColor_, 1920, 240, 1455, 255);
+    placeAtTwips(lFontColor_, 1920, 240, 1455, 255);
     command3_->setObjectName("Command3");
     command3_->setAccessibleName("Select font color");
-    place(command3_, 1920, 480, 1455, 495);
+    placeAtTwips(command3_, 1920, 480, 1455, 495);
     lfontSize_->setObjectName("lfontSize");
-    place(lfontSize_, 120, 1200, 1455, 375);
+    placeAtTwips(lfontSize_, 120, 1200, 1455, 375);
     lfontSize_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     fntSz_->setObjectName("FntSz");
     fntSz_->setAccessibleName("Font Size");
-    place(fntSz_, 1080, 1200, 2295, 315);
+    placeAtTwips(fntSz_, 1080, 1200, 2295, 315);
     lFontName_->setObjectName("lFontName");
-    place(lFontName_, 120, 1560, 1335, 255);
+    placeAtTwips(lFontName_, 120, 1560, 1335, 255);
     fntName_->setObjectName("FntName");
     fntName_->setAccessibleName("Font Name");
-    place(fntName_, 1080, 1560, 2295, 315);
+    placeAtTwips(fntName_, 1080, 1560, 2295, 315);
     command2_->setObjectName("Command2");
-    place(command2_, 1080, 2040, 1335, 375);
+    placeAtTwips(command2_, 1080, 2040, 1335, 375);
     mainColor_->setObjectName("MainColor");
     mainColor_->setAccessibleName("Main Color");
-    place(mainColor_, 3240, 2160, 2295, 405);
+    placeAtTwips(mainColor_, 3240, 2160, 2295, 405);
     fontColor_->setObjectName("FontColor");
     fontColor_->setAccessibleName("Font Color");
-    place(fontColor_, 3240, 2400, 2295, 405);
+    placeAtTwips(fontColor_, 3240, 2400, 2295, 405);
     // The chosen colours are kept as decimal text, out of sight and out of reach of the keyboard.
     mainColor_->hide();
     fontColor_->hide();
