@@ -415,9 +415,7 @@ bool fImport::addCategoryToBudget(int row)
             budget.setCatID(catId);
             budget.setAmount(Money{});
             if (!budget.Save()) {
-                const std::string why = budget.ErrDesc().empty() ? budget.table().errorText() : budget.ErrDesc();
-                refuse("The budget line was not saved: " +
-                       (why.empty() ? std::string("the budget file could not be written") : why));
+                refuse("The budget line was not saved: " + budget.ErrDesc());
                 return false;
             }
         } catch (const std::exception& e) {
