@@ -192,22 +192,12 @@ void StyleFormTitle(const AppContext& app, QLabel& title, QWidget& shape, QCombo
 
 void FillMonthYearList(AppContext& app, QComboBox& list, std::int16_t month, std::int16_t year)
 {
-    RecordSet::Ptr years = app.gBudget->GetAllYearRecordSet();
-    years->SetSort("Year");
-    for (years->MoveFirst(); !years->Eof(); years->MoveNext()) {
-        list.addItem(QString::number(years->GetInt("Year")) + " Overall");
+    const MonthYearList periods = monthYearEntries(*app.gBudget, month, year);
+    const int first = list.count();
+    for (const std::string& entry : periods.entries) {
+        list.addItem(qs(entry));
     }
-    int selected = -1;
-    RecordSet::Ptr months = app.gBudget->GetAllMonthYearRecordSet();
-    months->SetSort("Year, Month");
-    for (months->MoveFirst(); !months->Eof(); months->MoveNext()) {
-        const auto y = months->GetInt("Year");
-        const auto m = months->GetInt("Month");
-        list.addItem(QString::number(y) + " " + qs(MonthName(static_cast<int>(m))));
-        if (m == month && y == year) {
-            selected = list.count() - 1;
-        }
-    }
+    const int selected = periods.selected < 0 ? -1 : first + periods.selected;
     list.setCurrentIndex(selected);
     if (selected < 0) {
         if (list.isEditable()) {
@@ -242,22 +232,7 @@ void FillUnusedCategoryList(AppContext& app, std::int16_t month, std::int16_t ye
     list.setCurrentIndex(-1);
 }
 
-std::optional<Period> periodFromEntry(const QString& entry)
-{
-    const QStringList words = entry.split(' ', Qt::SkipEmptyParts);
-    if (words.size() < 2) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const short year = words[0].toShort(&ok);
-    if (!ok) {
-        return std::nullopt;
-    }
-    // "Overall" names no month, so it reads as month 0, the whole year.
-    return Period{MonthNumber(us(words[1])), year};
-}
-
-QString periodTitle(const QString& prefix, Period period)
+QString periodTitle(const QString& prefix, MonthYear period)
 {
     return prefix + qs(MonthName(period.month)) + " " + QString::number(period.year);
 }
@@ -555,7 +530,7 @@ void GridScreen::periodChosen(int index)
         selectShownPeriod();
         return;
     }
-    const std::optional<Period> chosen = periodFromEntry(monthYear_->itemText(index));
+    const std::optional<MonthYear> chosen = parseMonthYearEntry(us(monthYear_->itemText(index)));
     if (!chosen) {
         return;
     }
@@ -569,7 +544,7 @@ void GridScreen::periodChosen(int index)
 void GridScreen::selectShownPeriod()
 {
     for (int i = 0; i < monthYear_->count(); ++i) {
-        const std::optional<Period> entry = periodFromEntry(monthYear_->itemText(i));
+        const std::optional<MonthYear> entry = parseMonthYearEntry(us(monthYear_->itemText(i)));
         if (entry && entry->month == period_.month && entry->year == period_.year) {
             monthYear_->setCurrentIndex(i);
             return;

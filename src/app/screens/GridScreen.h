@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/Prompt.h"
+#include "reports/MonthYearList.h"
 #include "storage/RecordSet.h"
 
 #include <QLabel>
@@ -38,13 +39,6 @@ struct ColumnSpec
 /// A screen's columns: entries 0 to N-1 are the data columns in grid order; entry N stays empty and stands for the
 /// last grid column, which carries the delete picture. The index of that column is therefore `size() - 1`.
 using ColumnSpecs = std::vector<ColumnSpec>;
-
-/// A month (1 to 12, or 0 for the whole year) with its year.
-struct Period
-{
-    std::int16_t month = 0;
-    std::int16_t year = 0;
-};
 
 /// A label that reports a click (mouse button released over it): the heading labels and the printable picture.
 class ClickableLabel : public QLabel
@@ -86,10 +80,8 @@ void FillBudgetCategoryList(AppContext& app, std::int16_t month, std::int16_t ye
 /// The categories not budgeted in the period, by description, nothing selected.
 void FillUnusedCategoryList(AppContext& app, std::int16_t month, std::int16_t year, QComboBox& list);
 
-/// The period of a month selector entry: "2004 Overall" is month 0 of 2004, "2004 March" month 3.
-std::optional<Period> periodFromEntry(const QString& entry);
 /// "Budget for March 2004"; "Budget for  2004" for a whole year.
-QString periodTitle(const QString& prefix, Period period);
+QString periodTitle(const QString& prefix, MonthYear period);
 /// The text of the current record's field as its column shows it: "Money" with two decimals, "Date" as
 /// MM/DD/YYYY, anything else as stored.
 QString cellTextOf(const RecordSet& records, const ColumnSpec& column);
@@ -279,7 +271,7 @@ private:
     QLabel* delete_;
     std::vector<ClickableLabel*> labels_;
 
-    Period period_;
+    MonthYear period_;
     ColumnSpecs columns_;
     QString sortOrder_;
     RecordSet::Ptr records_;
