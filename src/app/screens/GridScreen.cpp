@@ -422,6 +422,8 @@ bool GridScreen::closeEdit()
         return false;
     }
     closing_ = true;
+    // A fault in the question or the save must not leave every later edit unable to close.
+    const ScopeExit notClosing([this] { closing_ = false; });
     bool ended = true;
     const int row = editRow_;
     if (row < fg_->rowCount() && editChanged(row)) {
@@ -443,7 +445,6 @@ bool GridScreen::closeEdit()
     } else {
         endEdit();
     }
-    closing_ = false;
     return ended;
 }
 
@@ -459,10 +460,10 @@ void GridScreen::beginEdit(int row)
 {
     const bool wasBusy = busy_;
     busy_ = true;
+    const ScopeExit restore([this, wasBusy] { busy_ = wasBusy; });
     editRow_ = row;
     editId_ = rowId(row);
     layOverlay();
-    busy_ = wasBusy;
 }
 
 void GridScreen::layOverlay()
@@ -472,6 +473,7 @@ void GridScreen::layOverlay()
     }
     const bool wasBusy = busy_;
     busy_ = true;
+    const ScopeExit restore([this, wasBusy] { busy_ = wasBusy; });
     for (const OverlayControl& overlay : overlayControls()) {
         const QRect cell = fg_->visualRect(fg_->model()->index(editRow_, overlay.column));
         const QPoint topLeft = fg_->viewport()->mapTo(this, cell.topLeft());
@@ -492,7 +494,6 @@ void GridScreen::layOverlay()
         overlay.control->show();
         overlay.control->raise();
     }
-    busy_ = wasBusy;
 }
 
 void GridScreen::headingClicked(int j)

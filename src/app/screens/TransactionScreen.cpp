@@ -18,14 +18,12 @@ TransactionScreen::TransactionScreen(Main& main, const QString& titleName, const
 }
 
 QLineEdit* TransactionScreen::textBox(QWidget* parent, const QString& name, const QString& accessibleName,
-                                      bool rightAligned)
+                                      Qt::Alignment alignment)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setAccessibleName(accessibleName);
-    if (rightAligned) {
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    box->setAlignment(alignment | Qt::AlignVCenter);
     return box;
 }
 

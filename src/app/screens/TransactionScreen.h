@@ -28,7 +28,8 @@ protected:
                       QWidget* parent);
 
     /// A text box of the add strip or the overlay.
-    static QLineEdit* textBox(QWidget* parent, const QString& name, const QString& accessibleName, bool rightAligned);
+    static QLineEdit* textBox(QWidget* parent, const QString& name, const QString& accessibleName,
+                              Qt::Alignment alignment);
 
     /// An add-strip field and the grid column it stands under.
     struct StripField

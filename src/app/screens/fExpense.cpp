@@ -44,21 +44,21 @@ fExpense::fExpense(Main& main, QWidget* parent)
     setWindowTitle("Expenses");
 
     QFrame* strip = frame2();
-    NewTrxDate = textBox(strip, "NewTrxDate", "New expense date", true);
+    NewTrxDate = textBox(strip, "NewTrxDate", "New expense date", Qt::AlignRight);
     NewTrxDate->setToolTip("Enter date of the expense");
     NewCatDesc = dropDownList(strip, "NewCatDesc", "New expense category");
     NewCatDesc->setToolTip("Select the budget category that the expense falls under");
-    NewTrxDesc = textBox(strip, "NewTrxDesc", "New expense description", false);
+    NewTrxDesc = textBox(strip, "NewTrxDesc", "New expense description", Qt::AlignLeft);
     NewTrxDesc->setToolTip("Enter a description of the expense");
-    NewTrxAmt = textBox(strip, "NewTrxAmt", "New expense amount", true);
+    NewTrxAmt = textBox(strip, "NewTrxAmt", "New expense amount", Qt::AlignRight);
     NewTrxAmt->setToolTip("Enter the Amount of the expense");
     Add = new QPushButton("Add", strip);
     Add->setObjectName("Add");
 
-    TrxDate = textBox(this, "TrxDate", "Date", true);
+    TrxDate = textBox(this, "TrxDate", "Date", Qt::AlignRight);
     CatDesc = dropDownList(this, "CatDesc", "Category");
-    TrxDesc = textBox(this, "TrxDesc", "Description", false);
-    TrxAmt = textBox(this, "TrxAmt", "Amount", true);
+    TrxDesc = textBox(this, "TrxDesc", "Description", Qt::AlignLeft);
+    TrxAmt = textBox(this, "TrxAmt", "Amount", Qt::AlignRight);
 
     connectAddStrip();
 

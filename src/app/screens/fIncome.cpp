@@ -31,18 +31,18 @@ fIncome::fIncome(Main& main, QWidget* parent)
     setWindowTitle("Income");
 
     QFrame* strip = frame2();
-    NewTrxDate = textBox(strip, "NewTrxDate", "New income date", true);
+    NewTrxDate = textBox(strip, "NewTrxDate", "New income date", Qt::AlignRight);
     NewTrxDate->setToolTip("Date the income you are entering was received");
-    NewTrxDesc = textBox(strip, "NewTrxDesc", "New income description", false);
+    NewTrxDesc = textBox(strip, "NewTrxDesc", "New income description", Qt::AlignLeft);
     NewTrxDesc->setToolTip("Description of the income you are entering");
-    NewTrxAmt = textBox(strip, "NewTrxAmt", "New income amount", true);
+    NewTrxAmt = textBox(strip, "NewTrxAmt", "New income amount", Qt::AlignRight);
     NewTrxAmt->setToolTip("Cash amount of the income you are entering");
     Add = new QPushButton("Add", strip);
     Add->setObjectName("Add");
 
-    TrxDate = textBox(this, "TrxDate", "Date", true);
-    TrxDesc = textBox(this, "TrxDesc", "Description", false);
-    TrxAmt = textBox(this, "TrxAmt", "Amount", true);
+    TrxDate = textBox(this, "TrxDate", "Date", Qt::AlignRight);
+    TrxDesc = textBox(this, "TrxDesc", "Description", Qt::AlignLeft);
+    TrxAmt = textBox(this, "TrxAmt", "Amount", Qt::AlignRight);
 
     connectAddStrip();
 

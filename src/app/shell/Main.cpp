@@ -148,9 +148,10 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
     QMenu* tools = menuBar()->addMenu("Tools");
     tools->setObjectName("mnuTools");
     // The entry screens open maximised whichever way they are reached.
-    tools->addAction("Budget", this, [this] { onMainCommand(2); })->setObjectName("mnuBudget");
-    tools->addAction("Expenses", this, [this] { onMainCommand(0); })->setObjectName("mnuExpenses");
-    tools->addAction("Income", this, [this] { onMainCommand(1); })->setObjectName("mnuIncome");
+    tools->addAction("Budget", this, [this] { runMainCommand(MainCommand::ViewBudget); })->setObjectName("mnuBudget");
+    tools->addAction("Expenses", this, [this] { runMainCommand(MainCommand::AddExpense); })
+        ->setObjectName("mnuExpenses");
+    tools->addAction("Income", this, [this] { runMainCommand(MainCommand::AddIncome); })->setObjectName("mnuIncome");
     QMenu* reports = menuBar()->addMenu("Reports");
     reports->setObjectName("mnuReports");
     reports->addAction("Savings Percentage", this, [this] { runSavingsReport(*this); })
@@ -216,7 +217,8 @@ void Main::buildLeftPanel(QWidget* panel)
         button->setObjectName(QStringLiteral("Main_Command_%1").arg(index));
         placeAtTwips(button, PanelLeft, item.top, PanelWidth, item.height);
         button->installEventFilter(this);
-        connect(button, &QPushButton::clicked, this, [this, index] { onMainCommand(index); });
+        connect(button, &QPushButton::clicked, this,
+                [this, index] { runMainCommand(static_cast<MainCommand>(index)); });
         mainCommands_ << button;
     }
 
@@ -305,20 +307,20 @@ bool Main::completeStartUp()
     return true;
 }
 
-void Main::onMainCommand(int index)
+void Main::runMainCommand(MainCommand command)
 {
     QWidget* screen = nullptr;
-    switch (index) {
-    case 0:
+    switch (command) {
+    case MainCommand::AddExpense:
         screen = openExpense();
         break;
-    case 1:
+    case MainCommand::AddIncome:
         screen = openIncome();
         break;
-    case 2:
+    case MainCommand::ViewBudget:
         screen = openBudget();
         break;
-    default: {
+    case MainCommand::IncomeVsExpenses: {
         if (fChartGrid* chart = openChartGrid()) {
             chart->Graph_Cash_Flow();
             chart->setFocus();

@@ -91,7 +91,15 @@ private:
     bool tablesReadable(std::initializer_list<cTextTable*> tables, const char* screen);
     QWidget* buildStrip(const char* name);
     void buildLeftPanel(QWidget* panel);
-    void onMainCommand(int index);
+    /// The left panel's commands, in the order of their buttons (Main_Command_0 to Main_Command_3).
+    enum class MainCommand
+    {
+        AddExpense,
+        AddIncome,
+        ViewBudget,
+        IncomeVsExpenses
+    };
+    void runMainCommand(MainCommand command);
 
     AppContext& app_;
     Dialogs& dialogs_;
