@@ -68,21 +68,6 @@ bool inPeriod(Date d, std::int16_t month, std::int16_t year)
     return d >= PeriodStartDate(month, year) && d <= PeriodEndDate(month, year);
 }
 
-template <class Each> void walk(cTextTable& table, Each each)
-{
-    if (!table.rs) {
-        return;
-    }
-    RecordSet& rs = *table.rs;
-    rs.ClearFilter();
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        each(rs);
-    }
-    if (rs.RecordCount() > 0) {
-        rs.MoveFirst();
-    }
-}
-
 } // namespace
 
 std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, std::int16_t year)
@@ -92,7 +77,7 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
     switch (table) {
     case ExportTable::Expenses:
         line(out, {"ID", "Date", "CategoryID", "Category", "Description", "Amount"});
-        walk(app.gExpense->table(), [&](RecordSet& rs) {
+        forEachRecord(app.gExpense->table(), [&](RecordSet& rs) {
             const Date d = rs.GetDate("TrxDate");
             if (inPeriod(d, month, year)) {
                 const auto cat = static_cast<std::int32_t>(rs.GetInt("CatID"));
@@ -103,7 +88,7 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
         break;
     case ExportTable::Income:
         line(out, {"ID", "Date", "Description", "Amount"});
-        walk(app.gIncome->table(), [&](RecordSet& rs) {
+        forEachRecord(app.gIncome->table(), [&](RecordSet& rs) {
             const Date d = rs.GetDate("IncDate");
             if (inPeriod(d, month, year)) {
                 line(out,
@@ -113,7 +98,7 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
         break;
     case ExportTable::BudgetLines:
         line(out, {"ID", "Year", "Month", "CategoryID", "Category", "Amount"});
-        walk(app.gBudget->table(), [&](RecordSet& rs) {
+        forEachRecord(app.gBudget->table(), [&](RecordSet& rs) {
             const auto y = rs.GetInt("Year");
             const auto m = rs.GetInt("Month");
             if (month == -1 || (y == year && (month == 0 || m == month))) {
@@ -125,7 +110,7 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
         break;
     case ExportTable::Categories:
         line(out, {"ID", "Description"});
-        walk(app.gCategory->table(), [&](RecordSet& rs) {
+        forEachRecord(app.gCategory->table(), [&](RecordSet& rs) {
             line(out, {std::to_string(rs.GetInt("ID")), rs.GetText("CatDesc")});
         });
         break;

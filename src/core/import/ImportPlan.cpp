@@ -66,29 +66,16 @@ std::vector<std::int32_t> ExistingRecords::budgetedCategories(Date day) const
 ExistingRecords existingRecordsOf(AppContext& app)
 {
     ExistingRecords existing;
-    const auto walk = [](cTextTable& table, auto&& each) {
-        if (!table.rs) {
-            return;
-        }
-        RecordSet& rs = *table.rs;
-        rs.ClearFilter();
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            each(rs);
-        }
-        if (rs.RecordCount() > 0) {
-            rs.MoveFirst();
-        }
-    };
-    walk(app.gExpense->table(), [&](RecordSet& rs) {
+    forEachRecord(app.gExpense->table(), [&](RecordSet& rs) {
         existing.expenses.push_back({rs.GetDate("TrxDate"), rs.GetMoney("TrxAmt"), rs.GetText("TrxDesc"),
                                      static_cast<std::int32_t>(rs.GetInt("CatID")),
                                      static_cast<std::int32_t>(rs.GetInt("ID"))});
     });
-    walk(app.gIncome->table(), [&](RecordSet& rs) {
+    forEachRecord(app.gIncome->table(), [&](RecordSet& rs) {
         existing.income.push_back({rs.GetDate("IncDate"), rs.GetMoney("IncAmt"), rs.GetText("IncDesc"), 0,
                                    static_cast<std::int32_t>(rs.GetInt("ID"))});
     });
-    walk(app.gBudget->table(), [&](RecordSet& rs) {
+    forEachRecord(app.gBudget->table(), [&](RecordSet& rs) {
         existing.budgetLines.insert({static_cast<int>(rs.GetInt("Year")), static_cast<unsigned>(rs.GetInt("Month")),
                                      static_cast<std::int32_t>(rs.GetInt("CatID"))});
     });

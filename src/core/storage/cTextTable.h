@@ -98,6 +98,23 @@ private:
     std::optional<std::int64_t> highestId_; ///< the highest ID present, once AddNew has needed it
 };
 
+/// Calls `each(rs)` on every record of the table, in the record set's present order and without a filter, and
+/// leaves the table on its first record: what a walk over a whole table (an export, a duplicate check) needs.
+template <class Each> void forEachRecord(cTextTable& table, Each&& each)
+{
+    if (!table.rs) {
+        return;
+    }
+    RecordSet& rs = *table.rs;
+    rs.ClearFilter();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        each(rs);
+    }
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+    }
+}
+
 /// What each table class does to save its current change: a pending refusal (`refused`, set by a setter that
 /// refused a value; cleared here) puts the table back as its file holds it, so the values set beside the refused
 /// one go too, and leaves `error` as the refusal's text; a failed write has put the table back already and leaves
