@@ -28,15 +28,6 @@ using namespace pursekin::bench;
 
 namespace {
 
-class NullPrompt final : public PromptService
-{
-public:
-    PromptAnswer show(const std::string&, const std::string&, PromptButtons, PromptIcon) override
-    {
-        return PromptAnswer::Ok;
-    }
-};
-
 // A month in the middle of the data, as a user paging back would open it.
 constexpr int QueryMonth = 6;
 constexpr int QueryYear = 2015;

@@ -2,10 +2,22 @@
 #pragma once
 
 #include "common/Date.h"
+#include "common/Prompt.h"
 
 #include <filesystem>
+#include <string>
 
 namespace pursekin::bench {
+
+/// A prompt service that answers every message with OK: the benchmarks time work that shows no box.
+class NullPrompt final : public PromptService
+{
+public:
+    PromptAnswer show(const std::string&, const std::string&, PromptButtons, PromptIcon) override
+    {
+        return PromptAnswer::Ok;
+    }
+};
 
 /// The size of a generated program folder.
 struct DataSetShape

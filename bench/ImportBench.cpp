@@ -21,15 +21,6 @@ using namespace pursekin::bench;
 
 namespace {
 
-class NullPrompt final : public PromptService
-{
-public:
-    PromptAnswer show(const std::string&, const std::string&, PromptButtons, PromptIcon) override
-    {
-        return PromptAnswer::Ok;
-    }
-};
-
 const char* const Payees[] = {"STARBUCKS #1234",     "SHELL OIL 5744", "WHOLE FOODS MARKET", "AMAZON.COM",
                               "NETFLIX.COM",         "CITY WATER",     "PAYROLL ACME CORP",  "CORNER SHOP",
                               "TRANSFER TO SAVINGS", "PHARMACY"};
