@@ -144,6 +144,7 @@ void fImport::buildMappingPage()
     form->addRow("", chkInvert_);
     sample_ = new QTableWidget(page);
     sample_->setObjectName("tblSample");
+    sample_->setAccessibleName("First rows as they will be read");
     sample_->setColumnCount(4);
     sample_->setHorizontalHeaderLabels({"Line", "Date", "Description", "Amount"});
     sample_->horizontalHeader()->setStretchLastSection(true);
@@ -158,7 +159,10 @@ void fImport::buildMappingPage()
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
-    layout->addWidget(new QLabel("The first rows as they will be read:", page));
+    auto* sampleCaption = new QLabel("The first rows as they will be read:", page);
+    sampleCaption->setObjectName("lblSample");
+    sampleCaption->setBuddy(sample_);
+    layout->addWidget(sampleCaption);
     layout->addWidget(sample_, 1);
     layout->addLayout(buttons);
     pages_->addWidget(page);
@@ -182,6 +186,7 @@ void fImport::buildPreviewPage()
     summary_->setObjectName("lblSummary");
     preview_ = new QTableView(page);
     preview_->setObjectName("tblPreview");
+    preview_->setAccessibleName("Rows to import");
     preview_->setSelectionBehavior(QAbstractItemView::SelectRows);
     preview_->setSelectionMode(QAbstractItemView::SingleSelection);
     preview_->verticalHeader()->hide();
