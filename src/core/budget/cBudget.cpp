@@ -28,16 +28,14 @@ std::string lineCriteria(int month, int year, std::int32_t catId)
 
 } // namespace
 
-cBudget::cBudget(AppContext& app) : app_(app), table_(app.files)
+cBudget::cBudget(AppContext& app)
+    : TableRecord(app, "\\DataFiles\\budget.txt", "\\DataFiles\\budget_format.txt",
+                  {{"ID", FieldType::Integer},
+                   {"Month", FieldType::Integer},
+                   {"Year", FieldType::Integer},
+                   {"CatID", FieldType::Integer},
+                   {"Amount", FieldType::Currency}})
 {
-    table_.setDataFile(app.path("\\DataFiles\\budget.txt"));
-    table_.setFormatFile(app.path("\\DataFiles\\budget_format.txt"));
-    table_.setExpectedFields({{"ID", FieldType::Integer},
-                              {"Month", FieldType::Integer},
-                              {"Year", FieldType::Integer},
-                              {"CatID", FieldType::Integer},
-                              {"Amount", FieldType::Currency}});
-    table_.LoadData();
 }
 
 std::int32_t cBudget::ID() const
@@ -64,46 +62,36 @@ Money cBudget::Amount() const
 void cBudget::setMnth(std::int16_t month)
 {
     if (month > 0 && month <= 12) {
-        table_.rs->Set("Month", Value(static_cast<int>(month)));
-        table_.rs->Set("Modified", Value(true));
+        setField("Month", Value(static_cast<int>(month)));
     } else {
-        errDesc_ = "Month must be between 1 and 12.";
-        refused_ = true;
+        refuse("Month must be between 1 and 12.");
     }
 }
 
 void cBudget::setYr(std::int16_t year)
 {
     if (year > 1990 && year <= 2700) {
-        table_.rs->Set("Year", Value(static_cast<int>(year)));
-        table_.rs->Set("Modified", Value(true));
+        setField("Year", Value(static_cast<int>(year)));
     } else {
-        errDesc_ = "Year must be between 1990 and 2700.";
-        refused_ = true;
+        refuse("Year must be between 1990 and 2700.");
     }
 }
 
 void cBudget::setCatID(std::int32_t catId)
 {
-    table_.rs->Set("CatID", Value(static_cast<int>(catId)));
-    table_.rs->Set("Modified", Value(true));
+    setField("CatID", Value(static_cast<int>(catId)));
 }
 
 void cBudget::setCatDesc(std::string_view description)
 {
-    const std::int16_t catId = app_.gCategory->Get_CatID_From_CatDesc(description);
-    if (catId == 0) {
-        errDesc_ = app_.gCategory->ErrDesc();
-        refused_ = true;
-        return;
+    if (const std::int16_t catId = categoryFor(description)) {
+        setCatID(catId);
     }
-    setCatID(catId);
 }
 
 void cBudget::setAmount(Money amount)
 {
-    table_.rs->Set("Amount", Value(amount));
-    table_.rs->Set("Modified", Value(true));
+    setField("Amount", Value(amount));
 }
 
 std::string cBudget::CatDesc() const
@@ -126,25 +114,18 @@ CategoryDescriptions cBudget::categoryDescriptions() const
 
 bool cBudget::Load(std::int32_t id)
 {
-    errDesc_.clear();
-    refused_ = false;
-    return table_.Find(id);
+    error_.clear();
+    return findRecord(id);
 }
 
 bool cBudget::AddNew()
 {
-    errDesc_.clear();
-    refused_ = false;
-    if (!table_.AddNew()) {
-        errDesc_ = table_.errorText();
-        return false;
-    }
-    return true;
+    return appendRecord();
 }
 
 bool cBudget::Delete(std::int32_t id)
 {
-    return deleteRecord(table_, id, errDesc_);
+    return deleteById(id);
 }
 
 bool cBudget::Save()
@@ -155,36 +136,36 @@ bool cBudget::Save()
         const long long matches = rs.RecordCount();
         rs.ClearFilter();
         if (matches > 1) {
-            errDesc_ = "Category already exists for this month/year";
+            error_ = "Category already exists for this month/year";
             table_.revert();
             return false;
         }
     }
-    return saveChange(table_, refused_, errDesc_);
+    return saveRecord();
 }
 
 bool cBudget::AddMonthLines(std::int16_t month, std::int16_t year, const std::vector<NewLine>& lines)
 {
-    errDesc_.clear();
+    error_.clear();
     refused_ = false;
     // Categories first: each new one is saved on its own, and a line is only added once its category is in the file.
     std::vector<std::int16_t> catIds;
     for (const NewLine& line : lines) {
         const std::int16_t catId = app_.gCategory->Get_CatID_From_CatDesc(line.category);
         if (catId == 0) {
-            errDesc_ = app_.gCategory->ErrDesc();
+            error_ = app_.gCategory->ErrDesc();
             return false;
         }
         if (Does_Month_Year_CatID_Exist(month, year, catId) ||
             std::find(catIds.begin(), catIds.end(), catId) != catIds.end()) {
-            errDesc_ = "Category already exists for this month/year";
+            error_ = "Category already exists for this month/year";
             return false;
         }
         catIds.push_back(catId);
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!table_.AddNew()) {
-            errDesc_ = table_.errorText();
+            error_ = table_.errorText();
             table_.revert();
             return false;
         }
@@ -199,7 +180,7 @@ bool cBudget::AddMonthLines(std::int16_t month, std::int16_t year, const std::ve
         return false;
     }
     if (!lines.empty() && !table_.Save()) {
-        errDesc_ = table_.errorText();
+        error_ = table_.errorText();
         return false;
     }
     return true;
@@ -292,7 +273,7 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
                 refused_ = false;
                 table_.revert();
             } else if (added && !table_.Save()) {
-                errDesc_ = table_.errorText();
+                error_ = table_.errorText();
             }
             result = GetMonthBudget(m, y, false);
         }

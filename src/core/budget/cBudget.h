@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "budget/TableRecord.h"
 #include "budget/cCategory.h"
 #include "common/Money.h"
-#include "storage/cTextTable.h"
 
 #include <cstdint>
 #include <set>
@@ -18,7 +18,7 @@ class AppContext;
 /// The budget table: one line per category per month with the amount budgeted, and the questions the screens and
 /// reports ask of it (a month's or a year's budget with what was spent, unused categories, the budgeted periods,
 /// the monthly status). A month without lines is created on request by copying the month before it.
-class cBudget
+class cBudget final : public TableRecord
 {
 public:
     explicit cBudget(AppContext& app);
@@ -36,7 +36,7 @@ public:
     Money Amount() const;
     void setAmount(Money amount);
     std::string CatDesc() const;
-    const std::string& ErrDesc() const { return errDesc_; }
+    const std::string& ErrDesc() const { return error_; }
 
     bool Load(std::int32_t id);
     bool AddNew();
@@ -70,18 +70,11 @@ public:
     /// spending or income), newest first. Budgeted, Spent and Earned are total fields (see totalValue).
     RecordSet::Ptr GetMonthlyStatus();
 
-    cTextTable& table() { return table_; }
-
 private:
     std::string descriptionOf(std::int32_t catId) const;
     CategoryDescriptions categoryDescriptions() const;
     RecordSet::Ptr newMonthBudgetRecordSet() const;
     void copyTableFields(RecordSet& to) const;
-
-    AppContext& app_;
-    cTextTable table_;
-    std::string errDesc_;
-    bool refused_ = false; ///< a setter refused a value since the last Load or AddNew
 };
 
 /// What a total field of the month-budget and monthly status record sets holds: the money when the total is

@@ -2,16 +2,13 @@
 #include "cCategory.h"
 
 #include "budget/AppContext.h"
-#include "common/Cp1252.h"
 
 namespace pursekin {
 
-cCategory::cCategory(AppContext& app) : table_(app.files)
+cCategory::cCategory(AppContext& app)
+    : TableRecord(app, "\\DataFiles\\category.txt", "\\DataFiles\\category_format.txt",
+                  {{"ID", FieldType::Integer}, {"CatDesc", FieldType::Text, 50}})
 {
-    table_.setDataFile(app.path("\\DataFiles\\category.txt"));
-    table_.setFormatFile(app.path("\\DataFiles\\category_format.txt"));
-    table_.setExpectedFields({{"ID", FieldType::Integer}, {"CatDesc", FieldType::Text, 50}});
-    table_.LoadData();
 }
 
 std::int32_t cCategory::CatID() const
@@ -26,47 +23,28 @@ std::string cCategory::CatDesc() const
 
 void cCategory::setCatDesc(std::string_view description)
 {
-    const std::size_t n = utf8Length(description);
-    if (n == 0 || n > 50) {
-        errDesc_ = "Category description must be entered and fewer then fifty characters.";
-        refused_ = true;
-        return;
-    }
-    if (auto problem = storableTextProblem(description)) {
-        errDesc_ = *problem;
-        refused_ = true;
-        return;
-    }
-    table_.rs->Set("CatDesc", Value(description));
-    table_.rs->Set("Modified", Value(true));
+    setCheckedText("CatDesc", description, "Category description must be entered and fewer then fifty characters.", 50);
 }
 
 bool cCategory::Load(std::int32_t id)
 {
-    errDesc_.clear();
-    refused_ = false;
-    return table_.Find(id);
+    error_.clear();
+    return findRecord(id);
 }
 
 bool cCategory::AddNew()
 {
-    errDesc_.clear();
-    refused_ = false;
-    if (!table_.AddNew()) {
-        errDesc_ = table_.errorText();
-        return false;
-    }
-    return true;
+    return appendRecord();
 }
 
 bool cCategory::Save()
 {
-    return saveChange(table_, refused_, errDesc_);
+    return saveRecord();
 }
 
 bool cCategory::Delete(std::int32_t id)
 {
-    return deleteRecord(table_, id, errDesc_);
+    return deleteById(id);
 }
 
 RecordSet::Ptr cCategory::GetCategoryRecordSet()

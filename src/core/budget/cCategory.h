@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "storage/cTextTable.h"
+#include "budget/TableRecord.h"
 
 #include <cstdint>
 #include <set>
@@ -24,7 +24,7 @@ std::string describeCategory(const CategoryDescriptions& descriptions, std::int3
 
 /// The category table: spending categories, each a number and a description. Categories come into being only by
 /// looking a description up (Get_CatID_From_CatDesc), which appends and saves a description not yet held.
-class cCategory
+class cCategory final : public TableRecord
 {
 public:
     explicit cCategory(AppContext& app);
@@ -33,7 +33,7 @@ public:
     std::string CatDesc() const;
     /// 1 to 50 characters that the table file can hold; anything else is refused with ErrDesc.
     void setCatDesc(std::string_view description);
-    const std::string& ErrDesc() const { return errDesc_; }
+    const std::string& ErrDesc() const { return error_; }
 
     bool Load(std::int32_t id);
     bool AddNew();
@@ -52,13 +52,6 @@ public:
     /// description is refused: ErrDesc says why, and the table is as its file holds it, so no record can be saved
     /// with a number that names nothing.
     std::int16_t Get_CatID_From_CatDesc(std::string_view description);
-
-    cTextTable& table() { return table_; }
-
-private:
-    cTextTable table_;
-    std::string errDesc_;
-    bool refused_ = false; ///< a setter refused a value since the last Load or AddNew
 };
 
 } // namespace pursekin

@@ -1,27 +1,23 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "budget/TableRecord.h"
+#include "budget/TransactionQueries.h"
 #include "common/Date.h"
 #include "common/Money.h"
-#include "storage/cTextTable.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 
 namespace pursekin {
 
 class AppContext;
 
-/// Totals per (year, month) of a transaction table.
-using MonthTotals = std::map<std::pair<std::int64_t, std::int64_t>, MoneyTotal>;
-
 /// The expense table: one record per expense (day, category, description, amount) and the period questions over
 /// it. Period codes: 1..12 a month, 0 the whole year, -1 all time.
-class cExpense
+class cExpense final : public TableRecord
 {
 public:
     explicit cExpense(AppContext& app);
@@ -41,7 +37,7 @@ public:
     Money TrxAmt() const;
     void setTrxAmt(Money amount);
     std::string CatDesc() const;
-    const std::string& ErrorDescription() const { return errorDescription_; }
+    const std::string& ErrorDescription() const { return error_; }
 
     bool Load(std::int32_t id);
     void AddNew();
@@ -63,29 +59,6 @@ public:
     std::unordered_map<std::int32_t, MoneyTotal> GetCategoryTotals(std::int16_t m, std::int16_t y);
     /// What GetMonthTotalExpense gives for every month, keyed by (year, month), from one pass over the table.
     MonthTotals GetMonthTotals();
-
-    cTextTable& table() { return table_; }
-
-private:
-    void markModified();
-
-    AppContext& app_;
-    cTextTable table_;
-    std::string errorDescription_;
-    bool refused_ = false; ///< a setter refused a value since the last Load or AddNew
 };
-
-/// "<field> >= <first day> and <field> <= <last day>" for a period code and year.
-std::string periodCriteria(std::string_view dateField, int m, int y);
-
-/// Sums of the amount field per (year, month) of the date field over the whole table.
-MonthTotals monthTotalsOf(RecordSet& table, std::string_view dateField, std::string_view amountField);
-
-/// The recent-activity record set: TrxDate, TrxAmt, TrxDesc.
-RecordSet::Ptr newRecentActivityRecordSet();
-
-/// Copies the date, amount and description of every record the table's filter "date >= start" shows.
-RecordSet::Ptr recentActivityOf(RecordSet& table, std::string_view dateField, std::string_view amountField,
-                                std::string_view descField, Date start);
 
 } // namespace pursekin

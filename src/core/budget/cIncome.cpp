@@ -2,19 +2,16 @@
 #include "cIncome.h"
 
 #include "budget/AppContext.h"
-#include "common/Cp1252.h"
 
 namespace pursekin {
 
-cIncome::cIncome(AppContext& app) : app_(app), table_(app.files)
+cIncome::cIncome(AppContext& app)
+    : TableRecord(app, "\\DataFiles\\income.txt", "\\DataFiles\\income_format.txt",
+                  {{"ID", FieldType::Integer},
+                   {"IncDate", FieldType::Date},
+                   {"IncDesc", FieldType::Text, 50},
+                   {"IncAmt", FieldType::Currency}})
 {
-    table_.setDataFile(app.path("\\DataFiles\\income.txt"));
-    table_.setFormatFile(app.path("\\DataFiles\\income_format.txt"));
-    table_.setExpectedFields({{"ID", FieldType::Integer},
-                              {"IncDate", FieldType::Date},
-                              {"IncDesc", FieldType::Text, 50},
-                              {"IncAmt", FieldType::Currency}});
-    table_.LoadData();
 }
 
 std::int32_t cIncome::ID() const
@@ -34,109 +31,51 @@ Money cIncome::IncAmt() const
     return table_.rs->GetMoney("IncAmt");
 }
 
-void cIncome::markModified()
-{
-    table_.rs->Set("Modified", Value(true));
-}
-
 void cIncome::setIncDate(Date date)
 {
-    table_.rs->Set("IncDate", Value(date));
-    markModified();
+    setField("IncDate", Value(date));
 }
 
 void cIncome::setIncAmt(Money amount)
 {
-    table_.rs->Set("IncAmt", Value(amount));
-    markModified();
+    setField("IncAmt", Value(amount));
 }
 
 void cIncome::setIncDesc(std::string_view description)
 {
-    const std::size_t n = utf8Length(description);
-    if (n == 0 || n > 50) {
-        errDesc_ = "Description must be more then 0 characters and less then 50 characters.";
-        refused_ = true;
-        return;
-    }
-    if (auto problem = storableTextProblem(description)) {
-        errDesc_ = *problem;
-        refused_ = true;
-        return;
-    }
-    table_.rs->Set("IncDesc", Value(description));
-    markModified();
+    setCheckedText("IncDesc", description, "Description must be more then 0 characters and less then 50 characters.",
+                   50);
 }
 
 bool cIncome::Load(std::int32_t id)
 {
-    refused_ = false;
-    if (!table_.Find(id)) {
-        return false;
-    }
-    errDesc_.clear();
-    return true;
+    return findRecord(id);
 }
 
 void cIncome::AddNew()
 {
-    refused_ = false;
-    errDesc_.clear();
-    if (!table_.AddNew()) {
-        errDesc_ = table_.errorText();
-        refused_ = true;
-    }
+    appendRecord();
 }
 
 bool cIncome::Save()
 {
     // A refused new income is neither shown nor written later.
-    return saveChange(table_, refused_, errDesc_);
+    return saveRecord();
 }
 
 bool cIncome::Delete(std::int32_t id)
 {
-    return deleteRecord(table_, id, errDesc_);
+    return deleteById(id);
 }
 
 RecordSet::Ptr cIncome::GetMonthIncome(std::int16_t m, std::int16_t y)
 {
-    RecordSet& rs = *table_.rs;
-    auto result = RecordSet::create();
-    for (int i = 0; i < rs.FieldCount(); ++i) {
-        const FieldInfo& f = rs.Field(i);
-        result->AppendField(f.name, f.type, f.definedSize);
-    }
-    result->Open();
-    rs.SetFilter(periodCriteria("IncDate", m, y));
-    const int fields = rs.FieldCount();
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        result->AddNew();
-        for (int i = 0; i < fields; ++i) {
-            result->Set(i, rs.Get(i));
-        }
-    }
-    if (result->RecordCount() > 0) {
-        result->MoveFirst();
-    }
-    rs.ClearFilter();
-    return result;
+    return periodRecords(*table_.rs, "IncDate", m, y);
 }
 
 MoneyTotal cIncome::GetMonthTotalIncome(std::int16_t m, std::int16_t y)
 {
-    RecordSet& rs = *table_.rs;
-    rs.ClearFilter();
-    if (rs.RecordCount() == 0) {
-        return {};
-    }
-    rs.SetFilter(periodCriteria("IncDate", m, y));
-    MoneyTotal sum;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        sum += IncAmt();
-    }
-    rs.ClearFilter();
-    return sum;
+    return sumWhere(*table_.rs, periodCriteria("IncDate", m, y), "IncAmt");
 }
 
 MonthTotals cIncome::GetMonthTotals()

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "budget/cExpense.h"
+#include "budget/TableRecord.h"
+#include "budget/TransactionQueries.h"
 #include "common/Date.h"
 #include "common/Money.h"
-#include "storage/cTextTable.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@ namespace pursekin {
 class AppContext;
 
 /// The income table: one record per amount received (day, description, amount), and its period questions.
-class cIncome
+class cIncome final : public TableRecord
 {
 public:
     explicit cIncome(AppContext& app);
@@ -28,7 +28,7 @@ public:
     void setIncDesc(std::string_view description);
     Money IncAmt() const;
     void setIncAmt(Money amount);
-    const std::string& ErrDesc() const { return errDesc_; }
+    const std::string& ErrDesc() const { return error_; }
 
     bool Load(std::int32_t id);
     void AddNew();
@@ -42,16 +42,6 @@ public:
     RecordSet::Ptr GetRecentActivity(std::int16_t days);
     /// What GetMonthTotalIncome gives for every month, keyed by (year, month), from one pass over the table.
     MonthTotals GetMonthTotals();
-
-    cTextTable& table() { return table_; }
-
-private:
-    void markModified();
-
-    AppContext& app_;
-    cTextTable table_;
-    std::string errDesc_;
-    bool refused_ = false; ///< a setter refused a value since the last Load or AddNew
 };
 
 } // namespace pursekin

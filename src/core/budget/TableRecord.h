@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "storage/cTextTable.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pursekin {
+
+class AppContext;
+
+/// What every table class is built on: its text table standing on one current record, the text of what went wrong
+/// in the last operation, and whether a setter refused a value since the last Load or AddNew. A refused value is
+/// never half-kept: the following Save puts the table back as its file holds it, so the values set beside the
+/// refused one go too.
+class TableRecord
+{
+public:
+    TableRecord(const TableRecord&) = delete;
+    TableRecord& operator=(const TableRecord&) = delete;
+
+    cTextTable& table() { return table_; }
+
+protected:
+    /// Loads the table from its data and format files; `fields` is the shape its class reads, which a table with
+    /// a missing or damaged format file takes so that every query answers "nothing".
+    TableRecord(AppContext& app, std::string_view dataFile, std::string_view formatFile, std::vector<FieldInfo> fields);
+    ~TableRecord() = default;
+
+    /// Moves to the record with that ID and drops any refusal; the error text is cleared when the record is found
+    /// and otherwise left for the caller to say why.
+    bool findRecord(std::int32_t id);
+    /// Appends a record to fill in; starts a new operation. When the table cannot take one, the error says why and
+    /// the refusal keeps the following Save from writing anything.
+    bool appendRecord();
+    bool saveRecord() { return saveChange(table_, refused_, error_); }
+    bool deleteById(std::int32_t id) { return deleteRecord(table_, id, error_); }
+
+    void refuse(std::string why);
+    /// Sets a field of the current record and marks the record changed.
+    void setField(std::string_view field, Value value);
+    /// Sets a text field, refusing text of no characters or more than `maxChars` (with `lengthProblem`) and text
+    /// the table file cannot hold.
+    void setCheckedText(std::string_view field, std::string_view text, std::string_view lengthProblem,
+                        std::size_t maxChars = std::numeric_limits<std::size_t>::max());
+    /// The category with that description (added when new), or 0 after refusing with the category table's reason.
+    std::int16_t categoryFor(std::string_view description);
+
+    AppContext& app_;
+    cTextTable table_;
+    std::string error_;
+    bool refused_ = false;
+};
+
+} // namespace pursekin
