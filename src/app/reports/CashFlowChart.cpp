@@ -2,6 +2,7 @@
 #include "reports/CashFlowChart.h"
 
 #include "budget/Calendar.h"
+#include "reports/ChartScale.h"
 #include "shell/Ui.h"
 
 #include <QBarSeries>
@@ -55,27 +56,6 @@ bool labelled(const CashFlowMonth& m, int step)
         return (m.month - 1) % step == 0;
     }
     return m.month == 1 && m.year % (step / 12) == 0;
-}
-
-/// Money gridlines at a step of 1, 2 or 5 times a power of ten, about five of them, widened to whole steps.
-std::vector<double> moneyTicks(double lo, double hi)
-{
-    lo = std::min(lo, 0.0);
-    hi = std::max(hi, 0.0);
-    if (hi - lo <= 0) {
-        hi = lo + 100;
-    }
-    const double rough = (hi - lo) / 5;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    const double m = rough / power;
-    const double step = std::max(0.01, (m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 10) * power);
-    const double first = std::floor(lo / step + 1e-9) * step;
-    const auto steps = static_cast<int>(std::lround((std::ceil(hi / step - 1e-9) * step - first) / step));
-    std::vector<double> ticks;
-    for (int k = 0; k <= steps; ++k) {
-        ticks.push_back(first + k * step);
-    }
-    return ticks;
 }
 
 struct Look
@@ -149,7 +129,8 @@ void populate(QChart& chart, const std::vector<CashFlowMonth>& months, const Loo
 
     auto* y = new QCategoryAxis;
     y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    const std::vector<double> ticks = moneyTicks(lo, hi);
+    // Cents are the finest step money has.
+    const std::vector<double> ticks = ChartScale::fit(lo, hi, 100, 0.01).lines();
     y->setStartValue(ticks.front() - 1e-6);
     for (const double t : ticks) {
         y->append(qs(Money::fromRaw(std::llround(t * 10000)).formatDollars()), t);

@@ -7,7 +7,9 @@
 #include "shell/Ui.h"
 #include "storage/FileOps.h"
 
+#include <QBuffer>
 #include <QLocale>
+#include <QPdfWriter>
 
 namespace pursekin {
 
@@ -51,6 +53,27 @@ bool writePdf(Main& main, const QString& path, const QByteArray& bytes)
     }
     app.prompt.show("The PDF could not be saved. " + error, "", PromptButtons::Ok, PromptIcon::Warning);
     return false;
+}
+
+void exportPdf(Main& main, QWidget* parent, const QString& fileName, const QString& title,
+               const std::function<void(QPdfWriter&)>& draw)
+{
+    const std::optional<QString> target = askPdfTarget(main, fileName, parent);
+    if (!target) {
+        return;
+    }
+    QByteArray bytes;
+    {
+        // The whole document is made in memory, so a file is only ever written complete.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(localPageSize());
+        pdf.setTitle(title);
+        pdf.setCreator(QStringLiteral("Pursekin"));
+        draw(pdf);
+    }
+    writePdf(main, *target, bytes);
 }
 
 } // namespace pursekin

@@ -5,8 +5,10 @@
 #include <QPageSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QPdfWriter;
 class QWidget;
 
 namespace pursekin {
@@ -27,5 +29,11 @@ std::optional<QString> askPdfTarget(Main& main, const QString& fileName, QWidget
 /// Writes the PDF's bytes to `path` (safely, through a temporary file); a failure is told to the user, naming the
 /// file and the reason. True when written.
 bool writePdf(Main& main, const QString& path, const QByteArray& bytes);
+
+/// What every report's "Save as PDF" does: asks where (askPdfTarget), lets `draw` fill a PDF writer already set to
+/// the locale's paper, `title` and Pursekin as its creator, and writes the result (writePdf). Nothing when the user
+/// cancels.
+void exportPdf(Main& main, QWidget* parent, const QString& fileName, const QString& title,
+               const std::function<void(QPdfWriter&)>& draw);
 
 } // namespace pursekin

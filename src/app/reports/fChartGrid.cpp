@@ -10,7 +10,6 @@
 #include "shell/Ui.h"
 #include "storage/RecordSet.h"
 
-#include <QBuffer>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -179,25 +178,13 @@ void fChartGrid::layoutControls()
 
 void fChartGrid::savePdf()
 {
-    const std::optional<QString> target = askPdfTarget(main_, pdfFileName(title_->text()), this);
-    if (!target) {
-        return;
-    }
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&buffer);
-        pdf.setPageSize(localPageSize());
+    exportPdf(main_, this, pdfFileName(title_->text()), title_->text(), [this](QPdfWriter& pdf) {
         pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         // The screen's resolution, so that the chart's text, measured on the screen, is drawn at the same size.
         pdf.setResolution(logicalDpiX());
-        pdf.setTitle(title_->text());
-        pdf.setCreator(QStringLiteral("Pursekin"));
         QPainter painter(&pdf);
         drawPdf(painter, pdf);
-    }
-    writePdf(main_, *target, bytes);
+    });
 }
 
 void fChartGrid::drawPdf(QPainter& painter, QPdfWriter& pdf) const

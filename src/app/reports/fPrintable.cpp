@@ -9,7 +9,6 @@
 #include "shell/Ui.h"
 #include "widgets/RtfReader.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -112,22 +111,8 @@ void fPrintable::savePdf()
     // "Budget for May 2005" is kept as "Budget May 2005.pdf".
     QString name = title_.isEmpty() ? windowTitle() : title_;
     name.replace(QRegularExpression(QStringLiteral("\\bfor\\b")), QString());
-    const std::optional<QString> target = askPdfTarget(main_, pdfFileName(name), this);
-    if (!target) {
-        return;
-    }
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&buffer);
-        pdf.setPageSize(localPageSize());
-        pdf.setTitle(title_);
-        pdf.setCreator(QStringLiteral("Pursekin"));
-        // The very call that prints, so the file has the printed page's layout.
-        rtf_->document()->print(&pdf);
-    }
-    writePdf(main_, *target, bytes);
+    // The very call that prints, so the file has the printed page's layout.
+    exportPdf(main_, this, pdfFileName(name), title_, [this](QPdfWriter& pdf) { rtf_->document()->print(&pdf); });
 }
 
 QSize fPrintable::sizeHint() const

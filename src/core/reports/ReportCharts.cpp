@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "reports/ReportCharts.h"
 
+#include "reports/ChartScale.h"
 #include "reports/Reports.h"
 
 #include <algorithm>
@@ -34,31 +35,6 @@ std::string num(double value, int decimals = 2)
         }
     }
     return text == "-0" ? "0" : text;
-}
-
-/// Gridline values for a scale from lo to hi: a step of 1, 2 or 5 times a power of ten giving about five steps,
-/// and the scale widened to whole steps so the longest bar ends on a line.
-struct Ticks
-{
-    double lo;
-    double hi;
-    double step;
-    int decimals;
-};
-
-Ticks ticksFor(double lo, double hi)
-{
-    lo = std::min(lo, 0.0);
-    hi = std::max(hi, 0.0);
-    if (hi - lo <= 0) {
-        hi = lo + 1;
-    }
-    const double rough = (hi - lo) / 5;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    const double m = rough / power;
-    const double step = (m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 10) * power;
-    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
-    return {std::floor(lo / step + 1e-9) * step, std::ceil(hi / step - 1e-9) * step, step, decimals};
 }
 
 std::vector<std::string> svgStart(double height, std::string_view heading)
@@ -142,12 +118,11 @@ std::vector<std::string> savingsChartSvg(const std::vector<SavingsChartMonth>& m
         lo = std::min(lo, m.fraction * 100);
         hi = std::max(hi, m.fraction * 100);
     }
-    const Ticks t = ticksFor(lo, hi);
+    const ChartScale t = ChartScale::fit(lo, hi, 1);
     const auto y = [&](double percent) { return Top + (t.hi - percent) / (t.hi - t.lo) * plotHeight; };
 
     std::vector<std::string> svg = svgStart(Height, "Percent Saved by Month");
-    for (int k = 0; t.lo + k * t.step <= t.hi + t.step / 2; ++k) {
-        const double v = t.lo + k * t.step;
+    for (const double v : t.lines()) {
         svg.push_back(line(Left, y(v), Width - Right, y(v), GridInk));
         svg.push_back(text(Left - 6, y(v) + 4, "end", num(v, t.decimals) + "%"));
     }
@@ -191,7 +166,7 @@ std::vector<std::string> allocationChartSvg(const std::vector<AllocationChartLin
         lo = std::min({lo, l.budgeted.toDouble(), l.spent.toDouble()});
         hi = std::max({hi, l.budgeted.toDouble(), l.spent.toDouble()});
     }
-    const Ticks t = ticksFor(lo, hi);
+    const ChartScale t = ChartScale::fit(lo, hi, 1);
     const auto x = [&](double amount) { return Left + (amount - t.lo) / (t.hi - t.lo) * plotWidth; };
     const double plotBottom = height - Bottom;
 
@@ -201,8 +176,7 @@ std::vector<std::string> allocationChartSvg(const std::vector<AllocationChartLin
     svg.push_back(text(Width / 2 - 102, 38, "start", "Budgeted"));
     svg.push_back(bar("key", Width / 2 + 10, 28, 12, 12, SpentFill, "Spent"));
     svg.push_back(text(Width / 2 + 28, 38, "start", "Spent"));
-    for (int k = 0; t.lo + k * t.step <= t.hi + t.step / 2; ++k) {
-        const double v = t.lo + k * t.step;
+    for (const double v : t.lines()) {
         svg.push_back(line(x(v), Top - 4, x(v), plotBottom, GridInk));
         svg.push_back(text(x(v), plotBottom + 16, "middle", dollars(v, t.decimals), 11));
     }
