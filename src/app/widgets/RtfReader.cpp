@@ -2,242 +2,20 @@
 #include "widgets/RtfReader.h"
 
 #include "common/Cp1252.h"
+#include "widgets/RtfParts.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QColor>
 #include <QFile>
-#include <QGuiApplication>
-#include <QHash>
-#include <QList>
-#include <QPaintDevice>
-#include <QScreen>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLength>
-#include <QTextTable>
-#include <QTextTableFormat>
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace pursekin {
 namespace {
 
-// Deeper nesting only comes from damaged or hostile files; such groups are skipped whole instead of tracked.
-constexpr qsizetype MaxDepth = 256;
-// Word's own limit on cells in a row. Extra cells are folded into the last one rather than widening the table.
-constexpr qsizetype MaxColumns = 63;
-constexpr int TwipsPerInch = 1440;
-// 22 inches, Word's widest page. Keeps cell widths small enough for the layout's fixed-point arithmetic.
-constexpr int MaxTwips = 22 * TwipsPerInch;
-// Half points: 1638 pt is the largest size Word offers; bigger sizes only stall the layout.
-constexpr int MaxHalfPoints = 3276;
-constexpr int DefaultHalfPoints = 24;
-// Digits beyond this cannot change a clamped parameter, but must still be consumed.
-constexpr long long ParameterCap = 1LL << 40;
-
-enum class Destination
-{
-    Text,
-    Skip,
-    FontTable,
-    ColorTable
-};
-
-enum class Word
-{
-    Unknown,
-    SkipDestination,
-    FontTable,
-    ColorTable,
-    Par,
-    Line,
-    Tab,
-    Character,
-    Bold,
-    Italic,
-    Underline,
-    UnderlineNone,
-    Strike,
-    Plain,
-    FontSize,
-    Color,
-    Font,
-    DefaultFont,
-    AlignLeft,
-    AlignCenter,
-    AlignRight,
-    AlignJustify,
-    Pard,
-    Unicode,
-    UnicodeSkip,
-    Red,
-    Green,
-    Blue,
-    RowDefinition,
-    RowLeft,
-    RowAlignLeft,
-    RowAlignCenter,
-    RowAlignRight,
-    CellRight,
-    InTable,
-    Cell,
-    Row,
-};
-
-// Whether the block at a cursor holds nothing yet, so that the next paragraph can take it instead of adding one.
-enum class Block
-{
-    Unused,
-    Used
-};
-
-struct WordInfo
-{
-    Word word = Word::Unknown;
-    char16_t character = 0;
-};
-
-WordInfo lookupWord(std::string_view name)
-{
-    static const std::unordered_map<std::string_view, WordInfo> words = {
-        // Groups whose content is not body text. Fields are kept: their \fldrslt is the visible text, and their
-        // \fldinst is usually marked \* anyway.
-        {"stylesheet", {Word::SkipDestination}},
-        {"info", {Word::SkipDestination}},
-        {"pict", {Word::SkipDestination}},
-        {"object", {Word::SkipDestination}},
-        {"objdata", {Word::SkipDestination}},
-        {"nonshppict", {Word::SkipDestination}},
-        {"shp", {Word::SkipDestination}},
-        {"header", {Word::SkipDestination}},
-        {"headerl", {Word::SkipDestination}},
-        {"headerr", {Word::SkipDestination}},
-        {"headerf", {Word::SkipDestination}},
-        {"footer", {Word::SkipDestination}},
-        {"footerl", {Word::SkipDestination}},
-        {"footerr", {Word::SkipDestination}},
-        {"footerf", {Word::SkipDestination}},
-        {"footnote", {Word::SkipDestination}},
-        {"annotation", {Word::SkipDestination}},
-        {"listtable", {Word::SkipDestination}},
-        {"listoverridetable", {Word::SkipDestination}},
-        {"revtbl", {Word::SkipDestination}},
-        {"rsidtbl", {Word::SkipDestination}},
-        {"filetbl", {Word::SkipDestination}},
-        {"xmlnstbl", {Word::SkipDestination}},
-        {"pn", {Word::SkipDestination}},
-        {"fldinst", {Word::SkipDestination}},
-        {"xe", {Word::SkipDestination}},
-        {"tc", {Word::SkipDestination}},
-        {"txe", {Word::SkipDestination}},
-        {"ftnsep", {Word::SkipDestination}},
-        {"ftnsepc", {Word::SkipDestination}},
-        {"aftnsep", {Word::SkipDestination}},
-        {"aftnsepc", {Word::SkipDestination}},
-        {"fonttbl", {Word::FontTable}},
-        {"colortbl", {Word::ColorTable}},
-        {"par", {Word::Par}},
-        {"sect", {Word::Par}},
-        {"page", {Word::Par}},
-        {"line", {Word::Line}},
-        {"tab", {Word::Tab}},
-        {"emdash", {Word::Character, 0x2014}},
-        {"endash", {Word::Character, 0x2013}},
-        {"emspace", {Word::Character, 0x2003}},
-        {"enspace", {Word::Character, 0x2002}},
-        {"qmspace", {Word::Character, 0x2005}},
-        {"bullet", {Word::Character, 0x2022}},
-        {"lquote", {Word::Character, 0x2018}},
-        {"rquote", {Word::Character, 0x2019}},
-        {"ldblquote", {Word::Character, 0x201C}},
-        {"rdblquote", {Word::Character, 0x201D}},
-        {"b", {Word::Bold}},
-        {"i", {Word::Italic}},
-        {"ul", {Word::Underline}},
-        {"uld", {Word::Underline}},
-        {"uldb", {Word::Underline}},
-        {"ulw", {Word::Underline}},
-        {"ulnone", {Word::UnderlineNone}},
-        {"strike", {Word::Strike}},
-        {"plain", {Word::Plain}},
-        {"fs", {Word::FontSize}},
-        {"cf", {Word::Color}},
-        {"f", {Word::Font}},
-        {"deff", {Word::DefaultFont}},
-        {"ql", {Word::AlignLeft}},
-        {"qc", {Word::AlignCenter}},
-        {"qr", {Word::AlignRight}},
-        {"qj", {Word::AlignJustify}},
-        {"pard", {Word::Pard}},
-        {"u", {Word::Unicode}},
-        {"uc", {Word::UnicodeSkip}},
-        {"red", {Word::Red}},
-        {"green", {Word::Green}},
-        {"blue", {Word::Blue}},
-        {"trowd", {Word::RowDefinition}},
-        {"trleft", {Word::RowLeft}},
-        {"trql", {Word::RowAlignLeft}},
-        {"trqc", {Word::RowAlignCenter}},
-        {"trqr", {Word::RowAlignRight}},
-        {"cellx", {Word::CellRight}},
-        {"intbl", {Word::InTable}},
-        {"cell", {Word::Cell}},
-        {"row", {Word::Row}},
-    };
-    const auto found = words.find(name);
-    return found == words.end() ? WordInfo{} : found->second;
-}
-
-struct CharProps
-{
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int halfPoints = -1; // -1: the document's default size
-    int color = 0;       // index into the colour table; entry 0 is normally "automatic"
-    int font = -1;       // -1: the \deff font
-    bool operator==(const CharProps&) const = default;
-};
-
-struct GroupState
-{
-    CharProps chars;
-    Qt::Alignment alignment = {}; // empty: never set, left to the document
-    bool inTable = false;
-    int unicodeSkip = 1;
-    Destination destination = Destination::Text;
-};
-
-struct Run
-{
-    CharProps props;
-    QString text;
-};
-
-struct Paragraph
-{
-    QList<Run> runs;
-    Qt::Alignment alignment = {};
-    CharProps mark; // formatting of the paragraph mark, which sizes an empty line
-    bool inTable = false;
-};
-
-using Cell = QList<Paragraph>;
-
-struct RowDefinition
-{
-    QList<int> cellRight; // twips from the margin
-    int left = 0;
-    bool borders = false;
-    Qt::Alignment alignment = Qt::AlignLeft;
-};
+using namespace rtf;
 
 bool isLetter(char c)
 {
@@ -269,32 +47,20 @@ int hexValue(char c)
     return -1;
 }
 
-qreal logicalDpi(QTextDocument& document)
-{
-    if (const auto* layout = document.documentLayout(); layout && layout->paintDevice()) {
-        return layout->paintDevice()->logicalDpiX();
-    }
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        return screen->logicalDotsPerInchX();
-    }
-    return 96;
-}
-
 /// Turns one RTF byte stream into the blocks and tables of a QTextDocument in a single pass. Text is gathered per
 /// paragraph and cells per row, and each is written out only when the RTF ends it, so a row's cell count is known
 /// before its QTextTable is touched.
 class RtfParser
 {
 public:
-    RtfParser(QTextDocument& document, const QByteArray& rtf)
-        : rtf_(rtf), cursor_(&document), dpi_(logicalDpi(document))
+    RtfParser(QTextDocument& document, const QByteArray& rtf) : rtf_(rtf), writer_(document)
     {
         stack_.push_back(GroupState{});
     }
 
     void run()
     {
-        cursor_.beginEditBlock();
+        writer_.beginEdit();
         while (pos_ < rtf_.size() && !done_) {
             const char c = rtf_[pos_++];
             switch (c) {
@@ -320,7 +86,7 @@ public:
             }
         }
         finish();
-        cursor_.endEditBlock();
+        writer_.endEdit();
     }
 
 private:
@@ -507,7 +273,7 @@ private:
             s.unicodeSkip = std::max(0, value);
             return;
         case Word::DefaultFont:
-            defaultFont_ = value;
+            writer_.styles().defaultFont = value;
             return;
         default:
             break;
@@ -699,14 +465,14 @@ private:
     {
         const QString name = fontName_.trimmed();
         if (!name.isEmpty()) {
-            fonts_.insert(fontNumber_, name);
+            writer_.styles().fonts.insert(fontNumber_, name);
         }
         fontName_.clear();
     }
 
     void commitColor()
     {
-        colors_.append(colorGiven_ ? QColor(red_, green_, blue_) : QColor());
+        writer_.styles().colors.append(colorGiven_ ? QColor(red_, green_, blue_) : QColor());
         red_ = green_ = blue_ = 0;
         colorGiven_ = false;
     }
@@ -764,6 +530,24 @@ private:
         writeRow();
     }
 
+    void writeBodyParagraph(const Paragraph& paragraph)
+    {
+        // A row left open by a damaged file still shows, and body text ends the table.
+        if (!cell_.isEmpty()) {
+            closeCell();
+        }
+        writeRow();
+        writer_.writeBodyParagraph(paragraph);
+    }
+
+    void writeRow()
+    {
+        if (!rowCells_.isEmpty()) {
+            writer_.writeRow(rowCells_, rowDefinition_);
+            rowCells_.clear();
+        }
+    }
+
     void finish()
     {
         if (!paragraph_.runs.isEmpty()) {
@@ -780,160 +564,30 @@ private:
         writeRow();
     }
 
-    QTextCharFormat charFormat(const CharProps& props) const
-    {
-        QTextCharFormat format;
-        if (props.bold) {
-            format.setFontWeight(QFont::Bold);
-        }
-        if (props.italic) {
-            format.setFontItalic(true);
-        }
-        if (props.underline) {
-            format.setFontUnderline(true);
-        }
-        if (props.strike) {
-            format.setFontStrikeOut(true);
-        }
-        if (props.halfPoints > 0) {
-            format.setFontPointSize(props.halfPoints / 2.0);
-        }
-        const auto font = fonts_.constFind(props.font >= 0 ? props.font : defaultFont_);
-        if (font != fonts_.cend()) {
-            format.setFontFamilies({*font});
-        }
-        if (props.color >= 0 && props.color < colors_.size() && colors_[props.color].isValid()) {
-            format.setForeground(colors_[props.color]);
-        }
-        return format;
-    }
-
-    static QTextBlockFormat blockFormat(const Paragraph& paragraph)
-    {
-        QTextBlockFormat format;
-        if (paragraph.alignment) {
-            format.setAlignment(paragraph.alignment);
-        }
-        return format;
-    }
-
-    // Writes the paragraph at the cursor: into the current block when it is still unused, otherwise a new one.
-    void writeParagraph(QTextCursor& cursor, const Paragraph& paragraph, Block block) const
-    {
-        if (block == Block::Unused) {
-            cursor.setBlockFormat(blockFormat(paragraph));
-            cursor.setBlockCharFormat(charFormat(paragraph.mark));
-        } else {
-            cursor.insertBlock(blockFormat(paragraph), charFormat(paragraph.mark));
-        }
-        for (const Run& run : paragraph.runs) {
-            cursor.insertText(run.text, charFormat(run.props));
-        }
-    }
-
-    void writeBodyParagraph(const Paragraph& paragraph)
-    {
-        // A row left open by a damaged file still shows, and body text ends the table.
-        if (!cell_.isEmpty()) {
-            closeCell();
-        }
-        writeRow();
-        table_ = nullptr;
-        writeParagraph(cursor_, paragraph, cursorBlock_);
-        cursorBlock_ = Block::Used;
-    }
-
-    QTextLength columnWidth(qsizetype column) const
-    {
-        const QList<int>& rights = rowDefinition_.cellRight;
-        if (column >= rights.size()) {
-            return QTextLength(QTextLength::VariableLength, 0);
-        }
-        const int left = column == 0 ? rowDefinition_.left : rights[column - 1];
-        const int twips = std::min(rights[column] - left, MaxTwips);
-        if (twips <= 0) {
-            return QTextLength(QTextLength::VariableLength, 0);
-        }
-        return QTextLength(QTextLength::FixedLength, twips * dpi_ / TwipsPerInch);
-    }
-
-    // Consecutive rows make one table; a row with more cells than the table so far widens it.
-    void writeRow()
-    {
-        if (rowCells_.isEmpty()) {
-            return;
-        }
-        const int columns = static_cast<int>(std::max(rowCells_.size(), rowDefinition_.cellRight.size()));
-        if (!table_) {
-            QTextTableFormat format;
-            QList<QTextLength> widths;
-            for (int column = 0; column < columns; ++column) {
-                widths.append(columnWidth(column));
-            }
-            format.setColumnWidthConstraints(widths);
-            format.setAlignment(rowDefinition_.alignment);
-            format.setBorder(rowDefinition_.borders ? 1 : 0);
-            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            format.setBorderCollapse(true);
-            format.setCellSpacing(0);
-            format.setCellPadding(2);
-            table_ = cursor_.insertTable(1, columns, format);
-        } else {
-            table_->appendRows(1);
-            if (table_->columns() < columns) {
-                QTextTableFormat format = table_->format();
-                QList<QTextLength> widths = format.columnWidthConstraints();
-                for (int column = static_cast<int>(widths.size()); column < columns; ++column) {
-                    widths.append(columnWidth(column));
-                }
-                table_->appendColumns(columns - table_->columns());
-                format.setColumnWidthConstraints(widths);
-                table_->setFormat(format);
-            }
-        }
-        const int row = table_->rows() - 1;
-        for (qsizetype column = 0; column < rowCells_.size(); ++column) {
-            QTextCursor cursor = table_->cellAt(row, static_cast<int>(column)).firstCursorPosition();
-            const Cell& cell = rowCells_[column];
-            for (qsizetype i = 0; i < cell.size(); ++i) {
-                writeParagraph(cursor, cell[i], i == 0 ? Block::Unused : Block::Used);
-            }
-        }
-        rowCells_.clear();
-        cursor_.movePosition(QTextCursor::End);
-        cursorBlock_ = Block::Unused;
-    }
-
     const QByteArray& rtf_;
     qsizetype pos_ = 0;
-    QTextCursor cursor_;
-    const qreal dpi_;
+    DocumentWriter writer_;
 
     QList<GroupState> stack_;
     int overflow_ = 0; // groups opened beyond MaxDepth and not yet closed
     int fallbackLeft_ = 0;
     bool done_ = false;
 
-    QHash<int, QString> fonts_;
-    int defaultFont_ = -1;
     int fontNumber_ = -1;
     QString fontName_;
 
-    QList<QColor> colors_;
     int red_ = 0;
     int green_ = 0;
     int blue_ = 0;
     bool colorGiven_ = false;
 
     Paragraph paragraph_;
-    Block cursorBlock_ = Block::Unused;
 
     RowDefinition rowDefinition_;
     bool awaitingBorderStyle_ = false;
     int visibleBorderSides_ = 0; ///< sides of the row definition given a visible style
     Cell cell_;
     QList<Cell> rowCells_;
-    QTextTable* table_ = nullptr; // the table that the next row joins, until body text intervenes
 };
 
 } // namespace
