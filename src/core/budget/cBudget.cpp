@@ -237,7 +237,7 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
         rs.SetFilter(monthYearCriteria(m, y));
         if (rs.RecordCount() > 0) {
             // One pass over the month's expenses and one over the categories instead of one of each per line.
-            const auto spent = app_.gExpense->GetCategoryTotals(m, y);
+            const auto spent = app_.gExpense->categoryTotals(m, y);
             const auto descriptions = categoryDescriptions();
             for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
                 result->AddNew();
@@ -290,7 +290,7 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
             lines.push_back({CatID(), rs.AbsolutePosition()});
         }
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.catId < b.catId; });
-        const auto spent = app_.gExpense->GetCategoryTotals(WholeYear, y);
+        const auto spent = app_.gExpense->categoryTotals(WholeYear, y);
         const auto descriptions = categoryDescriptions();
         MoneyTotal amount;
         MoneyTotal spentAmt;
@@ -407,8 +407,8 @@ RecordSet::Ptr cBudget::GetMonthlyStatus()
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         budgeted[{rs.GetInt("Year"), rs.GetInt("Month")}] += Amount();
     }
-    const auto spent = app_.gExpense->GetMonthTotals();
-    const auto earned = app_.gIncome->GetMonthTotals();
+    const auto spent = app_.gExpense->monthTotals();
+    const auto earned = app_.gIncome->monthTotals();
     for (const auto& [period, amount] : budgeted) {
         result->AddNew();
         result->Set("Month", Value(period.second));

@@ -124,7 +124,7 @@ MoneyTotal cExpense::GetMonthTotalExpense(std::int16_t m, std::int16_t y)
     return sumWhere(*table_.rs, periodCriteria("TrxDate", m, y), "TrxAmt");
 }
 
-std::unordered_map<std::int32_t, MoneyTotal> cExpense::GetCategoryTotals(std::int16_t m, std::int16_t y)
+std::unordered_map<std::int32_t, MoneyTotal> cExpense::categoryTotals(std::int16_t m, std::int16_t y)
 {
     std::unordered_map<std::int32_t, MoneyTotal> totals;
     RecordSet& rs = *table_.rs;
@@ -143,7 +143,7 @@ std::unordered_map<std::int32_t, MoneyTotal> cExpense::GetCategoryTotals(std::in
     return totals;
 }
 
-MonthTotals cExpense::GetMonthTotals()
+MonthTotals cExpense::monthTotals()
 {
     return monthTotalsOf(*table_.rs, "TrxDate", "TrxAmt");
 }

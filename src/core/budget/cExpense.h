@@ -56,9 +56,9 @@ public:
     RecordSet::Ptr GetRecentActivity(std::int16_t days);
 
     /// What GetCategoryMonthExpense gives for every category of the period, from one pass over the table.
-    std::unordered_map<std::int32_t, MoneyTotal> GetCategoryTotals(std::int16_t m, std::int16_t y);
+    std::unordered_map<std::int32_t, MoneyTotal> categoryTotals(std::int16_t m, std::int16_t y);
     /// What GetMonthTotalExpense gives for every month, keyed by (year, month), from one pass over the table.
-    MonthTotals GetMonthTotals();
+    MonthTotals monthTotals();
 };
 
 } // namespace pursekin

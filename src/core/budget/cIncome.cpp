@@ -78,7 +78,7 @@ MoneyTotal cIncome::GetMonthTotalIncome(std::int16_t m, std::int16_t y)
     return sumWhere(*table_.rs, periodCriteria("IncDate", m, y), "IncAmt");
 }
 
-MonthTotals cIncome::GetMonthTotals()
+MonthTotals cIncome::monthTotals()
 {
     return monthTotalsOf(*table_.rs, "IncDate", "IncAmt");
 }

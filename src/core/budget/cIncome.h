@@ -41,7 +41,7 @@ public:
     MoneyTotal GetMonthTotalIncome(std::int16_t m, std::int16_t y);
     RecordSet::Ptr GetRecentActivity(std::int16_t days);
     /// What GetMonthTotalIncome gives for every month, keyed by (year, month), from one pass over the table.
-    MonthTotals GetMonthTotals();
+    MonthTotals monthTotals();
 };
 
 } // namespace pursekin
