@@ -4,6 +4,7 @@
 #include "budget/AppContext.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
+#include "common/Text.h"
 #include "screens/TransactionChecks.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
@@ -141,9 +142,10 @@ fGenericCat::fGenericCat(Main& main, QWidget* parent)
     RecordSet::Ptr lines = app.gBudget->GetMonthBudget(static_cast<std::int16_t>(today.month()),
                                                        static_cast<std::int16_t>(today.year()), true);
     for (lines->MoveFirst(); !lines->Eof(); lines->MoveNext()) {
-        const QString category = qs(lines->GetText("CatDesc"));
+        const std::string category = lines->GetText("CatDesc");
         for (std::size_t i = 0; i < CatDesc.size(); ++i) {
-            if (CatDesc[i]->text().compare(category, Qt::CaseInsensitive) == 0) {
+            // The category table's own rule for "the same category".
+            if (equalNoCase(us(CatDesc[i]->text()), category)) {
                 CatDesc[i]->setChecked(true);
                 Amount[i]->setText(qs(lines->GetMoney("Amount").toText()));
                 Amount[i]->setEnabled(true);
