@@ -22,15 +22,7 @@ void fail(std::string_view what, std::string_view detail)
 PromptAnswer SilentPrompt::show(const std::string&, const std::string&, PromptButtons buttons, PromptIcon)
 {
     ++shown;
-    switch (buttons) {
-    case PromptButtons::Ok:
-        return PromptAnswer::Ok;
-    case PromptButtons::YesNo:
-        return PromptAnswer::No;
-    case PromptButtons::YesNoCancel:
-        return PromptAnswer::Cancel;
-    }
-    return PromptAnswer::Ok;
+    return cautiousAnswer(buttons);
 }
 
 RecordSet::Ptr sampleRecords()

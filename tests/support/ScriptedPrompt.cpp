@@ -24,15 +24,7 @@ PromptAnswer ScriptedPrompt::show(const std::string& text, const std::string& ti
     prompts_.push_back({text, title, buttons, icon});
     if (script_.empty()) {
         ADD_FAILURE() << "Unexpected prompt: \"" << text << "\" titled \"" << title << "\"";
-        switch (buttons) {
-        case PromptButtons::Ok:
-            return PromptAnswer::Ok;
-        case PromptButtons::YesNo:
-            return PromptAnswer::No;
-        case PromptButtons::YesNoCancel:
-            return PromptAnswer::Cancel;
-        }
-        return PromptAnswer::Ok;
+        return cautiousAnswer(buttons);
     }
     const PromptAnswer next = script_.front();
     script_.pop_front();

@@ -50,9 +50,7 @@ PromptAnswer QtPromptService::show(const std::string& text, const std::string& t
     case QMessageBox::Cancel:
         return PromptAnswer::Cancel;
     default:
-        return buttons == PromptButtons::YesNoCancel
-                   ? PromptAnswer::Cancel
-                   : (buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok);
+        return cautiousAnswer(buttons);
     }
 }
 
