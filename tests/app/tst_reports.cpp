@@ -19,6 +19,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -26,6 +27,7 @@
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -124,6 +126,7 @@ private slots:
     void webPagePrintsToPdf();
     void overviewChartPairsABarPerGridRow();
     void overviewChartScrollsThroughThirtyYears();
+    void overviewChartDeletesTheChartsItReplaces();
     void overviewSavesGridAndChartAsPdf();
     void printableReportSavesAsPdf();
     void reportPagesSaveAsPdf();
@@ -448,6 +451,26 @@ void tst_Reports::overviewChartScrollsThroughThirtyYears()
     chart->scrollBar()->setValue(0);
     QCOMPARE(chart->firstShown(), 0);
     QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
+}
+
+// The chart widget draws a new chart for every change of months or look. The view only lets go of the chart it
+// showed, so each one given up must be deleted here, the empty chart the view starts with included (which the
+// sanitizer run reports as a leak when it is not).
+void tst_Reports::overviewChartDeletesTheChartsItReplaces()
+{
+    CashFlowChart widget;
+    const auto* view = widget.findChild<QChartView*>("chart");
+    QVERIFY(view);
+    QCOMPARE(view->chart(), widget.chart());
+    const QPointer<QChart> first = widget.chart();
+    widget.setMonths({{2, 2004, Money::fromUnits(900), Money::fromUnits(700)},
+                      {3, 2004, Money::fromUnits(1000), Money::fromUnits(1200)}});
+    QVERIFY(first.isNull());
+    const QPointer<QChart> second = widget.chart();
+    widget.setLook(Qt::white, Qt::black, QFont("DejaVu Sans", 10));
+    QVERIFY(second.isNull());
+    QCOMPARE(view->chart(), widget.chart());
+    QCOMPARE(widget.earnedSet()->count(), 2);
 }
 
 void tst_Reports::overviewSavesGridAndChartAsPdf()
