@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds Pursekin with its tests and runs the whole suite: all tests in a normal build, the
-# Debian package built from that build and checked as installed, then the core tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, then the fuzz targets over their corpora.
+# Debian package built from that build and checked as installed, then all tests again (core and GUI, off screen)
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets over their corpora.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -30,8 +30,10 @@ if [ "$(data_state)" != "$data_before" ]; then
     exit 1
 fi
 
+# The program and its GUI tests run under the sanitizers too. Leaks are checked in every test; the one test that
+# starts WebEngine waives what Chromium itself does (tests/app/CMakeLists.txt says what and why).
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURSEKIN_WERROR=ON \
-    -DPURSEKIN_SANITIZE=ON -DPURSEKIN_BUILD_APP=OFF
+    -DPURSEKIN_SANITIZE=ON
 cmake --build "$root/build-sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" --timeout 600

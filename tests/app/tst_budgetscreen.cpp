@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The budget screen as the user edits it: adding, changing, leaving and deleting a month's lines.
 // Qt's headers come first: moc cannot parse the standard library's concepts when it meets them before Qt's own.
 #include <QComboBox>
 #include <QLineEdit>
@@ -7,76 +8,21 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "guisupport/GuiHarness.h"
-#include "guisupport/ScreenTestHelpers.h"
-#include "reports/fPrintable.h"
-#include "screens/fBudget.h"
-#include "screens/fExpense.h"
+#ifndef Q_MOC_RUN
+#include "guisupport/BudgetScreenTest.h"
+#endif
 
 using namespace pursekin;
 using namespace pursekin::test;
 
-namespace {
-
-/// Food, Rent and Fun; March 2004 budgets Food 150 and Rent 800, with 40 spent on Food; February budgets Food 100.
-void writeMarch(GuiHarness& h)
-{
-    h.writeTable("category.txt", {"1|Food", "2|Rent", "3|Fun"});
-    h.writeTable("budget.txt", {"1|2|2004|1|100", "2|3|2004|1|150", "3|3|2004|2|800"});
-    h.writeTable("expense.txt", {"1|3/2/2004|1|Groceries|40", "2|2/9/2004|1|Groceries|30"});
-}
-
-// The largest whole amount the entry screens take; two of them make a total beyond the money range.
-const QString Largest = "922337203685477";
-
-const QString CannotDeleteFood =
-    "You cannot delete Food from the current month budget because there are expense transactions associated with "
-    "it.  If you would like to delete it you must change the category for all expenses associated with Food for "
-    "the current month.";
-
-/// The visible cells of each row: "Food|150.00|40.00|110.00".
-QStringList rows(const fBudget* screen)
-{
-    return gridRows(*screen, {4, 5, 6, 7});
-}
-
-} // namespace
-
-class tst_BudgetScreen : public QObject
+class tst_BudgetScreen : public BudgetScreenTest
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<GuiHarness> h;
-    fBudget* screen = nullptr;
-
-    fBudget* open()
-    {
-        Main& main = h->start();
-        main.show();
-        if (!QTest::qWaitForWindowExposed(&main)) {
-            return nullptr;
-        }
-        screen = main.openBudget();
-        return screen;
-    }
-    template <class T> T* child(const char* name) const { return screen->findChild<T*>(name); }
-
 private slots:
-    void init() { h = std::make_unique<GuiHarness>(); }
-    void cleanup()
-    {
-        if (h) {
-            QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-            QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
-        }
-        screen = nullptr;
-        h.reset();
-    }
-
     void opensTodaysMonthSortedByCategory()
     {
-        writeMarch(*h);
+        writeMarch(harness());
         QVERIFY(open());
         QCOMPARE(child<QLabel>("BudgetTitle")->text(), QString("Budget for March 2004"));
         QCOMPARE(rows(screen), QStringList({"Food|150.00|40.00|110.00", "Rent|800.00|0.00|800.00"}));
@@ -87,19 +33,19 @@ private slots:
         QCOMPARE(screen->monthYear()->currentText(), QString("2004 March"));
         QCOMPARE(entries(child<QComboBox>("NewCatDesc")), QStringList({"Fun"}));
         QCOMPARE(child<QComboBox>("NewCatDesc")->currentText(), QString());
-        saveScreenshot(h->main().window(), "budget-month");
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        saveScreenshot(harness().main().window(), "budget-month");
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void copiesLastMonthForwardOnOpening()
     {
-        h->writeTable("category.txt", {"1|Food", "2|Rent"});
-        h->writeTable("budget.txt", {"1|2|2004|1|100", "2|2|2004|2|800"});
+        harness().writeTable("category.txt", {"1|Food", "2|Rent"});
+        harness().writeTable("budget.txt", {"1|2|2004|1|100", "2|2|2004|2|800"});
         QVERIFY(open());
         QCOMPARE(rows(screen), QStringList({"Food|100.00|0.00|100.00", "Rent|800.00|0.00|800.00"}));
-        QCOMPARE(h->readTable("budget.txt"),
+        QCOMPARE(harness().readTable("budget.txt"),
                  QStringList({"1|2|2004|1|100", "2|2|2004|2|800", "3|3|2004|1|100", "4|3|2004|2|800"}));
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void addLine_data()
@@ -130,10 +76,10 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, message);
         QFETCH(QStringList, expected);
-        writeMarch(*h);
+        writeMarch(harness());
         QVERIFY(open());
         if (!message.isEmpty()) {
-            h->prompt.answer(PromptAnswer::Ok, message.toStdString());
+            harness().prompt.answer(PromptAnswer::Ok, message.toStdString());
         }
         QTest::keyClicks(child<QComboBox>("NewCatDesc"), category);
         QTest::keyClicks(child<QLineEdit>("NewTrxAmt"), amount);
@@ -144,33 +90,33 @@ private slots:
             QVERIFY(!entries(child<QComboBox>("NewCatDesc")).contains(category));
         }
         if (message.startsWith("The Budget")) {
-            QCOMPARE(h->prompt.records.back().title, std::string("Validation Error"));
+            QCOMPARE(harness().prompt.prompts().back().title, std::string("Validation Error"));
         }
 
         // Coming back to the screen reads the lines again: a refused line stays away.
-        h->main().openExpense();
-        h->main().openBudget();
+        harness().main().openExpense();
+        harness().main().openBudget();
         QCOMPARE(rows(screen), expected);
-        QCOMPARE(h->readTable("budget.txt").size(), 3 + (message.isEmpty() ? 1 : 0));
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QCOMPARE(harness().readTable("budget.txt").size(), 3 + (message.isEmpty() ? 1 : 0));
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void newCategoryIsFoundInAnotherMonth()
     {
-        writeMarch(*h);
+        writeMarch(harness());
         QVERIFY(open());
         QTest::keyClicks(child<QComboBox>("NewCatDesc"), "Gifts");
         QTest::keyClick(child<QLineEdit>("NewTrxAmt"), Qt::Key_5);
         QTest::keyClick(child<QLineEdit>("NewTrxAmt"), Qt::Key_Return);
-        QVERIFY(h->readTable("category.txt").contains("4|Gifts"));
+        QVERIFY(harness().readTable("category.txt").contains("4|Gifts"));
         choosePeriod(screen, "2004 February");
         QVERIFY(entries(child<QComboBox>("NewCatDesc")).contains("Gifts"));
         QTest::keyClicks(child<QComboBox>("NewCatDesc"), "gifts");
         QTest::keyClicks(child<QLineEdit>("NewTrxAmt"), "7");
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
-        QCOMPARE(h->readTable("category.txt").size(), 4);
-        QVERIFY(h->readTable("budget.txt").contains("5|2|2004|4|7"));
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QCOMPARE(harness().readTable("category.txt").size(), 4);
+        QVERIFY(harness().readTable("budget.txt").contains("5|2|2004|4|7"));
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void changeAmountAndLeave_data()
@@ -190,7 +136,7 @@ private slots:
         QFETCH(QString, foodAmount);
         QFETCH(int, editRowAfter);
         QFETCH(QString, storedFood);
-        writeMarch(*h);
+        writeMarch(harness());
         QVERIFY(open());
         clickCell(screen, 0, 5);
         QCOMPARE(screen->editRow(), 0);
@@ -199,16 +145,16 @@ private slots:
         QCOMPARE(amount->text(), QString("150.00"));
         QCOMPARE(child<QComboBox>("CatDesc")->currentText(), QString("Food"));
         typeInto(amount, "175");
-        saveScreenshot(h->main().window(), "budget-edit");
-        h->prompt.answer(PromptAnswer(answer), "Would you like to save your changes to Food?");
+        saveScreenshot(harness().main().window(), "budget-edit");
+        harness().prompt.answer(PromptAnswer(answer), "Would you like to save your changes to Food?");
         clickCell(screen, 1, 5);
-        QCOMPARE(h->prompt.records.back().title, std::string("Save Changes"));
-        QCOMPARE(h->prompt.records.back().buttons, PromptButtons::YesNoCancel);
+        QCOMPARE(harness().prompt.prompts().back().title, std::string("Save Changes"));
+        QCOMPARE(harness().prompt.prompts().back().buttons, PromptButtons::YesNoCancel);
         QCOMPARE(screen->grid()->item(0, 5)->text(), foodAmount);
         QCOMPARE(screen->editRow(), editRowAfter);
         QCOMPARE(amount->isVisible(), editRowAfter >= 0);
-        QVERIFY(h->readTable("budget.txt").contains(storedFood));
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QVERIFY(harness().readTable("budget.txt").contains(storedFood));
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void otherWaysOfLeavingAnEdit_data()
@@ -221,17 +167,17 @@ private slots:
     void otherWaysOfLeavingAnEdit()
     {
         QFETCH(QString, way);
-        writeMarch(*h);
+        writeMarch(harness());
         QStringList lines;
         for (int i = 1; i <= 60; ++i) {
             lines << QString("%1|3|2004|%1|%1").arg(i);
         }
-        h->writeTable("budget.txt", lines);
+        harness().writeTable("budget.txt", lines);
         QStringList categories;
         for (int i = 1; i <= 60; ++i) {
             categories << QString("%1|Category %2").arg(i).arg(i, 2, 10, QChar('0'));
         }
-        h->writeTable("category.txt", categories);
+        harness().writeTable("category.txt", categories);
         QVERIFY(open());
         clickCell(screen, 0, 5);
         typeInto(child<QLineEdit>("TrxAmt"), "9");
@@ -248,17 +194,17 @@ private slots:
             }
         };
         // Cancel keeps the edit and whatever the leaving wanted to do is not done.
-        h->prompt.answer(PromptAnswer::Cancel, "Would you like to save your changes to Category 01?");
+        harness().prompt.answer(PromptAnswer::Cancel, "Would you like to save your changes to Category 01?");
         leave(1);
         QCOMPARE(screen->editRow(), 0);
         QCOMPARE(screen->viewMonth(), std::int16_t(3));
         QCOMPARE(screen->monthYear()->currentText(), QString("2004 March"));
-        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Category 01?");
+        harness().prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Category 01?");
         leave(2);
         QCOMPARE(screen->editRow(), -1);
-        QVERIFY(h->readTable("budget.txt").contains("1|3|2004|1|9"));
+        QVERIFY(harness().readTable("budget.txt").contains("1|3|2004|1|9"));
         QCOMPARE(screen->viewMonth(), std::int16_t(way == "period" ? 0 : 3));
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void monthSelectorListsPeriodsInOrder_data()
@@ -272,11 +218,11 @@ private slots:
     {
         QFETCH(int, month);
         QFETCH(QString, selected);
-        h->writeTable("category.txt", {"1|Food"});
-        h->writeTable("budget.txt", {"1|1|2005|1|5", "2|5|2003|1|5", "3|12|2003|1|5"});
-        h->start();
+        harness().writeTable("category.txt", {"1|Food"});
+        harness().writeTable("budget.txt", {"1|1|2005|1|5", "2|5|2003|1|5", "3|12|2003|1|5"});
+        harness().start();
         QComboBox list;
-        FillMonthYearList(h->app(), list, std::int16_t(month), 2003);
+        FillMonthYearList(harness().app(), list, std::int16_t(month), 2003);
         QCOMPARE(entries(&list), QStringList({"2003 Overall", "2004 Overall", "2005 Overall", "2003 May",
                                               "2003 December", "2004 March", "2005 January"}));
         QCOMPARE(list.currentText(), selected);
@@ -287,29 +233,29 @@ private slots:
 
     void unchangedAmountClosesWithoutQuestion()
     {
-        writeMarch(*h);
+        writeMarch(harness());
         QVERIFY(open());
         clickCell(screen, 0, 4);
         typeInto(child<QLineEdit>("TrxAmt"), "150");
         QTest::mouseClick(screen->columnLabel(5), Qt::LeftButton);
         QCOMPARE(screen->editRow(), -1);
-        QVERIFY(h->prompt.records.empty());
+        QVERIFY(harness().prompt.prompts().empty());
     }
 
     void clearedAmountIsRefusedAndKeepsTheEdit()
     {
-        writeMarch(*h);
+        writeMarch(harness());
         QVERIFY(open());
         clickCell(screen, 1, 5);
         child<QLineEdit>("TrxAmt")->clear();
-        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Rent?");
-        h->prompt.answer(PromptAnswer::Ok, "The Budget amount must be numeric");
+        harness().prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Rent?");
+        harness().prompt.answer(PromptAnswer::Ok, "The Budget amount must be numeric");
         QTest::mouseClick(screen->columnLabel(5), Qt::LeftButton);
         QCOMPARE(screen->editRow(), 1);
         QVERIFY(child<QLineEdit>("TrxAmt")->isVisible());
         // The heading click changed nothing while the edit stayed open.
         QCOMPARE(rows(screen).first(), QString("Food|150.00|40.00|110.00"));
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void deleteLine_data()
@@ -339,214 +285,15 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, title);
         QFETCH(int, linesLeft);
-        writeMarch(*h);
+        writeMarch(harness());
         QVERIFY(open());
-        h->prompt.answer(PromptAnswer(answer), message.toStdString());
+        harness().prompt.answer(PromptAnswer(answer), message.toStdString());
         clickCell(screen, row, 8);
-        QCOMPARE(h->prompt.records.back().title, title.toStdString());
-        QCOMPARE(h->readTable("budget.txt").size(), linesLeft);
+        QCOMPARE(harness().prompt.prompts().back().title, title.toStdString());
+        QCOMPARE(harness().readTable("budget.txt").size(), linesLeft);
         QCOMPARE(screen->grid()->rowCount(), linesLeft - 1);
         QCOMPARE(screen->editRow(), -1);
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-    }
-
-    void wholeYearIsSummedAndReadOnly()
-    {
-        writeMarch(*h);
-        QVERIFY(open());
-        choosePeriod(screen, "2004 Overall");
-        QCOMPARE(child<QLabel>("BudgetTitle")->text(), QString("Budget for  2004"));
-        QCOMPARE(rows(screen), QStringList({"Food|250.00|70.00|180.00", "Rent|800.00|0.00|800.00"}));
-        QCOMPARE(child<QLineEdit>("TotalTrxAmt")->text(), QString("1050.00"));
-        QVERIFY(!child<QComboBox>("NewCatDesc")->isEnabled());
-        QVERIFY(!child<QLineEdit>("NewTrxAmt")->isEnabled());
-        QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
-        clickCell(screen, 0, 5);
-        clickCell(screen, 1, 8);
-        QCOMPARE(screen->editRow(), -1);
-        QVERIFY(!child<QLineEdit>("TrxAmt")->isVisible());
-        saveScreenshot(h->main().window(), "budget-year");
-
-        choosePeriod(screen, "2004 March");
-        QVERIFY(child<QLineEdit>("NewTrxAmt")->isEnabled());
-        QCOMPARE(rows(screen).size(), 2);
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-    }
-
-    void headingClicksSort_data()
-    {
-        QTest::addColumn<QList<int>>("headings");
-        QTest::addColumn<QString>("sortOrder");
-        QTest::addColumn<QStringList>("categories");
-        QTest::newRow("category once") << QList<int>{4} << "CatDesc Desc" << QStringList{"Rent", "Fun", "Food"};
-        QTest::newRow("category twice") << QList<int>{4, 4} << "CatDesc" << QStringList{"Food", "Fun", "Rent"};
-        QTest::newRow("amount") << QList<int>{5} << "Amount" << QStringList{"Fun", "Food", "Rent"};
-        QTest::newRow("amount twice") << QList<int>{5, 5} << "Amount Desc" << QStringList{"Rent", "Food", "Fun"};
-        QTest::newRow("amount then remaining") << QList<int>{5, 7} << "Remaining" << QStringList{"Fun", "Food", "Rent"};
-    }
-    void headingClicksSort()
-    {
-        QFETCH(QList<int>, headings);
-        QFETCH(QString, sortOrder);
-        QFETCH(QStringList, categories);
-        writeMarch(*h);
-        h->writeTable("budget.txt", {"1|3|2004|1|150", "2|3|2004|2|800", "3|3|2004|3|20"});
-        QVERIFY(open());
-        for (int j : headings) {
-            QTest::mouseClick(screen->columnLabel(j), Qt::LeftButton);
-        }
-        QCOMPARE(screen->sortOrder(), sortOrder);
-        QStringList shown;
-        for (int row = 0; row < screen->grid()->rowCount(); ++row) {
-            shown << screen->grid()->item(row, 4)->text();
-        }
-        QCOMPARE(shown, categories);
-    }
-
-    void totalsBeyondTheRangeInTheFilesShowAsText()
-    {
-        writeMarch(*h);
-        h->writeTable("budget.txt", {"1|2|2004|1|100", "2|3|2004|1|150", "3|3|2004|2|800", "4|1|2004|2|500000000000000",
-                                     "5|2|2004|2|500000000000000"});
-        h->writeTable("expense.txt", {"1|3/2/2004|1|Big|" + Largest, "2|3/3/2004|1|Big|" + Largest});
-        QVERIFY(open());
-        QCOMPARE(rows(screen), QStringList({"Food|150.00|Out of range|Out of range", "Rent|800.00|0.00|800.00"}));
-        QCOMPARE(screen->grid()->item(0, 6)->foreground().color(), QColor(0, 0, 0));
-        QCOMPARE(child<QLineEdit>("TotalTrxAmt")->text(), QString("950.00"));
-        QCOMPARE(child<QLineEdit>("TotalSpentAmt")->text(), QString("Out of range"));
-        QCOMPARE(child<QLineEdit>("TotalRemaining")->text(), QString("Out of range"));
-
-        // Spending beyond the range is still spending: the line cannot be deleted.
-        h->prompt.answer(PromptAnswer::Ok, CannotDeleteFood.toStdString());
-        clickCell(screen, 0, 8);
-        QCOMPARE(h->readTable("budget.txt").size(), 5);
-
-        choosePeriod(screen, "2004 Overall");
-        QCOMPARE(rows(screen),
-                 QStringList({"Food|250.00|Out of range|Out of range", "Rent|Out of range|0.00|Out of range"}));
-        QCOMPARE(child<QLineEdit>("TotalTrxAmt")->text(), QString("Out of range"));
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-        QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
-    }
-
-    void amountsWhoseTotalLeavesTheRangeAreTakenAndShown()
-    {
-        writeMarch(*h);
-        Main& main = h->start();
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        fExpense* expenses = main.openExpense();
-        for (int i = 0; i < 2; ++i) {
-            typeInto(expenses->findChild<QLineEdit*>("NewTrxDate"), "3/12/2004");
-            auto* categories = expenses->findChild<QComboBox*>("NewCatDesc");
-            categories->setCurrentIndex(categories->findText("Food"));
-            expenses->findChild<QLineEdit*>("NewTrxDesc")->setFocus(Qt::TabFocusReason);
-            expenses->findChild<QLineEdit*>("NewTrxDesc")->setText("Big");
-            typeInto(expenses->findChild<QLineEdit*>("NewTrxAmt"), Largest);
-            QTest::mouseClick(expenses->findChild<QPushButton*>("Add"), Qt::LeftButton);
-        }
-        QCOMPARE(h->readTable("expense.txt").size(), 4);
-        screen = main.openBudget();
-        QCOMPARE(rows(screen).first(), QString("Food|150.00|Out of range|Out of range"));
-        QCOMPARE(child<QLineEdit>("TotalSpentAmt")->text(), QString("Out of range"));
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-    }
-
-    void negativeMoneyIsRedAndBold()
-    {
-        writeMarch(*h);
-        h->writeTable("expense.txt", {"1|3/2/2004|1|Party|200"});
-        QVERIFY(open());
-        const QTableWidgetItem* remaining = screen->grid()->item(0, 7);
-        QCOMPARE(remaining->text(), QString("-50.00"));
-        QCOMPARE(remaining->foreground().color(), QColor(255, 0, 0));
-        QVERIFY(remaining->font().bold());
-        const QTableWidgetItem* amount = screen->grid()->item(0, 5);
-        QCOMPARE(amount->foreground().color(), QColor(0, 0, 0));
-        QVERIFY(!amount->font().bold());
-        QCOMPARE(child<QLineEdit>("TotalRemaining")->text(), QString("750.00"));
-    }
-
-    void printablePictureShowsTheMonthOnDisplay()
-    {
-        writeMarch(*h);
-        QVERIFY(open());
-        choosePeriod(screen, "2004 February");
-        QTest::mouseClick(child<ClickableLabel>("Printable"), Qt::LeftButton);
-        QVERIFY(h->main().findChild<fPrintable*>());
-        QFile report(h->path("report.dat"));
-        QVERIFY(report.open(QIODevice::ReadOnly));
-        const QByteArray data = report.readAll();
-        QVERIFY(data.contains("Food"));
-        QVERIFY(data.contains("100.00"));
-        report.close();
-
-        // The report keeps the order the screen shows: by amount, largest first, after two heading clicks.
-        choosePeriod(screen, "2004 March");
-        QTest::mouseClick(screen->columnLabel(5), Qt::LeftButton);
-        QTest::mouseClick(screen->columnLabel(5), Qt::LeftButton);
-        QTest::mouseClick(child<ClickableLabel>("Printable"), Qt::LeftButton);
-        QVERIFY(report.open(QIODevice::ReadOnly));
-        const QByteArray march = report.readAll();
-        QVERIFY(march.indexOf("Rent") >= 0 && march.indexOf("Rent") < march.indexOf("Food"));
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-    }
-
-    void spentShareBarsFollowAnEdit()
-    {
-        writeMarch(*h);
-        h->writeTable("expense.txt", {"1|3/2/2004|1|Groceries|40", "2|3/9/2004|1|Groceries|80"});
-        QVERIFY(open());
-        const auto share = [&](int row) { return screen->grid()->item(row, 4)->data(fBudget::SpentShareRole); };
-        // Red pixels of the bar in a category cell: the overspent colour of the grid.
-        const auto redInCell = [&](int row) {
-            QTableWidget* fg = screen->grid();
-            const QRect cell = fg->visualRect(fg->model()->index(row, 4));
-            const QImage picture = fg->viewport()->grab(cell).toImage();
-            int red = 0;
-            for (int y = 0; y < picture.height(); ++y) {
-                for (int x = 0; x < picture.width(); ++x) {
-                    red += picture.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
-                }
-            }
-            return red;
-        };
-        QCOMPARE(share(0).toDouble(), 120.0 / 150.0);
-        QCOMPARE(share(1).toDouble(), 0.0);
-        QCOMPARE(redInCell(0), 0);
-        QCOMPARE(rows(screen), QStringList({"Food|150.00|120.00|30.00", "Rent|800.00|0.00|800.00"}));
-        saveScreenshot(h->main().window(), "budget-bars");
-
-        clickCell(screen, 0, 5);
-        typeInto(child<QLineEdit>("TrxAmt"), "100");
-        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
-        clickCell(screen, 1, 5);
-        QCOMPARE(share(0).toDouble(), 1.2);
-        QVERIFY(redInCell(0) > 0);
-        QCOMPARE(redInCell(1), 0);
-        // The texts are the grid's own, whatever the bar shows.
-        QCOMPARE(rows(screen), QStringList({"Food|100.00|120.00|-20.00", "Rent|800.00|0.00|800.00"}));
-        saveScreenshot(h->main().window(), "budget-bars-over");
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-    }
-
-    void columnsAndLabelsLineUp()
-    {
-        writeMarch(*h);
-        QVERIFY(open());
-        const QTableWidget* fg = screen->grid();
-        for (int j = 0; j < 4; ++j) {
-            QVERIFY(!screen->columnLabel(j)->isVisible());
-            QVERIFY(fg->isColumnHidden(j));
-        }
-        QCOMPARE(fg->item(0, 0)->text(), QString("2")); // the hidden identifier column is still written
-        for (int j = 4; j < 8; ++j) {
-            const ClickableLabel* label = screen->columnLabel(j);
-            QVERIFY(label->isVisible());
-            QCOMPARE(label->toolTip(), "Click here to order the data by " + label->text());
-            QVERIFY(qAbs(label->x() - fg->columnViewportPosition(j)) <= 1);
-            QVERIFY(qAbs(label->width() - fg->columnWidth(j)) <= 1);
-        }
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     // The disk refuses the budget file for a while: whatever the user tried is neither in the grid nor in the file,
@@ -555,78 +302,79 @@ private slots:
     void failedChangesLeaveNothingBehind()
     {
         QFETCH(QString, change);
-        writeMarch(*h);
+        writeMarch(harness());
         QVERIFY(open());
-        const QStringList before = h->readTable("budget.txt");
+        const QStringList before = harness().readTable("budget.txt");
         const QStringList shown = rows(screen);
-        const std::string why = refuseSaves(*h, "budget.txt");
+        const std::string why = refuseSaves(harness(), "budget.txt");
         if (change == "add") {
             child<QComboBox>("NewCatDesc")->setCurrentText("Fun");
             typeInto(child<QLineEdit>("NewTrxAmt"), "30");
-            h->prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
+            harness().prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
             QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
         } else if (change == "edit") {
             clickCell(screen, 0, 5);
             typeInto(child<QLineEdit>("TrxAmt"), "175");
-            h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
-            h->prompt.answer(PromptAnswer::Ok, why);
+            harness().prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
+            harness().prompt.answer(PromptAnswer::Ok, why);
             QTest::mouseClick(screen->columnLabel(4), Qt::LeftButton);
             QCOMPARE(screen->editRow(), 0); // a failed save keeps the edit open
-            h->prompt.answer(PromptAnswer::No, "Would you like to save your changes to Food?");
+            harness().prompt.answer(PromptAnswer::No, "Would you like to save your changes to Food?");
             QTest::mouseClick(screen->columnLabel(4), Qt::LeftButton);
             QCOMPARE(screen->editRow(), -1);
         } else {
-            h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Budget for Rent");
-            h->prompt.answer(PromptAnswer::Ok, why);
+            harness().prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Budget for Rent");
+            harness().prompt.answer(PromptAnswer::Ok, why);
             clickCell(screen, 1, 8);
         }
-        QCOMPARE(h->readTable("budget.txt"), before);
+        QCOMPARE(harness().readTable("budget.txt"), before);
         QCOMPARE(rows(screen), shown);
 
         // The disk works again: an unrelated line is added, and nothing of the failed change comes with it.
-        h->files.failPath({});
+        harness().files.failPath({});
         child<QComboBox>("NewCatDesc")->setCurrentText("Gifts");
         typeInto(child<QLineEdit>("NewTrxAmt"), "5");
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
-        QCOMPARE(h->readTable("budget.txt"), before + QStringList{"4|3|2004|4|5"});
+        QCOMPARE(harness().readTable("budget.txt"), before + QStringList{"4|3|2004|4|5"});
         if (change == "add") {
             // A retry of the failed line is no duplicate of a line that never landed.
             child<QComboBox>("NewCatDesc")->setCurrentText("Fun");
             typeInto(child<QLineEdit>("NewTrxAmt"), "30");
             QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
-            QCOMPARE(h->readTable("budget.txt").last(), QString("5|3|2004|3|30"));
+            QCOMPARE(harness().readTable("budget.txt").last(), QString("5|3|2004|3|30"));
         }
     }
 
     void aNewCategoryThatCannotBeSavedAddsNoLine()
     {
-        writeMarch(*h);
+        writeMarch(harness());
         QVERIFY(open());
-        const std::string why = refuseSaves(*h, "category.txt");
+        const std::string why = refuseSaves(harness(), "category.txt");
         child<QComboBox>("NewCatDesc")->setCurrentText("Gifts");
         typeInto(child<QLineEdit>("NewTrxAmt"), "5");
-        h->prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
+        harness().prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
-        QCOMPARE(h->readTable("budget.txt"), QStringList({"1|2|2004|1|100", "2|3|2004|1|150", "3|3|2004|2|800"}));
-        QCOMPARE(h->readTable("category.txt"), QStringList({"1|Food", "2|Rent", "3|Fun"}));
+        QCOMPARE(harness().readTable("budget.txt"),
+                 QStringList({"1|2|2004|1|100", "2|3|2004|1|150", "3|3|2004|2|800"}));
+        QCOMPARE(harness().readTable("category.txt"), QStringList({"1|Food", "2|Rent", "3|Fun"}));
     }
 
     // Leaving the screen for another window and coming back keeps what was typed, and the question comes when the
     // edit ends.
     void anOpenEditSurvivesActivation()
     {
-        writeMarch(*h);
+        writeMarch(harness());
         QVERIFY(open());
         clickCell(screen, 0, 5);
         auto* amount = child<QLineEdit>("TrxAmt");
         typeInto(amount, "175");
-        QVERIFY(h->main().openChartGrid());
-        QCOMPARE(h->main().openBudget(), screen);
+        QVERIFY(harness().main().openChartGrid());
+        QCOMPARE(harness().main().openBudget(), screen);
         QCOMPARE(screen->editRow(), 0);
         QCOMPARE(amount->text(), QString("175"));
-        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
+        harness().prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
         QTest::mouseClick(screen->columnLabel(4), Qt::LeftButton);
-        QVERIFY(h->readTable("budget.txt").contains("2|3|2004|1|175"));
+        QVERIFY(harness().readTable("budget.txt").contains("2|3|2004|1|175"));
     }
 };
 

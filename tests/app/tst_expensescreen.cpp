@@ -10,6 +10,7 @@
 
 #ifndef Q_MOC_RUN
 #include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
 #include "screens/fExpense.h"
 #endif
@@ -42,37 +43,25 @@ QStringList rows(const fExpense* screen)
 
 } // namespace
 
-class tst_ExpenseScreen : public QObject
+class tst_ExpenseScreen : public GuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiHarness> h;
     fExpense* screen = nullptr;
 
     fExpense* open()
     {
-        Main* main = h->startActive();
+        Main* main = harness().startActive();
         screen = main ? main->openExpense() : nullptr;
         return screen;
     }
     template <class T> T* child(const char* name) const { return screen->findChild<T*>(name); }
 
 private slots:
-    void init() { h = std::make_unique<GuiHarness>(); }
-    void cleanup()
-    {
-        if (h) {
-            QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-            QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
-        }
-        screen = nullptr;
-        h.reset();
-    }
-
     void opensTodaysMonthSortedByCategory()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         QCOMPARE(screen->windowTitle(), QString("Expenses"));
         QCOMPARE(child<QLabel>("ExpenseTitle")->text(), QString("Expenses for March 2004"));
@@ -83,13 +72,13 @@ private slots:
         QCOMPARE(entries(child<QComboBox>("NewCatDesc")), QStringList({"Food", "Rent"}));
         QCOMPARE(child<QComboBox>("NewCatDesc")->currentIndex(), -1);
         QCOMPARE(screen->monthYear()->currentText(), QString("2004 March"));
-        QVERIFY(recentActivity(*h).contains("March rent"));
-        QVERIFY(!recentActivity(*h).contains("Groceries"));
+        QVERIFY(recentActivity(harness()).contains("March rent"));
+        QVERIFY(!recentActivity(harness()).contains("Groceries"));
     }
 
     void placeholderIsEmptiedOnEnteringOnly()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         auto* description = child<QLineEdit>("NewTrxDesc");
         description->setFocus(Qt::TabFocusReason);
@@ -194,7 +183,7 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QStringList, prompts);
         QFETCH(QString, stored);
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         typeInto(child<QLineEdit>("NewTrxDate"), date);
         auto* categories = child<QComboBox>("NewCatDesc");
@@ -202,16 +191,16 @@ private slots:
         child<QLineEdit>("NewTrxDesc")->setFocus(Qt::TabFocusReason);
         child<QLineEdit>("NewTrxDesc")->setText(description);
         typeInto(child<QLineEdit>("NewTrxAmt"), amount);
-        expectPrompts(*h, prompts);
+        expectPrompts(harness(), prompts);
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
 
-        const QStringList lines = h->readTable("expense.txt");
+        const QStringList lines = harness().readTable("expense.txt");
         if (stored.isEmpty()) {
             QCOMPARE(lines.size(), 3);
             QCOMPARE(screen->grid()->rowCount(), 2);
             QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), amount); // the strip keeps what was typed
             if (!prompts.isEmpty() && !prompts.first().startsWith("No: ")) {
-                QCOMPARE(h->prompt.records.back().title, std::string("Validation Error"));
+                QCOMPARE(harness().prompt.prompts().back().title, std::string("Validation Error"));
             }
         } else {
             QCOMPARE(lines.size(), 4);
@@ -220,17 +209,17 @@ private slots:
             QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
             QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), QString("[Enter Expense Description]"));
             QCOMPARE(child<QLineEdit>("NewTrxDate")->text(), QString("03/15/2004"));
-            QVERIFY(recentActivity(*h).contains(description) == (date != "3/1/2004"));
+            QVERIFY(recentActivity(harness()).contains(description) == (date != "3/1/2004"));
         }
     }
 
     void resizingEmptiesWhatWasTyped()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         typeInto(child<QLineEdit>("NewTrxDesc"), "Lunch");
         typeInto(child<QLineEdit>("NewTrxAmt"), "8");
-        h->main().resize(h->main().size() + QSize(40, 30));
+        harness().main().resize(harness().main().size() + QSize(40, 30));
         QTRY_COMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
         QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), QString());
         QCOMPARE(child<QLineEdit>("NewTrxDate")->text(), QString("03/15/2004"));
@@ -238,38 +227,38 @@ private slots:
 
     void enterAddsOnlyFromTheAmount()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         child<QComboBox>("NewCatDesc")->setCurrentIndex(0);
         typeInto(child<QLineEdit>("NewTrxDesc"), "Lunch");
         typeInto(child<QLineEdit>("NewTrxAmt"), "8");
         QTest::keyClick(child<QLineEdit>("NewTrxDesc"), Qt::Key_Return);
         QTest::keyClick(child<QLineEdit>("NewTrxDate"), Qt::Key_Return);
-        QCOMPARE(h->readTable("expense.txt").size(), 3);
+        QCOMPARE(harness().readTable("expense.txt").size(), 3);
         QTest::keyClick(child<QLineEdit>("NewTrxAmt"), Qt::Key_Return);
-        QCOMPARE(h->readTable("expense.txt").last(), QString("4|3/15/2004|1|Lunch|8"));
+        QCOMPARE(harness().readTable("expense.txt").last(), QString("4|3/15/2004|1|Lunch|8"));
     }
 
     void failedSaveKeepsTheStripAndNothingElse()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         // A folder in the way of the temporary file makes the save fail even for a privileged user.
-        QVERIFY(QDir().mkpath(h->path("DataFiles/expense.txt_TEMP")));
+        QVERIFY(QDir().mkpath(harness().path("DataFiles/expense.txt_TEMP")));
         child<QComboBox>("NewCatDesc")->setCurrentIndex(0);
         typeInto(child<QLineEdit>("NewTrxDesc"), "Lunch");
         typeInto(child<QLineEdit>("NewTrxAmt"), "8");
-        h->prompt.answer(PromptAnswer::Ok);
+        harness().prompt.answer(PromptAnswer::Ok);
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
-        QCOMPARE(h->prompt.records.size(), std::size_t(1));
-        QVERIFY(h->prompt.records.back().text.starts_with("Changes not saved: "));
+        QCOMPARE(harness().prompt.prompts().size(), std::size_t(1));
+        QVERIFY(harness().prompt.prompts().back().text.starts_with("Changes not saved: "));
         QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString("8"));
 
         // The refused expense is not written by the next save either.
-        QVERIFY(QDir().rmdir(h->path("DataFiles/expense.txt_TEMP")));
+        QVERIFY(QDir().rmdir(harness().path("DataFiles/expense.txt_TEMP")));
         typeInto(child<QLineEdit>("NewTrxDesc"), "Taxi");
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
-        const QStringList lines = h->readTable("expense.txt");
+        const QStringList lines = harness().readTable("expense.txt");
         QCOMPARE(lines.size(), 4);
         QVERIFY(lines.last().endsWith("|Taxi|8"));
     }
@@ -291,7 +280,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, editRowAfter);
         QFETCH(QString, stored);
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         clickCell(screen, 0, 5);
         QCOMPARE(screen->editRow(), 0);
@@ -302,25 +291,25 @@ private slots:
         QCOMPARE(amount->text(), QString("12.50"));
         QVERIFY(amount->isVisible());
         typeInto(amount, "15");
-        h->prompt.answer(PromptAnswer(answer), "Would you like to save your changes to Groceries?");
+        harness().prompt.answer(PromptAnswer(answer), "Would you like to save your changes to Groceries?");
         clickCell(screen, 1, 4);
-        QCOMPARE(h->prompt.records.back().title, std::string("Save Changes"));
-        QCOMPARE(h->prompt.records.back().buttons, PromptButtons::YesNoCancel);
+        QCOMPARE(harness().prompt.prompts().back().title, std::string("Save Changes"));
+        QCOMPARE(harness().prompt.prompts().back().buttons, PromptButtons::YesNoCancel);
         QCOMPARE(screen->grid()->item(0, 5)->text(), shown);
         QCOMPARE(screen->editRow(), editRowAfter);
-        QVERIFY(h->readTable("expense.txt").contains(stored));
+        QVERIFY(harness().readTable("expense.txt").contains(stored));
     }
 
     void unchangedRowClosesWithoutQuestion()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         clickCell(screen, 0, 1);
         typeInto(child<QLineEdit>("TrxDate"), "3/2/2004");
         typeInto(child<QLineEdit>("TrxAmt"), "12.5");
         clickCell(screen, 1, 1);
         QCOMPARE(screen->editRow(), 1);
-        QVERIFY(h->prompt.records.empty());
+        QVERIFY(harness().prompt.prompts().empty());
     }
 
     void editIsCheckedBeforeSaving_data()
@@ -361,14 +350,14 @@ private slots:
         QFETCH(QStringList, prompts);
         QFETCH(QString, stored);
         QFETCH(QStringList, shown);
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         clickCell(screen, 1, 1);
         typeInto(child<QLineEdit>("TrxDate"), date);
         typeInto(child<QLineEdit>("TrxAmt"), amount);
-        expectPrompts(*h, prompts);
+        expectPrompts(harness(), prompts);
         QTest::mouseClick(screen->columnLabel(5), Qt::LeftButton);
-        QVERIFY(h->readTable("expense.txt").contains(stored));
+        QVERIFY(harness().readTable("expense.txt").contains(stored));
         QCOMPARE(rows(screen), shown);
         const bool saved = stored != "2|3/10/2004|2|March rent|800";
         QCOMPARE(screen->editRow(), saved ? -1 : 1);
@@ -377,43 +366,43 @@ private slots:
 
     void movingBackAYearAsksNoMonthQuestion()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         clickCell(screen, 0, 1);
         typeInto(child<QLineEdit>("TrxDate"), "03/02/2003");
-        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Groceries?");
+        harness().prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Groceries?");
         clickCell(screen, 1, 4);
-        QVERIFY(h->readTable("expense.txt").contains("1|3/2/2003|1|Groceries|12.5"));
+        QVERIFY(harness().readTable("expense.txt").contains("1|3/2/2003|1|Groceries|12.5"));
         QCOMPARE(rows(screen), QStringList({"03/10/2004|Rent|March rent|800.00"}));
     }
 
     void changeCategoryAndDescription()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         clickCell(screen, 0, 3);
         child<QComboBox>("CatDesc")->setCurrentIndex(child<QComboBox>("CatDesc")->findText("Rent"));
         typeInto(child<QLineEdit>("TrxDesc"), "Key copy");
-        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Key copy?");
+        harness().prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Key copy?");
         QTest::mouseClick(screen->columnLabel(3), Qt::LeftButton); // Category descending
-        QVERIFY(h->readTable("expense.txt").contains("1|3/2/2004|2|Key copy|12.5"));
+        QVERIFY(harness().readTable("expense.txt").contains("1|3/2/2004|2|Key copy|12.5"));
         QCOMPARE(screen->sortOrder(), QString("CatDesc Desc"));
         QCOMPARE(screen->grid()->item(0, 4)->text(), QString("Key copy"));
     }
 
     void cancelKeepsTheOverlayAndIgnoresTheHeading()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         clickCell(screen, 0, 5);
         typeInto(child<QLineEdit>("TrxAmt"), "99");
-        h->prompt.answer(PromptAnswer::Cancel, "Would you like to save your changes to Groceries?");
+        harness().prompt.answer(PromptAnswer::Cancel, "Would you like to save your changes to Groceries?");
         QTest::mouseClick(screen->columnLabel(3), Qt::LeftButton);
         QCOMPARE(rows(screen).first(), QString("03/02/2004|Food|Groceries|12.50"));
         QCOMPARE(screen->editRow(), 0);
         QVERIFY(child<QLineEdit>("TrxAmt")->isVisible());
         QCOMPARE(child<QLineEdit>("TrxAmt")->text(), QString("99"));
-        saveScreenshot(h->main().window(), "expense-edit");
+        saveScreenshot(harness().main().window(), "expense-edit");
     }
 
     void deleteExpense_data()
@@ -427,21 +416,22 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(int, linesLeft);
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
-        h->prompt.answer(PromptAnswer(answer), "Are you sure you would like to delete the expense for March rent");
+        harness().prompt.answer(PromptAnswer(answer),
+                                "Are you sure you would like to delete the expense for March rent");
         clickCell(screen, 1, 6);
-        QCOMPARE(h->prompt.records.back().title, std::string("Delete Expense"));
-        QCOMPARE(h->prompt.records.back().buttons, PromptButtons::YesNo);
-        QCOMPARE(h->readTable("expense.txt").size(), linesLeft);
+        QCOMPARE(harness().prompt.prompts().back().title, std::string("Delete Expense"));
+        QCOMPARE(harness().prompt.prompts().back().buttons, PromptButtons::YesNo);
+        QCOMPARE(harness().readTable("expense.txt").size(), linesLeft);
         QCOMPARE(screen->grid()->rowCount(), linesLeft - 1);
-        QCOMPARE(recentActivity(*h).contains("March rent"), linesLeft == 3);
+        QCOMPARE(recentActivity(harness()).contains("March rent"), linesLeft == 3);
         QCOMPARE(screen->editRow(), -1);
     }
 
     void wholeYearIsReadOnly()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         choosePeriod(screen, "2004 Overall");
         QCOMPARE(child<QLabel>("ExpenseTitle")->text(), QString("Expenses for  2004"));
@@ -454,14 +444,14 @@ private slots:
             QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
         }
         QVERIFY(child<QPushButton>("Add")->isEnabled());
-        saveScreenshot(h->main().window(), "expense-year");
+        saveScreenshot(harness().main().window(), "expense-year");
         clickCell(screen, 0, 5);
         clickCell(screen, 1, 6);
         QCOMPARE(screen->editRow(), -1);
         QVERIFY(!child<QLineEdit>("TrxAmt")->isVisible());
-        h->prompt.answer(PromptAnswer::Ok, "Date is not in the correct format");
+        harness().prompt.answer(PromptAnswer::Ok, "Date is not in the correct format");
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
-        QCOMPARE(h->readTable("expense.txt").size(), 3);
+        QCOMPARE(harness().readTable("expense.txt").size(), 3);
 
         choosePeriod(screen, "2004 March");
         QVERIFY(child<QLineEdit>("NewTrxDate")->isEnabled());
@@ -487,29 +477,29 @@ private slots:
     {
         QFETCH(QStringList, budget);
         QFETCH(QString, message);
-        writeFixture(*h);
-        h->writeTable("budget.txt", budget);
-        h->prompt.answer(PromptAnswer::Ok, message.toStdString());
+        writeFixture(harness());
+        harness().writeTable("budget.txt", budget);
+        harness().prompt.answer(PromptAnswer::Ok, message.toStdString());
         QVERIFY(open());
-        QCOMPARE(h->prompt.records.size(), std::size_t(1));
-        QCOMPARE(h->prompt.records.back().title, std::string());
+        QCOMPARE(harness().prompt.prompts().size(), std::size_t(1));
+        QCOMPARE(harness().prompt.prompts().back().title, std::string());
         QVERIFY(child<QComboBox>("NewCatDesc")->isEnabled());
         QCOMPARE(child<QComboBox>("NewCatDesc")->count(), 0);
 
-        h->main().openBudget();
-        h->prompt.answer(PromptAnswer::Ok, message.toStdString());
-        h->main().openExpense();
-        QCOMPARE(h->prompt.records.size(), std::size_t(2));
+        harness().main().openBudget();
+        harness().prompt.answer(PromptAnswer::Ok, message.toStdString());
+        harness().main().openExpense();
+        QCOMPARE(harness().prompt.prompts().size(), std::size_t(2));
     }
 
     void reopeningRefreshesAndKeepsAnOpenEdit()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         clickCell(screen, 1, 5);
         typeInto(child<QLineEdit>("TrxAmt"), "99");
-        h->main().openBudget();
-        h->main().openExpense();
+        harness().main().openBudget();
+        harness().main().openExpense();
         QCOMPARE(screen->editRow(), 1);
         QVERIFY(child<QLineEdit>("TrxAmt")->isVisible());
         QCOMPARE(child<QLineEdit>("TrxAmt")->text(), QString("99"));
@@ -522,42 +512,43 @@ private slots:
     void failedChangesLeaveNothingBehind()
     {
         QFETCH(QString, change);
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
-        const QStringList before = h->readTable("expense.txt");
+        const QStringList before = harness().readTable("expense.txt");
         const QStringList shown = rows(screen);
-        const std::string why = refuseSaves(*h, "expense.txt");
+        const std::string why = refuseSaves(harness(), "expense.txt");
         if (change == "add") {
             child<QComboBox>("NewCatDesc")->setCurrentIndex(0);
             typeInto(child<QLineEdit>("NewTrxDesc"), "Lunch");
             typeInto(child<QLineEdit>("NewTrxAmt"), "8");
-            h->prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
+            harness().prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
             QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
         } else if (change == "edit") {
             clickCell(screen, 0, 5);
             typeInto(child<QLineEdit>("TrxAmt"), "99");
-            h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Groceries?");
-            h->prompt.answer(PromptAnswer::Ok, why);
+            harness().prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Groceries?");
+            harness().prompt.answer(PromptAnswer::Ok, why);
             clickCell(screen, 1, 4);
             QCOMPARE(screen->editRow(), 0); // a failed save keeps the edit open
-            h->prompt.answer(PromptAnswer::No, "Would you like to save your changes to Groceries?");
+            harness().prompt.answer(PromptAnswer::No, "Would you like to save your changes to Groceries?");
             clickCell(screen, 1, 4);
             QVERIFY(screen->editRow() != 0);
         } else {
-            h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the expense for March rent");
-            h->prompt.answer(PromptAnswer::Ok, why);
+            harness().prompt.answer(PromptAnswer::Yes,
+                                    "Are you sure you would like to delete the expense for March rent");
+            harness().prompt.answer(PromptAnswer::Ok, why);
             clickCell(screen, 1, 6);
         }
-        QCOMPARE(h->readTable("expense.txt"), before);
+        QCOMPARE(harness().readTable("expense.txt"), before);
         QCOMPARE(rows(screen), shown);
 
-        h->files.failPath({});
+        harness().files.failPath({});
         screen->closeEdit();
         child<QComboBox>("NewCatDesc")->setCurrentIndex(0);
         typeInto(child<QLineEdit>("NewTrxDesc"), "Taxi");
         typeInto(child<QLineEdit>("NewTrxAmt"), "5");
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
-        QCOMPARE(h->readTable("expense.txt"), before + QStringList{"4|3/15/2004|1|Taxi|5"});
+        QCOMPARE(harness().readTable("expense.txt"), before + QStringList{"4|3/15/2004|1|Taxi|5"});
     }
 };
 

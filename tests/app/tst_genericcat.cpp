@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
 #include "screens/fBudget.h"
 #include "screens/fGenericCat.h"
@@ -29,18 +30,17 @@ void settle()
 
 } // namespace
 
-class tst_GenericCat : public QObject
+class tst_GenericCat : public GuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiHarness> h;
     QPointer<fGenericCat> screen;
 
     /// Starts the program as it starts for real: an empty month opens the set-up screen.
     bool start()
     {
-        Main& main = h->start();
+        Main& main = harness().start();
         main.show();
         if (!QTest::qWaitForWindowActive(&main) || !main.completeStartUp()) {
             return false;
@@ -61,10 +61,10 @@ private:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
     }
     void create() { QTest::mouseClick(screen->findChild<QPushButton*>("Add"), Qt::LeftButton); }
-    QStringList budgetRows() const
+    QStringList budgetRows()
     {
         QStringList rows;
-        const auto* budget = h->main().findChild<fBudget*>();
+        const auto* budget = harness().main().findChild<fBudget*>();
         for (int row = 0; budget && row < budget->grid()->rowCount(); ++row) {
             rows << budget->grid()->item(row, 4)->text() + "|" + budget->grid()->item(row, 5)->text();
         }
@@ -72,16 +72,6 @@ private:
     }
 
 private slots:
-    void init() { h = std::make_unique<GuiHarness>(); }
-    void cleanup()
-    {
-        if (h) {
-            QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-            QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
-        }
-        h.reset();
-    }
-
     // The budget file cannot be written: no line is budgeted, the message says why, and the screen stays with what
     // the user chose so that Create can be tried again once the disk works.
     void aFailedSaveBudgetsNothingAndKeepsTheChoice()
@@ -89,18 +79,18 @@ private slots:
         QVERIFY(start());
         tick(Food, "250");
         tick(Rent, "800");
-        h->prompt.answer(PromptAnswer::Ok, refuseSaves(*h, "budget.txt"));
+        harness().prompt.answer(PromptAnswer::Ok, refuseSaves(harness(), "budget.txt"));
         create();
         settle();
         QVERIFY(screen);
-        QCOMPARE(h->readTable("budget.txt"), QStringList());
+        QCOMPARE(harness().readTable("budget.txt"), QStringList());
         QCOMPARE(screen->amountBox(Food)->text(), QString("250.00"));
 
-        h->files.failPath({});
+        harness().files.failPath({});
         create();
         settle();
         QVERIFY(!screen);
-        QCOMPARE(h->readTable("budget.txt"), QStringList({"1|3|2004|1|250", "2|3|2004|2|800"}));
+        QCOMPARE(harness().readTable("budget.txt"), QStringList({"1|3|2004|1|250", "2|3|2004|2|800"}));
         QCOMPARE(budgetRows(), QStringList({"Food|250.00", "Rent|800.00"}));
     }
 
@@ -112,14 +102,14 @@ private slots:
         QCOMPARE(screen->categoryBox(14)->text(), QString("Water"));
         tick(Food, "250");
         tick(Rent, "800");
-        saveScreenshot(&h->main(), "genericcat");
+        saveScreenshot(&harness().main(), "genericcat");
         create();
         settle();
         QVERIFY(!screen);
-        QCOMPARE(h->readTable("category.txt"), QStringList({"1|Food", "2|Rent"}));
-        QCOMPARE(h->readTable("budget.txt"), QStringList({"1|3|2004|1|250", "2|3|2004|2|800"}));
+        QCOMPARE(harness().readTable("category.txt"), QStringList({"1|Food", "2|Rent"}));
+        QCOMPARE(harness().readTable("budget.txt"), QStringList({"1|3|2004|1|250", "2|3|2004|2|800"}));
         QCOMPARE(budgetRows(), QStringList({"Food|250.00", "Rent|800.00"}));
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void tickingEnablesTheAmount()
@@ -154,16 +144,16 @@ private slots:
         QFETCH(bool, complains);
         QVERIFY(start());
         if (complains) {
-            h->prompt.answer(PromptAnswer::Ok, "Amount must contain only numbers and decimal places");
+            harness().prompt.answer(PromptAnswer::Ok, "Amount must contain only numbers and decimal places");
         }
         tick(Food, typed);
         QTest::keyClick(screen->amountBox(Food), Qt::Key_Tab);
         QVERIFY(!screen->amountBox(Food)->hasFocus());
         QCOMPARE(screen->amountBox(Food)->text(), shown);
         if (complains) {
-            QCOMPARE(h->prompt.records.back().title, std::string());
+            QCOMPARE(harness().prompt.prompts().back().title, std::string());
         }
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void faultsStopTheCreation_data()
@@ -191,17 +181,17 @@ private slots:
         QFETCH(bool, complainsOnLeaving);
         QVERIFY(start());
         if (complainsOnLeaving) {
-            h->prompt.answer(PromptAnswer::Ok, "Amount must contain only numbers and decimal places");
+            harness().prompt.answer(PromptAnswer::Ok, "Amount must contain only numbers and decimal places");
         }
         tick(Food, foodAmount);
         tick(Rent, rentAmount);
-        h->prompt.answer(PromptAnswer::Ok, message.toStdString());
+        harness().prompt.answer(PromptAnswer::Ok, message.toStdString());
         create();
-        QCOMPARE(h->prompt.records.back().title, std::string("Error"));
+        QCOMPARE(harness().prompt.prompts().back().title, std::string("Error"));
         QVERIFY(screen->amountBox(focused)->hasFocus());
-        QVERIFY(h->readTable("budget.txt").isEmpty());
+        QVERIFY(harness().readTable("budget.txt").isEmpty());
         QVERIFY(screen->isVisible());
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void nothingTicked_data()
@@ -214,35 +204,35 @@ private slots:
     {
         QFETCH(int, answer);
         QVERIFY(start());
-        h->prompt.answer(PromptAnswer(answer),
-                         "You have not yet selected any categories, are you sure you'd like to continue?");
+        harness().prompt.answer(PromptAnswer(answer),
+                                "You have not yet selected any categories, are you sure you'd like to continue?");
         create();
         settle();
-        QCOMPARE(h->prompt.records.back().title, std::string("Warning"));
-        QVERIFY(h->readTable("budget.txt").isEmpty());
+        QCOMPARE(harness().prompt.prompts().back().title, std::string("Warning"));
+        QVERIFY(harness().readTable("budget.txt").isEmpty());
         const bool yes = PromptAnswer(answer) == PromptAnswer::Yes;
         QCOMPARE(screen.isNull(), yes);
-        QCOMPARE(h->main().findChild<fBudget*>() != nullptr, yes);
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QCOMPARE(harness().main().findChild<fBudget*>() != nullptr, yes);
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void zeroIsAcceptedAndKnownCategoriesAreReused()
     {
-        h->writeTable("category.txt", {"1|Rent", "2|Food"});
-        h->writeTable("budget.txt", {"1|1|2004|1|700"});
+        harness().writeTable("category.txt", {"1|Rent", "2|Food"});
+        harness().writeTable("budget.txt", {"1|1|2004|1|700"});
         QVERIFY(start());
         tick(Food, "0");
         create();
-        QCOMPARE(h->readTable("category.txt"), QStringList({"1|Rent", "2|Food"}));
-        QCOMPARE(h->readTable("budget.txt"), QStringList({"1|1|2004|1|700", "2|3|2004|2|0"}));
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+        QCOMPARE(harness().readTable("category.txt"), QStringList({"1|Rent", "2|Food"}));
+        QCOMPARE(harness().readTable("budget.txt"), QStringList({"1|1|2004|1|700", "2|3|2004|2|0"}));
+        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void aMonthWithLinesOnlyShowsThem()
     {
-        h->writeTable("category.txt", {"1|FOOD", "2|Savings"});
-        h->writeTable("budget.txt", {"1|3|2004|1|250.5", "2|3|2004|2|100"});
-        Main& main = h->start();
+        harness().writeTable("category.txt", {"1|FOOD", "2|Savings"});
+        harness().writeTable("budget.txt", {"1|3|2004|1|250.5", "2|3|2004|2|100"});
+        Main& main = harness().start();
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
         screen = main.openGenericCat();
@@ -254,8 +244,8 @@ private slots:
         QCOMPARE(button->text(), QString("Update"));
         create();
         QVERIFY(screen->isVisible());
-        QCOMPARE(h->readTable("budget.txt").size(), 2);
-        QVERIFY(h->prompt.records.empty());
+        QCOMPARE(harness().readTable("budget.txt").size(), 2);
+        QVERIFY(harness().prompt.prompts().empty());
     }
 };
 

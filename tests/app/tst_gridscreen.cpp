@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
 #include "screens/GridScreen.h"
 
 #include <stdexcept>
@@ -65,13 +66,13 @@ private:
 
 } // namespace
 
-class tst_GridScreen : public QObject
+class tst_GridScreen : public GuiTestBase
 {
     Q_OBJECT
 private slots:
     void aFailedFillLeavesTheScreenUsable()
     {
-        GuiHarness h;
+        GuiHarness& h = harness();
         Main& main = h.start();
         h.prompt.answer(PromptAnswer::Ok,
                         "The last action could not be completed:\n\nThe amount is beyond the range of "
@@ -85,7 +86,7 @@ private slots:
         screen.fillGrid();
         QCOMPARE(screen.grid()->rowCount(), 2);
         QVERIFY(screen.grid()->updatesEnabled());
-        QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+        QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
     }
 };
 

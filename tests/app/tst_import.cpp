@@ -14,6 +14,7 @@
 #ifndef Q_MOC_RUN
 #include "budget/cExpense.h"
 #include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
 #include "screens/ImportModel.h"
 #include "screens/fExport.h"
 #include "screens/fImport.h"
@@ -48,36 +49,26 @@ QString writeStatement(GuiHarness& h)
 
 } // namespace
 
-class tst_Import : public QObject
+class tst_Import : public GuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiHarness> h;
-
     fImport* openImport()
     {
-        writeFixture(*h);
-        Main* main = h->startActive();
+        writeFixture(harness());
+        Main* main = harness().startActive();
         if (!main) {
             return nullptr;
         }
-        h->dialogs.statementFiles.push_back(writeStatement(*h));
+        harness().dialogs.statementFiles.push_back(writeStatement(harness()));
         return main->importStatement();
     }
 
 private slots:
-    void init() { h = std::make_unique<GuiHarness>(); }
-    void cleanup()
-    {
-        QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(h->prompt.failures.join('\n')));
-        QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
-        h.reset();
-    }
-
     void mapUntickFixCategoryAndImport()
     {
-        h = std::make_unique<GuiHarness>(Date::fromYmd(2004, 3, 6)); // so the imported days are recent activity
+        restartHarness(Date::fromYmd(2004, 3, 6)); // so the imported days are recent activity
         fImport* dialog = openImport();
         QVERIFY(dialog);
         auto* pages = dialog->findChild<QStackedWidget*>("pages");
@@ -121,18 +112,18 @@ private slots:
         QVERIFY(model->setData(model->index(1, ImportModel::Category), 2, Qt::EditRole));
         QCOMPARE(model->index(1, ImportModel::Tick).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 
-        h->prompt.answer(PromptAnswer::Ok, "Imported 2 expenses and 0 income records.");
+        harness().prompt.answer(PromptAnswer::Ok, "Imported 2 expenses and 0 income records.");
         dialog->findChild<QPushButton*>("cmdImport")->click();
         QCOMPARE(
-            h->readTable("expense.txt"),
+            harness().readTable("expense.txt"),
             QStringList({"1|3/1/2004|1|Corner Shop|5", "2|3/3/2004|1|corner  shop|12.5", "3|3/4/2004|2|Landlord|800"}));
-        QCOMPARE(h->readTable("income.txt"), QStringList({"1|3/1/2004|Salary|1000"}));
-        QVERIFY(h->main().findChild<QPlainTextEdit*>()->toPlainText().contains("Landlord"));
-        QVERIFY(h->readSettings().contains("[ImportMappings]"));
+        QCOMPARE(harness().readTable("income.txt"), QStringList({"1|3/1/2004|Salary|1000"}));
+        QVERIFY(harness().main().findChild<QPlainTextEdit*>()->toPlainText().contains("Landlord"));
+        QVERIFY(harness().readSettings().contains("[ImportMappings]"));
 
         // The same file again: what was imported is on record and unticked; only the row left out is offered.
-        h->dialogs.statementFiles.push_back(h->path("statement.csv"));
-        fImport* again = h->main().importStatement();
+        harness().dialogs.statementFiles.push_back(harness().path("statement.csv"));
+        fImport* again = harness().main().importStatement();
         QVERIFY(again);
         QCOMPARE(again->currentMapping(), guessed); // remembered for this header
         again->showPreview();
@@ -148,32 +139,33 @@ private slots:
         fImport* dialog = openImport();
         QVERIFY(dialog);
         dialog->showPreview();
-        QDir(h->path("DataFiles")).mkpath("expense.txt_TEMP/blocker");
-        const QStringList expenses = h->readTable("expense.txt");
-        const long long inMemory = h->app().gExpense->table().RecordCount();
+        QDir(harness().path("DataFiles")).mkpath("expense.txt_TEMP/blocker");
+        const QStringList expenses = harness().readTable("expense.txt");
+        const long long inMemory = harness().app().gExpense->table().RecordCount();
         QVERIFY(dialog->plan().tickedCount() > 0);
-        h->prompt.answer(PromptAnswer::Ok);
+        harness().prompt.answer(PromptAnswer::Ok);
         dialog->importTicked();
-        QCOMPARE(h->prompt.records.size(), std::size_t(1));
-        QVERIFY2(h->prompt.records.back().text.starts_with("Nothing was imported: the expenses could not be saved"),
-                 h->prompt.records.back().text.c_str());
-        QCOMPARE(h->readTable("expense.txt"), expenses);
-        QCOMPARE(h->readTable("income.txt"), QStringList({"1|3/1/2004|Salary|1000"}));
-        QCOMPARE(h->app().gExpense->table().RecordCount(), inMemory);
+        QCOMPARE(harness().prompt.prompts().size(), std::size_t(1));
+        QVERIFY2(
+            harness().prompt.prompts().back().text.starts_with("Nothing was imported: the expenses could not be saved"),
+            harness().prompt.prompts().back().text.c_str());
+        QCOMPARE(harness().readTable("expense.txt"), expenses);
+        QCOMPARE(harness().readTable("income.txt"), QStringList({"1|3/1/2004|Salary|1000"}));
+        QCOMPARE(harness().app().gExpense->table().RecordCount(), inMemory);
         QVERIFY(dialog->isVisible());
     }
 
     void addsACategoryToAMonthWithoutBudget()
     {
-        writeFixture(*h);
-        Main* main = h->startActive();
+        writeFixture(harness());
+        Main* main = harness().startActive();
         QVERIFY(main);
-        const QString file = h->path("february.qif");
+        const QString file = harness().path("february.qif");
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write("!Type:Cash\nD2/10/2004\nT-30.00\nPPlumber\n^\n");
         out.close();
-        h->dialogs.statementFiles.push_back(file);
+        harness().dialogs.statementFiles.push_back(file);
         fImport* dialog = main->importStatement();
         QVERIFY(dialog);
         ImportModel* model = dialog->model();
@@ -182,7 +174,7 @@ private slots:
         auto* category = dialog->findChild<QComboBox*>("cboAddCategory");
         category->setCurrentIndex(category->findText("Rent"));
         QVERIFY(dialog->addCategoryToBudget(0));
-        QCOMPARE(h->readTable("budget.txt"), QStringList({"1|3|2004|1|200", "2|3|2004|2|800", "3|2|2004|2|0"}));
+        QCOMPARE(harness().readTable("budget.txt"), QStringList({"1|3|2004|1|200", "2|3|2004|2|800", "3|2|2004|2|0"}));
         QCOMPARE(model->index(0, ImportModel::Category).data().toString(), QString("Rent"));
         QCOMPARE(model->index(0, ImportModel::Flags).data().toString(), QString());
         QVERIFY(dialog->plan().rows[0].ticked);
@@ -191,14 +183,14 @@ private slots:
 
     void exportsATableForAMonth()
     {
-        writeFixture(*h);
-        Main* main = h->startActive();
+        writeFixture(harness());
+        Main* main = harness().startActive();
         QVERIFY(main);
         fExport* dialog = main->exportRecords();
         dialog->findChild<QComboBox*>("cboExportPeriod")->setCurrentIndex(2);
-        const QString file = h->path("out.csv");
-        h->dialogs.exportFiles.push_back(file);
-        h->prompt.answer(PromptAnswer::Ok, "Exported to " + file.toStdString() + ".");
+        const QString file = harness().path("out.csv");
+        harness().dialogs.exportFiles.push_back(file);
+        harness().prompt.answer(PromptAnswer::Ok, "Exported to " + file.toStdString() + ".");
         QVERIFY(dialog->exportNow());
         QFile in(file);
         QVERIFY(in.open(QIODevice::ReadOnly));

@@ -9,6 +9,7 @@
 
 #ifndef Q_MOC_RUN
 #include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
 #include "screens/fIncome.h"
 #endif
@@ -40,37 +41,25 @@ QStringList rows(const fIncome* screen)
 
 } // namespace
 
-class tst_IncomeScreen : public QObject
+class tst_IncomeScreen : public GuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiHarness> h;
     fIncome* screen = nullptr;
 
     fIncome* open()
     {
-        Main* main = h->startActive();
+        Main* main = harness().startActive();
         screen = main ? main->openIncome() : nullptr;
         return screen;
     }
     template <class T> T* child(const char* name) const { return screen->findChild<T*>(name); }
 
 private slots:
-    void init() { h = std::make_unique<GuiHarness>(); }
-    void cleanup()
-    {
-        if (h) {
-            QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(h->prompt.failures.join('\n')));
-            QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
-        }
-        screen = nullptr;
-        h.reset();
-    }
-
     void opensTodaysMonthOldestFirst()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         QCOMPARE(screen->windowTitle(), QString("Income"));
         QCOMPARE(child<QLabel>("IncomeTitle")->text(), QString("Income for March 2004"));
@@ -79,7 +68,7 @@ private slots:
         QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), Placeholder);
         QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
         QVERIFY(screen->findChildren<QComboBox*>().size() == 1); // the month selector; income has no category
-        QVERIFY(recentActivity(*h).contains("Gift"));
+        QVERIFY(recentActivity(harness()).contains("Gift"));
     }
 
     void addIncome_data()
@@ -131,16 +120,16 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QStringList, prompts);
         QFETCH(QString, stored);
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         typeInto(child<QLineEdit>("NewTrxDate"), date);
         child<QLineEdit>("NewTrxDesc")->setFocus(Qt::TabFocusReason);
         child<QLineEdit>("NewTrxDesc")->setText(description);
         typeInto(child<QLineEdit>("NewTrxAmt"), amount);
-        expectPrompts(*h, prompts);
+        expectPrompts(harness(), prompts);
         QTest::keyClick(child<QLineEdit>("NewTrxAmt"), Qt::Key_Return);
 
-        const QStringList lines = h->readTable("income.txt");
+        const QStringList lines = harness().readTable("income.txt");
         if (stored.isEmpty()) {
             QCOMPARE(lines.size(), 3);
             QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), amount);
@@ -149,13 +138,13 @@ private slots:
             QCOMPARE(screen->grid()->rowCount(), 3);
             QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), Placeholder);
             QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
-            QVERIFY(recentActivity(*h).contains(description));
+            QVERIFY(recentActivity(harness()).contains(description));
         }
     }
 
     void wholeYearAllowsEverything()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         choosePeriod(screen, "2004 Overall");
         QCOMPARE(child<QLabel>("IncomeTitle")->text(), QString("Income for  2004"));
@@ -169,38 +158,38 @@ private slots:
         typeInto(child<QLineEdit>("NewTrxDesc"), "Refund");
         typeInto(child<QLineEdit>("NewTrxAmt"), "-20");
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
-        QVERIFY(h->readTable("income.txt").contains("4|1/20/2004|Refund|-20"));
+        QVERIFY(harness().readTable("income.txt").contains("4|1/20/2004|Refund|-20"));
         QCOMPARE(rows(screen).first(), QString("01/20/2004|Refund|-20.00"));
 
         clickCell(screen, 1, 3);
         QCOMPARE(screen->editRow(), 1);
         QVERIFY(child<QLineEdit>("TrxAmt")->isVisible());
-        h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Income for Salary");
+        harness().prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Income for Salary");
         clickCell(screen, 1, 4);
-        QCOMPARE(h->prompt.records.back().title, std::string("Delete Income"));
-        QVERIFY(!h->readTable("income.txt").contains("3|2/1/2004|Salary|1900"));
+        QCOMPARE(harness().prompt.prompts().back().title, std::string("Delete Income"));
+        QVERIFY(!harness().readTable("income.txt").contains("3|2/1/2004|Salary|1900"));
         QCOMPARE(screen->grid()->rowCount(), 3);
     }
 
     void activationLeavesEverythingAsItWas()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         typeInto(child<QLineEdit>("NewTrxDesc"), "Bonus");
         typeInto(child<QLineEdit>("NewTrxAmt"), "5");
-        h->main().openBudget();
-        h->main().openIncome();
+        harness().main().openBudget();
+        harness().main().openIncome();
         QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), QString("Bonus"));
         QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString("5"));
     }
 
     void resizingPutsThePlaceholderBack()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         typeInto(child<QLineEdit>("NewTrxDesc"), "Bonus");
         typeInto(child<QLineEdit>("NewTrxAmt"), "5");
-        h->main().resize(h->main().size() + QSize(40, 30));
+        harness().main().resize(harness().main().size() + QSize(40, 30));
         QTRY_COMPARE(child<QLineEdit>("NewTrxDesc")->text(), Placeholder);
         QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
     }
@@ -231,15 +220,15 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QStringList, prompts);
         QFETCH(QString, stored);
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         clickCell(screen, 1, 2);
         QCOMPARE(child<QLineEdit>("TrxDesc")->text(), QString("Gift"));
         typeInto(child<QLineEdit>("TrxDate"), date);
         typeInto(child<QLineEdit>("TrxAmt"), amount);
-        expectPrompts(*h, prompts);
+        expectPrompts(harness(), prompts);
         QTest::mouseClick(screen->columnLabel(3), Qt::LeftButton);
-        QVERIFY(h->readTable("income.txt").contains(stored));
+        QVERIFY(harness().readTable("income.txt").contains(stored));
         const bool saved = stored != "1|3/12/2004|Gift|50";
         QCOMPARE(screen->editRow(), saved ? -1 : 1);
         QCOMPARE(screen->grid()->rowCount(), saved && !stored.contains("|3/12/2004|") ? 1 : 2);
@@ -247,11 +236,11 @@ private slots:
 
     void enteringTheDescriptionEndsTheEditThenEmptiesIt()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         clickCell(screen, 0, 3);
         typeInto(child<QLineEdit>("TrxAmt"), "2100");
-        h->prompt.answer(PromptAnswer::No, "Would you like to save your changes to Salary?");
+        harness().prompt.answer(PromptAnswer::No, "Would you like to save your changes to Salary?");
         QTest::mouseClick(child<QLineEdit>("NewTrxDesc"), Qt::LeftButton);
         QCOMPARE(screen->editRow(), -1);
         QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), QString());
@@ -260,22 +249,22 @@ private slots:
 
     void cancelKeepsTheOverlayAndTheOrder()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         clickCell(screen, 1, 3);
         typeInto(child<QLineEdit>("TrxAmt"), "75");
-        h->prompt.answer(PromptAnswer::Cancel, "Would you like to save your changes to Gift?");
+        harness().prompt.answer(PromptAnswer::Cancel, "Would you like to save your changes to Gift?");
         QTest::mouseClick(screen->columnLabel(1), Qt::LeftButton);
         QCOMPARE(rows(screen), QStringList({"03/01/2004|Salary|2000.00", "03/12/2004|Gift|50.00"}));
         QCOMPARE(screen->editRow(), 1);
         QVERIFY(child<QLineEdit>("TrxAmt")->isVisible());
         QCOMPARE(child<QLineEdit>("TrxAmt")->text(), QString("75"));
-        saveScreenshot(h->main().window(), "income-edit");
+        saveScreenshot(harness().main().window(), "income-edit");
     }
 
     void dateHeadingSortsNewestFirst()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
         QTest::mouseClick(screen->columnLabel(1), Qt::LeftButton);
         QCOMPARE(screen->sortOrder(), QString("IncDate Desc"));
@@ -293,13 +282,13 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(int, linesLeft);
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
-        h->prompt.answer(PromptAnswer(answer), "Are you sure you would like to delete the Income for Gift");
+        harness().prompt.answer(PromptAnswer(answer), "Are you sure you would like to delete the Income for Gift");
         clickCell(screen, 1, 4);
-        QCOMPARE(h->prompt.records.back().title, std::string("Delete Income"));
-        QCOMPARE(h->readTable("income.txt").size(), linesLeft);
-        QCOMPARE(recentActivity(*h).contains("Gift"), linesLeft == 3);
+        QCOMPARE(harness().prompt.prompts().back().title, std::string("Delete Income"));
+        QCOMPARE(harness().readTable("income.txt").size(), linesLeft);
+        QCOMPARE(recentActivity(harness()).contains("Gift"), linesLeft == 3);
     }
 
     // The disk refuses the income file for a while: whatever the user tried is neither in the grid nor in the
@@ -308,44 +297,44 @@ private slots:
     void failedChangesLeaveNothingBehind()
     {
         QFETCH(QString, change);
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
-        const QStringList before = h->readTable("income.txt");
+        const QStringList before = harness().readTable("income.txt");
         const QStringList shown = rows(screen);
-        const std::string why = refuseSaves(*h, "income.txt");
+        const std::string why = refuseSaves(harness(), "income.txt");
         if (change == "add") {
             typeInto(child<QLineEdit>("NewTrxDesc"), "Refund");
             typeInto(child<QLineEdit>("NewTrxAmt"), "8");
-            h->prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
+            harness().prompt.answer(PromptAnswer::Ok, "Changes not saved: " + why);
             QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
         } else if (change == "edit") {
             clickCell(screen, 0, 3);
             typeInto(child<QLineEdit>("TrxAmt"), "99");
             const std::string question =
                 "Would you like to save your changes to " + rows(screen)[0].split('|')[1].toStdString() + "?";
-            h->prompt.answer(PromptAnswer::Yes, question);
-            h->prompt.answer(PromptAnswer::Ok, why);
+            harness().prompt.answer(PromptAnswer::Yes, question);
+            harness().prompt.answer(PromptAnswer::Ok, why);
             QTest::mouseClick(screen->columnLabel(2), Qt::LeftButton);
             QCOMPARE(screen->editRow(), 0); // a failed save keeps the edit open
-            h->prompt.answer(PromptAnswer::No, question);
+            harness().prompt.answer(PromptAnswer::No, question);
             QTest::mouseClick(screen->columnLabel(2), Qt::LeftButton);
             QCOMPARE(screen->editRow(), -1);
         } else {
-            h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Income for " +
-                                                    shown[1].split('|')[1].toStdString());
-            h->prompt.answer(PromptAnswer::Ok, why);
+            harness().prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Income for " +
+                                                           shown[1].split('|')[1].toStdString());
+            harness().prompt.answer(PromptAnswer::Ok, why);
             clickCell(screen, 1, 4);
         }
-        QCOMPARE(h->readTable("income.txt"), before);
+        QCOMPARE(harness().readTable("income.txt"), before);
         if (change != "edit") {
             QCOMPARE(rows(screen), shown);
         }
 
-        h->files.failPath({});
+        harness().files.failPath({});
         typeInto(child<QLineEdit>("NewTrxDesc"), "Refund");
         typeInto(child<QLineEdit>("NewTrxAmt"), "5");
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
-        QCOMPARE(h->readTable("income.txt"), before + QStringList{"4|3/15/2004|Refund|5"});
+        QCOMPARE(harness().readTable("income.txt"), before + QStringList{"4|3/15/2004|Refund|5"});
     }
 };
 

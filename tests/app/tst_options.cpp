@@ -11,6 +11,8 @@
 
 #include "budget/cExpense.h"
 #include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
+#include "guisupport/ScreenTestHelpers.h"
 #include "shell/Ui.h"
 #include "shell/fOption.h"
 
@@ -43,14 +45,9 @@ void click(QWidget* screen, const char* button)
     QTest::mouseClick(child<QPushButton>(screen, button), Qt::LeftButton);
 }
 
-QString failures(const GuiHarness& h)
-{
-    return h.prompt.failures.join('\n');
-}
-
 } // namespace
 
-class tst_Options : public QObject
+class tst_Options : public GuiTestBase
 {
     Q_OBJECT
 private slots:
@@ -80,7 +77,7 @@ void tst_Options::opening()
     QFETCH(int, fontSize);
     QFETCH(QString, sizeText);
 
-    GuiHarness h;
+    GuiHarness& h = harness();
     h.writeSettings(settings(fontSize));
     Main& main = h.start();
     main.ApplyMainWindowStyle();
@@ -115,7 +112,7 @@ void tst_Options::opening()
     if (fontSize == 10) {
         saveScreenshot(&main, "options");
     }
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 void tst_Options::fontSizeOnSave_data()
@@ -136,7 +133,7 @@ void tst_Options::fontSizeOnSave()
     QFETCH(int, choose);
     QFETCH(int, expected);
 
-    GuiHarness h;
+    GuiHarness& h = harness();
     h.writeSettings(settings(10));
     Main& main = h.start();
     main.ApplyMainWindowStyle();
@@ -156,7 +153,7 @@ void tst_Options::fontSizeOnSave()
     // The main window takes the new size; the options screen is gone.
     QCOMPARE(main.findChild<QLabel*>("Main_Label_0")->font().pointSize(), expected);
     QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 void tst_Options::colourOnSave_data()
@@ -183,7 +180,7 @@ void tst_Options::colourOnSave()
     QFETCH(QString, mainColor);
     QFETCH(QString, fontColor);
 
-    GuiHarness h;
+    GuiHarness& h = harness();
     h.writeSettings(settings(10));
     h.writeTable("expense.txt", {"1|3/14/2004|1|Groceries|12.5"});
     Main& main = h.start();
@@ -207,12 +204,12 @@ void tst_Options::colourOnSave()
     QCOMPARE(main.findChild<QLabel*>("Main_Label_0")->palette().color(QPalette::WindowText),
              colorFromBgr(fontColor.toUInt()));
     QVERIFY(main.findChild<QPlainTextEdit*>("rtbRecent")->toPlainText().startsWith("3/15/2004\nBus\n"));
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 void tst_Options::fontNamePreviewAndSave()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     h.writeSettings(settings(10));
     Main& main = h.start();
     main.ApplyMainWindowStyle();
@@ -227,12 +224,12 @@ void tst_Options::fontNamePreviewAndSave()
     QCOMPARE(qs(h.app().gFontName), chosen);
     QVERIFY(h.readSettings().contains("FONT_NAME=" + chosen + "\r\n"));
     QCOMPARE(main.findChild<QPushButton*>("Main_Command_0")->font().family(), chosen);
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 void tst_Options::closingWithoutSave()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     h.writeSettings(settings(10));
     const QString before = h.readSettings();
     Main& main = h.start();
@@ -245,7 +242,7 @@ void tst_Options::closingWithoutSave()
     QCOMPARE(h.readSettings(), before);
     QCOMPARE(h.app().gMainColor, std::uint32_t{8279087});
     QCOMPARE(h.app().gFontSize, std::int16_t{10});
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 QTEST_MAIN(tst_Options)

@@ -6,6 +6,7 @@
 #ifndef Q_MOC_RUN
 #include "budget/cBudget.h"
 #include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
 #endif
 #include "reports/CashFlowChart.h"
 #include "reports/ReportCommands.h"
@@ -18,6 +19,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -25,6 +27,7 @@
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -105,7 +108,7 @@ void fillBudget(GuiHarness& h)
 
 } // namespace
 
-class tst_Reports : public QObject
+class tst_Reports : public GuiTestBase
 {
     Q_OBJECT
 
@@ -123,6 +126,7 @@ private slots:
     void webPagePrintsToPdf();
     void overviewChartPairsABarPerGridRow();
     void overviewChartScrollsThroughThirtyYears();
+    void overviewChartDeletesTheChartsItReplaces();
     void overviewSavesGridAndChartAsPdf();
     void printableReportSavesAsPdf();
     void reportPagesSaveAsPdf();
@@ -131,7 +135,7 @@ private slots:
 
 void tst_Reports::pickerCancelOpensNoWindow()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     Main& main = h.start();
     QString shownText;
     whenModalShown([&](QWidget* picker) {
@@ -145,7 +149,7 @@ void tst_Reports::pickerCancelOpensNoWindow()
     QCOMPARE(int(h.app().ReportYear), -1);
     QVERIFY(webViews(main).isEmpty());
     QVERIFY(!QFile::exists(h.path("html/report.html")));
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::pickerReportsTheChosenPeriod_data()
@@ -166,7 +170,7 @@ void tst_Reports::pickerReportsTheChosenPeriod()
     QFETCH(QString, typed);
     QFETCH(QString, heading);
     QFETCH(QString, caption);
-    GuiHarness h;
+    GuiHarness& h = harness();
     fillBudget(h);
     Main& main = h.start();
     // A text that is no listed period is refused and the picker stays open for a proper choice.
@@ -189,12 +193,12 @@ void tst_Reports::pickerReportsTheChosenPeriod()
     QCOMPARE(views.size(), 1);
     QCOMPARE(views[0]->windowTitle(), caption);
     QCOMPARE(views[0]->browser()->url(), QUrl::fromLocalFile(h.path("html/report.html")));
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::savingsReportOpensANewWindowEachRun()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     fillBudget(h);
     Main& main = h.start();
     main.show();
@@ -214,26 +218,26 @@ void tst_Reports::savingsReportOpensANewWindowEachRun()
         QTest::qWait(300);
         saveScreenshot(&main, "report-savings");
     }
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::reportThatCannotBeWrittenIsToldAndOpensNothing()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     Main& main = h.start();
     QVERIFY(QDir(h.path("html")).removeRecursively());
     h.prompt.answer(PromptAnswer::Ok);
     runSavingsReport(main);
-    QCOMPARE(h.prompt.records.size(), std::size_t(1));
-    QVERIFY(h.prompt.records[0].text.starts_with("The report could not be written."));
-    QVERIFY(h.prompt.records[0].text.find("report.html") != std::string::npos);
+    QCOMPARE(h.prompt.prompts().size(), std::size_t(1));
+    QVERIFY(h.prompt.prompts()[0].text.starts_with("The report could not be written."));
+    QVERIFY(h.prompt.prompts()[0].text.find("report.html") != std::string::npos);
     QVERIFY(webViews(main).isEmpty());
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::helpAndVersionShareOneWindow()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     Main& main = h.start();
     main.findChild<QAction*>("mnuHelpHelp")->trigger();
     fWB* help = main.sharedWebView();
@@ -246,12 +250,12 @@ void tst_Reports::helpAndVersionShareOneWindow()
     QVERIFY(fileText(h.path("html/Version.html")).contains("Pursekin Personal Budget Software Version 1.2"));
     runSavingsReport(main);
     QCOMPARE(webViews(main).size(), 2); // a report never takes the shared window
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::overviewListsMonthsNewestFirstAndRefreshes()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     Main& main = h.start();
     main.show();
     fChartGrid* chart = main.openChartGrid();
@@ -283,12 +287,12 @@ void tst_Reports::overviewListsMonthsNewestFirstAndRefreshes()
     QCOMPARE(fg->item(1, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignBottom));
     QCOMPARE(fg->item(1, 3)->textAlignment(), int(Qt::AlignRight | Qt::AlignTop));
     saveScreenshot(&main, "report-overview");
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::overviewShowsTotalsBeyondTheRangeAsText()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     h.writeTable("category.txt", {"1|Rent"});
     h.writeTable("budget.txt", {"1|3|2004|1|800"});
     h.writeTable("income.txt", {"1|3/1/2004|Pay|922337203685477", "2|3/2/2004|Pay|922337203685477"});
@@ -302,12 +306,12 @@ void tst_Reports::overviewShowsTotalsBeyondTheRangeAsText()
     QCOMPARE(fg->item(0, 1)->text(), QString("Out of range"));
     QCOMPARE(fg->item(0, 2)->text(), QString("$125.00"));
     QCOMPARE(fg->item(0, 3)->text(), QString("Out of range"));
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::printableReportShowsAndPrintsTheBudget()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     fillBudget(h);
     Main& main = h.start();
     main.show();
@@ -335,12 +339,12 @@ void tst_Reports::printableReportShowsAndPrintsTheBudget()
         QFile::copy(h.dialogs.printToPdf, qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/report-printable.pdf");
         QFile::copy(h.path("Report.rtf"), qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/report-printable.rtf");
     }
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::printableWindowShowsTheBudgetJustClicked()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     fillBudget(h);
     Main& main = h.start();
     showPrintableReport(main, 3, 2004);
@@ -353,12 +357,12 @@ void tst_Reports::printableWindowShowsTheBudgetJustClicked()
     showPrintableReport(main, 6, 2004); // nothing budgeted: the heading row alone
     QVERIFY(printable->textView()->toPlainText().contains("Spent Amount"));
     QCOMPARE(h.readTable("../report.dat"), QStringList{"Category|Budgeted|Spent Amount|Remaining|"});
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::webPagePrintsToPdf()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     Main& main = h.start();
     main.show();
     showVersion(main);
@@ -373,12 +377,12 @@ void tst_Reports::webPagePrintsToPdf()
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     saveScreenshot(&main, "report-version");
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::overviewChartPairsABarPerGridRow()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     fillBudget(h);
     Main& main = h.start();
     main.show();
@@ -417,12 +421,12 @@ void tst_Reports::overviewChartPairsABarPerGridRow()
     QCOMPARE(fg->rowCount(), 3);
     check();
     saveScreenshot(overview->window(), "overview-chart");
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::overviewChartScrollsThroughThirtyYears()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     h.writeTable("category.txt", {"1|Rent"});
     QStringList budget;
     QStringList income;
@@ -446,12 +450,32 @@ void tst_Reports::overviewChartScrollsThroughThirtyYears()
     saveScreenshot(overview->window(), "overview-30-years");
     chart->scrollBar()->setValue(0);
     QCOMPARE(chart->firstShown(), 0);
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
+}
+
+// The chart widget draws a new chart for every change of months or look. The view only lets go of the chart it
+// showed, so each one given up must be deleted here, the empty chart the view starts with included (which the
+// sanitizer run reports as a leak when it is not).
+void tst_Reports::overviewChartDeletesTheChartsItReplaces()
+{
+    CashFlowChart widget;
+    const auto* view = widget.findChild<QChartView*>("chart");
+    QVERIFY(view);
+    QCOMPARE(view->chart(), widget.chart());
+    const QPointer<QChart> first = widget.chart();
+    widget.setMonths({{2, 2004, Money::fromUnits(900), Money::fromUnits(700)},
+                      {3, 2004, Money::fromUnits(1000), Money::fromUnits(1200)}});
+    QVERIFY(first.isNull());
+    const QPointer<QChart> second = widget.chart();
+    widget.setLook(Qt::white, Qt::black, QFont("DejaVu Sans", 10));
+    QVERIFY(second.isNull());
+    QCOMPARE(view->chart(), widget.chart());
+    QCOMPARE(widget.earnedSet()->count(), 2);
 }
 
 void tst_Reports::overviewSavesGridAndChartAsPdf()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     fillBudget(h);
     Main& main = h.start();
     main.show();
@@ -467,12 +491,12 @@ void tst_Reports::overviewSavesGridAndChartAsPdf()
     if (!qEnvironmentVariableIsEmpty("PURSEKIN_SCREENSHOTS")) {
         QFile::copy(h.path("overview.pdf"), qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/overview.pdf");
     }
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::printableReportSavesAsPdf()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     fillBudget(h);
     Main& main = h.start();
     main.show();
@@ -483,12 +507,12 @@ void tst_Reports::printableReportSavesAsPdf()
     QCOMPARE(h.dialogs.suggestedPdfNames, QStringList{"Budget March 2004.pdf"});
     expectInPdf(h.path("budget.pdf"),
                 {"Budget for March 2004", "Spent Amount", "Food {daily}", "$50.00", "$62.50", "$-12.50", "$800.00"});
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::reportPagesSaveAsPdf()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     fillBudget(h);
     Main& main = h.start();
     main.show();
@@ -524,24 +548,24 @@ void tst_Reports::reportPagesSaveAsPdf()
         saveScreenshot(&main, "report-allocation-chart");
         QFile::copy(h.path("allocation.pdf"), qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/allocation.pdf");
     }
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::savingAPdfWhereNoneCanBeWrittenIsTold()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     fillBudget(h);
     Main& main = h.start();
     showPrintableReport(main, 3, 2004);
     h.dialogs.savePdfAs = h.path("no such folder/budget.pdf");
     h.prompt.answer(PromptAnswer::Ok);
     main.openPrintable()->savePdf();
-    QCOMPARE(h.prompt.records.size(), std::size_t(1));
-    const std::string& told = h.prompt.records[0].text;
+    QCOMPARE(h.prompt.prompts().size(), std::size_t(1));
+    const std::string& told = h.prompt.prompts()[0].text;
     QVERIFY2(told.starts_with("The PDF could not be saved.") && told.find("budget.pdf") != std::string::npos,
              told.c_str());
     QVERIFY(!QFile::exists(h.dialogs.savePdfAs.value()));
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 QTEST_MAIN(tst_Reports)

@@ -12,6 +12,8 @@
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
+#include "guisupport/ScreenTestHelpers.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
 #include "screens/fIncome.h"
@@ -74,14 +76,9 @@ QStringList settingsWith(const QString& agreementLine)
     return lines;
 }
 
-QString failures(const GuiHarness& h)
-{
-    return h.prompt.failures.join('\n');
-}
-
 } // namespace
 
-class tst_Shell : public QObject
+class tst_Shell : public GuiTestBase
 {
     Q_OBJECT
 private slots:
@@ -131,7 +128,7 @@ void tst_Shell::agreement()
     QFETCH(bool, started);
     QFETCH(QString, written);
 
-    GuiHarness h;
+    GuiHarness& h = harness();
     writeMarchBudget(h);
     if (setting == "AGREEMENT=1x") {
         setting = "AGREEMENT=0"; // the refusal starts from a plain earlier refusal
@@ -152,25 +149,25 @@ void tst_Shell::agreement()
     QCOMPARE(h.app().AgreementAccepted, started);
     QVERIFY2(h.readSettings().contains(written + "\r\n"), qPrintable(h.readSettings()));
     if (!started) {
-        QCOMPARE(h.prompt.records.back().title, std::string()); // the program's own title
+        QCOMPARE(h.prompt.prompts().back().title, std::string()); // the program's own title
         QVERIFY(main.mdiArea()->subWindowList().isEmpty());
         QVERIFY(!main.isVisible());
     }
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
     QVERIFY(h.prompt.allAnswered());
 }
 
 void tst_Shell::noSettingsFile()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     writeMarchBudget(h);
     QFile::remove(h.path("DataFiles/appdat.dat"));
     for (int i = 0; i < 5; ++i) {
         h.prompt.answer(PromptAnswer::Ok, InitError);
     }
     Main& main = h.start();
-    QCOMPARE(h.prompt.records.size(), std::size_t{5});
-    for (const PromptRecord& box : h.prompt.records) {
+    QCOMPARE(h.prompt.prompts().size(), std::size_t{5});
+    for (const RecordedPrompt& box : h.prompt.prompts()) {
         QCOMPARE(box.title, std::string("Initialization File Error"));
         QCOMPARE(box.icon, PromptIcon::Critical);
         QCOMPARE(box.buttons, PromptButtons::Ok);
@@ -187,7 +184,7 @@ void tst_Shell::noSettingsFile()
     AgreementWatcher watcher("Command1");
     QVERIFY(main.completeStartUp());
     QCOMPARE(h.readSettings(), QString("[Variables]\r\nAgreement=1\r\n"));
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 void tst_Shell::fontFallback_data()
@@ -212,19 +209,19 @@ void tst_Shell::fontFallback()
     QFETCH(QString, name);
     QFETCH(QString, expected);
 
-    GuiHarness h;
+    GuiHarness& h = harness();
     h.writeSettings(
         {"[Variables]", "AGREEMENT=1", "MAIN_COLOR=0", "FONT_COLOR=0", "FONT_SIZE=10", "FONT_NAME=" + name});
     Main& main = h.start();
     QCOMPARE(qs(h.app().gFontName), expected);
     main.ApplyMainWindowStyle();
     QCOMPARE(main.findChild<QPushButton*>("Main_Command_0")->font().family(), expected);
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 void tst_Shell::mainWindowStyle()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     writeMarchBudget(h);
     h.writeTable("expense.txt", {"1|3/15/2004|1|Groceries|12.5", "2|3/12/2004|1|Bakery|4.25"});
     h.writeTable("income.txt", {"1|3/15/2004|Pay|1200"});
@@ -272,12 +269,12 @@ void tst_Shell::mainWindowStyle()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     saveScreenshot(&main, "main-window");
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 void tst_Shell::minimumSizeAndRecentBoxHeight()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     Main& main = h.start();
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -293,7 +290,7 @@ void tst_Shell::minimumSizeAndRecentBoxHeight()
         QTRY_COMPARE(box->geometry().bottom(), panel->height() - 1);
         QCOMPARE(box->y(), twipsToPixels(4320));
     }
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 void tst_Shell::recentActivity_data()
@@ -320,7 +317,7 @@ void tst_Shell::recentActivity()
     QFETCH(QStringList, income);
     QFETCH(QString, expected);
 
-    GuiHarness h;
+    GuiHarness& h = harness();
     writeMarchBudget(h);
     h.writeTable("expense.txt", expenses);
     h.writeTable("income.txt", income);
@@ -329,12 +326,12 @@ void tst_Shell::recentActivity()
     auto* box = main.findChild<QPlainTextEdit*>("rtbRecent");
     QVERIFY(box->isReadOnly());
     QCOMPARE(box->toPlainText(), expected);
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 void tst_Shell::commandFocus()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     Main& main = h.start();
     main.ApplyMainWindowStyle();
     main.show();
@@ -357,7 +354,7 @@ void tst_Shell::commandFocus()
     // Restyling keeps the focused button bold.
     main.ApplyMainWindowStyle();
     QVERIFY(addExpense->font().bold());
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 void tst_Shell::openingScreens_data()
@@ -390,7 +387,7 @@ void tst_Shell::openingScreens()
     QFETCH(QString, screen);
     QFETCH(bool, maximized);
 
-    GuiHarness h;
+    GuiHarness& h = harness();
     writeMarchBudget(h);
     Main& main = h.start();
     main.ApplyMainWindowStyle();
@@ -411,7 +408,7 @@ void tst_Shell::openingScreens()
     QCOMPARE(sub->widget()->objectName(), screen);
     QCOMPARE(main.mdiArea()->activeSubWindow(), sub);
     QCOMPARE(sub->isMaximized(), maximized);
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 void tst_Shell::setUpScreenAtStart_data()
@@ -431,7 +428,7 @@ void tst_Shell::setUpScreenAtStart()
     QFETCH(bool, setUpShown);
     QFETCH(int, marchLines);
 
-    GuiHarness h(Date::fromYmd(2004, 3, 1));
+    GuiHarness& h = restartHarness(Date::fromYmd(2004, 3, 1));
     h.writeTable("category.txt", {"1|Food"});
     h.writeTable("budget.txt", budget);
     Main& main = h.start();
@@ -445,7 +442,7 @@ void tst_Shell::setUpScreenAtStart()
     }
     const QStringList lines = h.readTable("budget.txt");
     QCOMPARE(lines.filter(QRegularExpression("^\\d+\\|3\\|2004\\|")).size(), marchLines);
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
 }
 
 // A missing or damaged table file on the real start-up path: Pursekin starts and names the file (and the line),
@@ -500,7 +497,7 @@ void tst_Shell::startsWithADamagedTable()
     QFETCH(QString, named);
     QFETCH(QStringList, refused);
 
-    GuiHarness h;
+    GuiHarness& h = harness();
     writeMarchBudget(h);
     h.writeTable("expense.txt", {"1|3/2/2004|1|Lunch|12.5"});
     h.writeTable("income.txt", {"1|3/1/2004|Pay|1500"});
@@ -516,20 +513,20 @@ void tst_Shell::startsWithADamagedTable()
     h.prompt.answer(PromptAnswer::Ok);
     const std::unique_ptr<Main> window = openMainWindow(h.context(), h.dialogs);
     QVERIFY(window);
-    QVERIFY(!h.prompt.records.empty());
-    QVERIFY2(QString::fromStdString(h.prompt.records.front().text).contains(named),
-             h.prompt.records.front().text.c_str());
+    QVERIFY(!h.prompt.prompts().empty());
+    QVERIFY2(QString::fromStdString(h.prompt.prompts().front().text).contains(named),
+             h.prompt.prompts().front().text.c_str());
 
     const auto opens = [&](const QString& screen, auto open) {
         if (refused.contains(screen)) {
             h.prompt.answer(PromptAnswer::Ok);
         }
-        const std::size_t asked = h.prompt.records.size();
+        const std::size_t asked = h.prompt.prompts().size();
         QWidget* opened = open();
         QCOMPARE(opened == nullptr, refused.contains(screen));
         if (!opened) {
-            QCOMPARE(h.prompt.records.size(), asked + 1);
-            QVERIFY(QString::fromStdString(h.prompt.records.back().text).startsWith("The " + screen));
+            QCOMPARE(h.prompt.prompts().size(), asked + 1);
+            QVERIFY(QString::fromStdString(h.prompt.prompts().back().text).startsWith("The " + screen));
         }
     };
     opens("budget", [&] { return static_cast<QWidget*>(window->openBudget()); });
@@ -539,7 +536,7 @@ void tst_Shell::startsWithADamagedTable()
         QVERIFY(damaged.open(QIODevice::ReadOnly));
         QCOMPARE(damaged.readAll(), bytes);
     }
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(failures(h)));
+    QVERIFY2(h.prompt.failures().empty(), qPrintable(failures(h)));
     QVERIFY(h.prompt.allAnswered());
 }
 

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
 #include "shell/CommandLine.h"
 #include "shell/Icon.h"
 #include "shell/Startup.h"
@@ -41,7 +42,7 @@ std::pair<int, QString> runAndReadTheBox(const QString& dataDirOption)
 
 } // namespace
 
-class tst_Startup : public QObject
+class tst_Startup : public GuiTestBase
 {
     Q_OBJECT
 private slots:
@@ -104,7 +105,7 @@ void tst_Startup::commandLine()
 
 void tst_Startup::aboutShowsAndOpensTheDataFolder()
 {
-    GuiHarness h;
+    GuiHarness& h = harness();
     Main& main = h.start();
     const QString folder = h.programDir();
 
@@ -131,7 +132,7 @@ void tst_Startup::aboutShowsAndOpensTheDataFolder()
         QCOMPARE(shownFolder, QDir::toNativeSeparators(folder));
         QCOMPARE(h.dialogs.openedFolders, QStringList{folder});
     }
-    QVERIFY2(h.prompt.failures.isEmpty(), qPrintable(h.prompt.failures.join('\n')));
+    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
     QVERIFY(h.prompt.allAnswered());
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/Paths.h"
 #include "support/FaultyFileOps.h"
+#include "support/GTestReport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using test::FaultyFileOps;
 using test::RecordedPrompt;
+using test::reportToGTest;
 using test::ScriptedPrompt;
 using test::TempDir;
 
@@ -383,7 +385,7 @@ TEST_F(DataFolderTest, TheBudgetInTheOldPlaceIsCopiedOverOnceAndLeftWhereItWas)
     dir.writeBytes("src/build/bin/DataFiles/budget.txtbk", "a save cut short");
     const auto old = snapshot(dir, exeDir);
 
-    ScriptedPrompt prompt;
+    ScriptedPrompt prompt{reportToGTest};
     prompt.answer({PromptAnswer::Ok});
     const std::optional<fs::path> opened = openDataFolderForUser(inputs(), folders, files, lock, prompt);
     ASSERT_EQ(opened, perUser);
@@ -432,7 +434,7 @@ TEST_F(DataFolderTest, ASecondStartOnAnOpenFolderChangesNothing)
 
     DataFolderLock second;
     files.restartCount();
-    ScriptedPrompt prompt;
+    ScriptedPrompt prompt{reportToGTest};
     prompt.answer({PromptAnswer::Ok});
     EXPECT_EQ(openDataFolderForUser(inputs(), folders, files, second, prompt), std::nullopt);
     prompt.expectNoMorePrompts();
@@ -475,7 +477,7 @@ TEST_F(DataFolderTest, AFolderThatCannotBeUsedIsNamedAndNothingStarts)
         files.restartCount();
         files.failAt(0);
         c.arrange(self);
-        ScriptedPrompt prompt;
+        ScriptedPrompt prompt{reportToGTest};
         prompt.answer({PromptAnswer::Ok});
         lock.release();
         EXPECT_EQ(openDataFolderForUser(inputs(), folders, files, lock, prompt), std::nullopt);

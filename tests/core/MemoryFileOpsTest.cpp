@@ -3,6 +3,7 @@
 
 #include "storage/CReadINI.h"
 #include "storage/cTextTable.h"
+#include "support/GTestReport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
@@ -84,7 +85,7 @@ TEST(MemoryFileOpsTest, FailuresNameTheFileAsTheDiskDoes)
     EXPECT_FALSE(files.close(handle, error));
 
     // The settings file goes through the same atomic write: the value lands and nothing else is left.
-    test::ScriptedPrompt prompt;
+    test::ScriptedPrompt prompt{test::reportToGTest};
     CReadINI settings(files, prompt);
     settings.ININame = "/m/Pursekin.ini";
     settings.Section = "Variables";

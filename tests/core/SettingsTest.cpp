@@ -2,6 +2,7 @@
 #include "storage/CReadINI.h"
 
 #include "support/FaultyFileOps.h"
+#include "support/GTestReport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
@@ -16,6 +17,7 @@ namespace pursekin {
 namespace {
 
 using test::FaultyFileOps;
+using test::reportToGTest;
 using test::ScriptedPrompt;
 using test::TempDir;
 
@@ -49,7 +51,7 @@ protected:
     TempDir dir;
     fs::path file = dir / "DataFiles" / "appdat.dat";
     PosixFileOps files;
-    ScriptedPrompt prompt;
+    ScriptedPrompt prompt{reportToGTest};
 };
 
 TEST_F(SettingsTest, ReadsAKeyAsTheProfileFunctionsDo)

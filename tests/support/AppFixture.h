@@ -4,6 +4,7 @@
 #include "budget/AppContext.h"
 #include "common/Clock.h"
 #include "storage/FileOps.h"
+#include "support/GTestReport.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
@@ -36,7 +37,7 @@ protected:
     TempDir dir;
     PosixFileOps files;
     FixedClock clock{Date::fromYmd(2004, 3, 15)};
-    ScriptedPrompt prompt;
+    ScriptedPrompt prompt{reportToGTest};
     std::unique_ptr<AppContext> app;
 };
 

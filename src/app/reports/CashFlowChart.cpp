@@ -251,7 +251,9 @@ void CashFlowChart::rebuild()
 
     auto* chart = new QChart;
     populate(*chart, months_, {background_, text_, font_}, first_, shown_, plot / shown_);
-    QChart* old = chart_;
+    // The view gives up the chart it showed without deleting it; the first time, that is the empty chart the view
+    // made for itself, not one of ours.
+    QChart* old = view_->chart();
     view_->setChart(chart);
     chart_ = chart;
     delete old;

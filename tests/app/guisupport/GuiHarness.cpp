@@ -14,27 +14,6 @@
 
 namespace pursekin::test {
 
-PromptAnswer ScriptedPrompt::show(const std::string& text, const std::string& title, PromptButtons buttons,
-                                  PromptIcon icon)
-{
-    records.push_back({text, title, buttons, icon});
-    if (script_.empty()) {
-        failures << QStringLiteral("Unexpected prompt: \"%1\" (title \"%2\")").arg(qs(text), qs(title));
-        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
-    }
-    Step step = script_.front();
-    script_.pop_front();
-    if (step.expectedText && *step.expectedText != text) {
-        failures << QStringLiteral("Prompt text \"%1\", expected \"%2\"").arg(qs(text), qs(*step.expectedText));
-    }
-    return step.answer;
-}
-
-void ScriptedPrompt::answer(PromptAnswer a, std::optional<std::string> expectedText)
-{
-    script_.push_back({a, std::move(expectedText)});
-}
-
 std::optional<QColor> ScriptedDialogs::chooseColor(const QColor&, QWidget*)
 {
     if (colors.empty()) {

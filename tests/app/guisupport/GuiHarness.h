@@ -15,6 +15,7 @@
 #include "shell/Main.h"
 #include "storage/FileOps.h"
 #include "support/FaultyFileOps.h"
+#include "support/ScriptedPrompt.h"
 
 #include <deque>
 #include <functional>
@@ -24,37 +25,6 @@
 #include <vector>
 
 namespace pursekin::test {
-
-/// One message box or question as the program showed it.
-struct PromptRecord
-{
-    std::string text;
-    std::string title;
-    PromptButtons buttons;
-    PromptIcon icon;
-};
-
-/// Answers prompts from a script and records every one. A prompt with no scripted answer is a test failure,
-/// reported by takeFailures() (checked by the harness at the end of each test).
-class ScriptedPrompt final : public PromptService
-{
-public:
-    PromptAnswer show(const std::string& text, const std::string& title, PromptButtons buttons,
-                      PromptIcon icon) override;
-    /// Queues an answer; `expectedText`, when given, must equal the prompt's text.
-    void answer(PromptAnswer a, std::optional<std::string> expectedText = std::nullopt);
-    std::vector<PromptRecord> records;
-    QStringList failures;
-    bool allAnswered() const { return script_.empty(); }
-
-private:
-    struct Step
-    {
-        PromptAnswer answer;
-        std::optional<std::string> expectedText;
-    };
-    std::deque<Step> script_;
-};
 
 /// Colour, print and file dialogs answered from a script.
 class ScriptedDialogs final : public Dialogs
@@ -114,6 +84,7 @@ public:
     FixedClock clock;
     /// The real disk, unless a test makes an operation fail.
     FaultyFileOps files;
+    /// Failures are kept, not reported: GuiTestBase checks them when each test ends.
     ScriptedPrompt prompt;
     ScriptedDialogs dialogs;
 

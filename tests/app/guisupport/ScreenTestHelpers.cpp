@@ -98,7 +98,7 @@ std::string refuseSaves(GuiHarness& h, const QString& fileName)
 
 QString failures(const GuiHarness& h)
 {
-    return h.prompt.failures.join('\n');
+    return QString::fromStdString(h.prompt.failureText());
 }
 
 } // namespace pursekin::test

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#include "guisupport/GuiTestBase.h"
+
+#include <QtTest>
+
+namespace pursekin::test {
+
+void GuiTestBase::init()
+{
+    harness_ = std::make_unique<GuiHarness>();
+}
+
+void GuiTestBase::cleanup()
+{
+    const std::unique_ptr<GuiHarness> done = std::move(harness_);
+    // A test that already failed stopped part-way: the answers it left are a consequence, not a second fault.
+    if (done && !QTest::currentTestFailed()) {
+        checkPrompts(*done);
+    }
+}
+
+GuiHarness& GuiTestBase::restartHarness(Date today)
+{
+    if (harness_) {
+        checkPrompts(*harness_);
+    }
+    harness_ = std::make_unique<GuiHarness>(today);
+    return *harness_;
+}
+
+void GuiTestBase::checkPrompts(GuiHarness& done)
+{
+    done.prompt.expectNoMorePrompts(); // an answer left unused becomes a failure that names its prompt
+    QVERIFY2(done.prompt.failures().empty(), done.prompt.failureText().c_str());
+}
+
+} // namespace pursekin::test
