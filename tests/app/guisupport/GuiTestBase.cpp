@@ -32,6 +32,10 @@ void GuiTestBase::checkPrompts(GuiHarness& done)
 {
     done.prompt.expectNoMorePrompts(); // an answer left unused becomes a failure that names its prompt
     QVERIFY2(done.prompt.failures().empty(), done.prompt.failureText().c_str());
+    // A colour or file the test scripted but no dialog asked for means the screen skipped a step.
+    QVERIFY2(done.dialogs.colors.empty(), "a scripted colour was never asked for");
+    QVERIFY2(done.dialogs.statementFiles.empty(), "a scripted statement file was never asked for");
+    QVERIFY2(done.dialogs.exportFiles.empty(), "a scripted export file was never asked for");
 }
 
 } // namespace pursekin::test

@@ -15,8 +15,8 @@ namespace pursekin::test {
 /// What every screen's QtTest class derives from: each test starts with a harness of its own (a fresh program and
 /// data folder, the clock on 15 March 2004, scripted prompt and dialogs), and however it ends, it fails when a
 /// question was asked that the test did not script, when a step's prompt text was not the one expected, or when a
-/// scripted answer was left unused. A test class adds no init() or cleanup() of its own, so that no screen's tests
-/// can skip these checks.
+/// scripted answer (or colour or file dialog answer) was left unused. A test class adds no init() or cleanup() of its
+/// own, so that no screen's tests can skip these checks.
 class GuiTestBase : public QObject
 {
     Q_OBJECT
