@@ -2,7 +2,9 @@
 #pragma once
 
 #include "common/Prompt.h"
-#include "reports/MonthYearList.h"
+#include "common/ScopeExit.h"
+#include "screens/ClickableLabel.h"
+#include "screens/GridRoutines.h"
 #include "storage/RecordSet.h"
 
 #include <QLabel>
@@ -24,69 +26,6 @@ namespace pursekin {
 
 class AppContext;
 class Main;
-
-/// One column of a grid screen's grid: its heading, the record-set field it shows (also the sort key of its
-/// heading), its share of the usable width (0 hides it) and how its cell text is made ("Money", "Date", "Number",
-/// "String").
-struct ColumnSpec
-{
-    QString Caption;
-    QString Field;
-    double WidthShare = 0.0;
-    QString Kind;
-};
-
-/// A screen's columns: entries 0 to N-1 are the data columns in grid order; entry N stays empty and stands for the
-/// last grid column, which carries the delete picture. The index of that column is therefore `size() - 1`.
-using ColumnSpecs = std::vector<ColumnSpec>;
-
-/// A label that reports a click (mouse button released over it): the heading labels and the printable picture.
-class ClickableLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
-// --- the shared routines of the grid screens --------------------------------------------------------------------
-// The grid stands in for a cell grid with one fixed header row: the table's horizontal header is that row (a thin
-// strip; the readable headings are the labels above the grid), and table row r is data row r + 1.
-
-/// Shape, header row, fonts and colours of a grid for the columns. Hidden columns get width 0; the delete column
-/// 250 twips. The other widths come from the screen's layout pass (SizeGridColumns).
-void SetupGrid(const AppContext& app, QTableWidget& fg, const ColumnSpecs& columns);
-/// The layout pass's column rule: with W the grid's width in twips, data column i gets (W - 590) x share. A grid
-/// of 590 twips or less keeps its widths.
-void SizeGridColumns(QTableWidget& fg, const ColumnSpecs& columns);
-/// Creates the missing heading labels (children of `frame`, all named "ColumnLabel" with their index in the
-/// property "Index"), styles them and lays them out left to right by width share over `usableWidth` twips, hidden
-/// ones with width 0, so that they stand over the grid's columns when the frame has the grid's left and width.
-void LayoutColumnLabels(const AppContext& app, QWidget& frame, std::vector<ClickableLabel*>& labels,
-                        const ColumnSpecs& columns, int usableWidth);
-/// Styles and places the banner: title, banner shape and month selector (centred under the title).
-void StyleFormTitle(const AppContext& app, QLabel& title, QWidget& shape, QComboBox& monthYear);
-/// Appends "2004 Overall" for every budget year, then "2004 January" for every budgeted month, both ascending,
-/// and selects the entry of the month and year; "[SELECT]" with nothing selected when it is not listed.
-void FillMonthYearList(AppContext& app, QComboBox& list, std::int16_t month, std::int16_t year);
-/// The categories budgeted in the period (an empty month is first copied from the month before), nothing
-/// selected.
-void FillBudgetCategoryList(AppContext& app, std::int16_t month, std::int16_t year, QComboBox& list);
-/// The categories not budgeted in the period, by description, nothing selected.
-void FillUnusedCategoryList(AppContext& app, std::int16_t month, std::int16_t year, QComboBox& list);
-
-/// "Budget for March 2004"; "Budget for  2004" for a whole year.
-QString periodTitle(const QString& prefix, MonthYear period);
-/// The text of the current record's field as its column shows it: "Money" with two decimals, "Date" as
-/// MM/DD/YYYY, anything else as stored.
-QString cellTextOf(const RecordSet& records, const ColumnSpec& column);
-/// The delete picture: a red cross of the given size in pixels.
-QPixmap deletePicture(int size);
 
 /// The common pattern of the budget, expense and income screens: a banner with title and month selector, the add
 /// strip `Frame2` with the heading labels `ColumnLabel`, the grid `fg` filled from a record set of the period on
@@ -245,10 +184,21 @@ protected:
     PromptAnswer ask(const QString& text, const QString& title = {}, PromptButtons buttons = PromptButtons::Ok,
                      PromptIcon icon = PromptIcon::None) const;
 
+    /// Marks the screen busy (loading, filling, laying the overlay: a scroll then ends no edit) until the returned
+    /// guard goes out of scope, however the scope is left.
+    [[nodiscard]] auto markBusy()
+    {
+        ++busyDepth_;
+        return ScopeExit([this] { --busyDepth_; });
+    }
+    bool busy() const { return busyDepth_ > 0; }
+    /// Whether the load has built the grid, so that it may be filled and laid out.
+    bool gridReady() const { return !columns_.empty(); }
+    /// Whether the screen's child window is the main window's current one (or the screen has no child window).
+    bool isCurrentChild() const;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    /// The first show maximises the screen's child window.
-    void showEvent(QShowEvent* event) override;
 
 private:
     int gridWidth() const;
@@ -260,6 +210,7 @@ private:
     void setUpColumns();
     void selectShownPeriod();
     void watchActivation();
+    void styleOverlay();
 
     Main& main_;
     AppContext& app_;
@@ -272,16 +223,13 @@ private:
     std::vector<ClickableLabel*> labels_;
 
     MonthYear period_;
-    ColumnSpecs columns_;
+    ColumnSpecs columns_; ///< empty until the load builds the grid
     QString sortOrder_;
     RecordSet::Ptr records_;
     int editRow_ = -1;
     std::int32_t editId_ = 0;
-    bool gridReady_ = false;
-    bool busy_ = false;    ///< loading, filling or laying the overlay: scrolling ends no edit
-    bool closing_ = false; ///< the save question is up: focus coming back ends nothing
-    bool active_ = false;  ///< the child window is the active one
-    bool shownOnce_ = false;
+    int busyDepth_ = 0;    ///< nested markBusy() guards alive
+    bool closing_ = false; ///< the save question is up: focus coming back ends nothing; set only by a scoped guard
 };
 
 } // namespace pursekin

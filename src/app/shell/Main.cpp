@@ -39,6 +39,7 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace pursekin {
 
@@ -369,7 +370,11 @@ template <class Screen> Screen* Main::openSingle(QPointer<Screen>& slot)
     if (!slot) {
         slot = new Screen(*this);
         slot->setAttribute(Qt::WA_DeleteOnClose);
-        addChild(slot);
+        QMdiSubWindow* sub = addChild(slot);
+        if constexpr (std::is_base_of_v<GridScreen, Screen>) {
+            // The entry screens open maximised however they are reached (the set-up screen opens the budget).
+            sub->showMaximized();
+        }
     }
     if (QMdiSubWindow* sub = subWindowOf(slot)) {
         mdi_->setActiveSubWindow(sub);
