@@ -1,22 +1,37 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QLabel>
+#include <QAbstractButton>
+#include <QPixmap>
 
 namespace pursekin {
 
-/// A label that reports a click (mouse button released over it): the heading labels and the printable picture.
-class ClickableLabel : public QLabel
+/// Looks like a label and works as a button: the column headings and the printable picture. A click, and Space or
+/// Return while it has the focus, report clicked(); the Tab key reaches it (a mouse click does not move the focus,
+/// as on a label) and the focus shows as a dotted frame. A text too wide for it ends in an ellipsis.
+class ClickableLabel : public QAbstractButton
 {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit ClickableLabel(QWidget* parent = nullptr);
 
-signals:
-    void clicked();
+    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return alignment_; }
+    /// A picture shown centred instead of the text.
+    void setPixmap(const QPixmap& picture);
+    QPixmap pixmap() const { return picture_; }
+    /// Whether the text is shortened to fit.
+    bool isElided() const;
+
+    QSize sizeHint() const override;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    QPixmap picture_;
 };
 
 } // namespace pursekin

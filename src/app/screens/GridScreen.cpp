@@ -4,6 +4,7 @@
 #include "screens/GridScreen.h"
 
 #include "budget/AppContext.h"
+#include "screens/GridTable.h"
 #include "shell/FaultBoundary.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -24,8 +26,11 @@ namespace pursekin {
 
 GridScreen::GridScreen(Main& main, const QString& titleName, QWidget* parent)
     : QWidget(parent), main_(main), app_(main.app()), shape_(new QFrame(this)), title_(new QLabel(this)),
-      monthYear_(new QComboBox(this)), frame2_(new QFrame(this)), fg_(new QTableWidget(this)), delete_(new QLabel(this))
+      monthYear_(new QComboBox(this)), frame2_(new QFrame(this)), fg_(new GridTable(this)), delete_(new QLabel(this))
 {
+    // The screen itself takes the focus when its child window is activated, rather than its first field (whose
+    // focus has effects of its own, such as emptying a placeholder) only to pass it on.
+    setFocusPolicy(Qt::ClickFocus);
     shape_->setObjectName("Shape");
     shape_->setFrameShape(QFrame::NoFrame);
     title_->setObjectName(titleName);
@@ -43,6 +48,7 @@ GridScreen::GridScreen(Main& main, const QString& titleName, QWidget* parent)
 
     connect(monthYear_, &QComboBox::activated, this, &GridScreen::periodChosen);
     fg_->viewport()->installEventFilter(this);
+    fg_->installEventFilter(this);
     for (QScrollBar* bar : {fg_->verticalScrollBar(), fg_->horizontalScrollBar()}) {
         connect(bar, &QScrollBar::valueChanged, this, [this] {
             if (!busy()) {
@@ -55,6 +61,11 @@ GridScreen::GridScreen(Main& main, const QString& titleName, QWidget* parent)
 }
 
 GridScreen::~GridScreen() = default;
+
+QTableWidget* GridScreen::grid() const
+{
+    return fg_;
+}
 
 ClickableLabel* GridScreen::columnLabel(int j) const
 {
@@ -80,6 +91,7 @@ void GridScreen::loadScreen()
     }
     setColors(this, mainColor(), fontColor());
     arrangeControls();
+    orderTabStops();
 }
 
 void GridScreen::setUpColumns()
@@ -223,6 +235,13 @@ void GridScreen::watchActivation()
 
 bool GridScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (watched == fg_ ? gridKeyPressed(key)
+                           : watched->property("pursekinOverlay").toBool() && overlayKeyPressed(key)) {
+            return true;
+        }
+    }
     if (watched == fg_->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {

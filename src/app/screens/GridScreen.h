@@ -18,6 +18,7 @@
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QMdiSubWindow;
 class QTableWidget;
 class QTableWidgetItem;
@@ -25,6 +26,7 @@ class QTableWidgetItem;
 namespace pursekin {
 
 class AppContext;
+class GridTable;
 class Main;
 
 /// The common pattern of the budget, expense and income screens: a banner with title and month selector, the add
@@ -49,6 +51,10 @@ class Main;
 /// - period change (a choice in cMonthYear): close a pending edit (the choice is undone when it stays open), take
 ///   the period, restyle the banner, rebuild the columns and the grid set-up, fill, then periodChanged().
 /// - activation (the screen's child window becomes active again): activated().
+/// - keyboard: the add strip comes first in the Tab order, then the grid (one stop; the arrow keys move its current
+///   row), the overlay, the month selector and the headings. On the grid's current row Return or F2 does what a
+///   click on the row does and Delete what a click on its delete picture does; Escape in the overlay ends the edit
+///   as leaving it does. A heading takes Space or Return as a click.
 class GridScreen : public QWidget
 {
     Q_OBJECT
@@ -62,7 +68,7 @@ public:
     /// Table row open in the edit overlay; -1 when none.
     int editRow() const { return editRow_; }
     const ColumnSpecs& columns() const { return columns_; }
-    QTableWidget* grid() const { return fg_; }
+    QTableWidget* grid() const;
     QComboBox* monthYear() const { return monthYear_; }
     /// Heading label j (column j); nullptr before the first layout.
     ClickableLabel* columnLabel(int j) const;
@@ -212,13 +218,25 @@ private:
     void watchActivation();
     void styleOverlay();
 
+    // The keyboard (GridScreenKeys.cpp).
+    enum class RowAction
+    {
+        Edit,
+        Delete
+    };
+    bool gridKeyPressed(const QKeyEvent& key);
+    bool overlayKeyPressed(const QKeyEvent& key);
+    void actOnCurrentRow(RowAction action);
+    void leaveEditByKey();
+    void orderTabStops();
+
     Main& main_;
     AppContext& app_;
     QFrame* shape_;
     QLabel* title_;
     QComboBox* monthYear_;
     QFrame* frame2_;
-    QTableWidget* fg_;
+    GridTable* fg_;
     QLabel* delete_;
     std::vector<ClickableLabel*> labels_;
 

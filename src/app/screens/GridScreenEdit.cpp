@@ -2,10 +2,14 @@
 // The grid screen's edit overlay: laying it over a row, and ending the edit as leaving it does.
 #include "screens/GridScreen.h"
 
+#include "screens/GridTable.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace pursekin {
 
@@ -22,6 +26,8 @@ void GridScreen::styleOverlay()
         overlay.control->setPalette(p);
         overlay.control->setAutoFillBackground(true);
         overlay.control->hide();
+        overlay.control->setProperty("pursekinOverlay", true);
+        overlay.control->installEventFilter(this);
     }
 }
 
@@ -61,7 +67,12 @@ bool GridScreen::closeEdit()
 
 void GridScreen::endEdit()
 {
-    for (const OverlayControl& overlay : overlayControls()) {
+    const std::vector<OverlayControl> overlays = overlayControls();
+    // Hidden, an overlay control would pass the focus on along the Tab order, into a control whose focus ends edits.
+    if (std::any_of(overlays.begin(), overlays.end(), [](const OverlayControl& o) { return o.control->hasFocus(); })) {
+        fg_->setFocus(Qt::OtherFocusReason);
+    }
+    for (const OverlayControl& overlay : overlays) {
         overlay.control->hide();
     }
     editRow_ = -1;

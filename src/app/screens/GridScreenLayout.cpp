@@ -3,6 +3,8 @@
 // their columns, and the program's font and colours.
 #include "screens/GridScreen.h"
 
+#include "screens/GridTable.h"
+
 #include "budget/AppContext.h"
 #include "shell/Ui.h"
 
@@ -80,6 +82,9 @@ void GridScreen::layoutBannerAndLabels()
     LayoutColumnLabels(app_, *frame2_, labels_, columns_, static_cast<int>(std::lround(pixelsToTwips(fg_->width()))));
     for (std::size_t j = before; j < labels_.size(); ++j) {
         connect(labels_[j], &ClickableLabel::clicked, this, [this, j] { headingClicked(static_cast<int>(j)); });
+    }
+    if (labels_.size() > before) {
+        orderTabStops();
     }
 }
 

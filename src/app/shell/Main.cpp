@@ -24,17 +24,22 @@
 #include "shell/fAgreement.h"
 #include "shell/fOption.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -140,33 +145,76 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
     grid->addWidget(bottomBar_, 2, 0, 1, 3);
     setCentralWidget(central);
 
-    QMenu* file = menuBar()->addMenu("File");
+    // Captions as written, each with its underlined letter; the common commands have the usual shortcuts.
+    QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
-    file->addAction("Import Statement\u2026", this, [this] { importStatement(); })->setObjectName("mnuImportStatement");
-    file->addAction("Export\u2026", this, [this] { exportRecords(); })->setObjectName("mnuExport");
+    file->addAction("&Import Statement\u2026", this, [this] { importStatement(); })
+        ->setObjectName("mnuImportStatement");
+    file->addAction("&Export\u2026", this, [this] { exportRecords(); })->setObjectName("mnuExport");
     file->addSeparator();
-    file->addAction("Options", this, [this] { openOptions(); })->setObjectName("mnuOptions");
-    QMenu* tools = menuBar()->addMenu("Tools");
+    file->addAction("&Options", this, [this] { openOptions(); })->setObjectName("mnuOptions");
+    file->addSeparator();
+    addMenuCommand(file, "&Print\u2026", "mnuPrint", QKeySequence(Qt::CTRL | Qt::Key_P),
+                   [this] { printActiveChild(); });
+    addMenuCommand(file, "&Close Window", "mnuCloseWindow", QKeySequence(Qt::CTRL | Qt::Key_W),
+                   [this] { mdi_->closeActiveSubWindow(); });
+    file->addSeparator();
+    addMenuCommand(file, "E&xit", "mnuExit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    QMenu* tools = menuBar()->addMenu("&Tools");
     tools->setObjectName("mnuTools");
     // The entry screens open maximised whichever way they are reached.
-    tools->addAction("Budget", this, [this] { runMainCommand(MainCommand::ViewBudget); })->setObjectName("mnuBudget");
-    tools->addAction("Expenses", this, [this] { runMainCommand(MainCommand::AddExpense); })
-        ->setObjectName("mnuExpenses");
-    tools->addAction("Income", this, [this] { runMainCommand(MainCommand::AddIncome); })->setObjectName("mnuIncome");
-    QMenu* reports = menuBar()->addMenu("Reports");
+    addMenuCommand(tools, "&Budget", "mnuBudget", QKeySequence(Qt::CTRL | Qt::Key_B),
+                   [this] { runMainCommand(MainCommand::ViewBudget); });
+    addMenuCommand(tools, "&Expenses", "mnuExpenses", QKeySequence(Qt::CTRL | Qt::Key_E),
+                   [this] { runMainCommand(MainCommand::AddExpense); });
+    addMenuCommand(tools, "&Income", "mnuIncome", QKeySequence(Qt::CTRL | Qt::Key_I),
+                   [this] { runMainCommand(MainCommand::AddIncome); });
+    QMenu* reports = menuBar()->addMenu("&Reports");
     reports->setObjectName("mnuReports");
-    reports->addAction("Savings Percentage", this, [this] { runSavingsReport(*this); })
+    reports->addAction("&Savings Percentage", this, [this] { runSavingsReport(*this); })
         ->setObjectName("mnuSavingsPercentage");
-    reports->addAction("Budget Allocation", this, [this] { runAllocationReport(*this); })
+    reports->addAction("Budget &Allocation", this, [this] { runAllocationReport(*this); })
         ->setObjectName("mnuBudgetAllocation");
-    QMenu* help = menuBar()->addMenu("Help");
+    QMenu* help = menuBar()->addMenu("&Help");
     help->setObjectName("mnuHelp");
-    help->addAction("Help", this, [this] { showHelp(*this); })->setObjectName("mnuHelpHelp");
-    help->addAction("Version", this, [this] { showVersion(*this); })->setObjectName("mnuVersion");
-    help->addAction("About", this, [this] { showAbout(); })->setObjectName("mnuAbout");
+    addMenuCommand(help, "&Help", "mnuHelpHelp", QKeySequence(Qt::Key_F1), [this] { showHelp(*this); });
+    help->addAction("&Version", this, [this] { showVersion(*this); })->setObjectName("mnuVersion");
+    help->addAction("&About", this, [this] { showAbout(); })->setObjectName("mnuAbout");
+
+    // F10 opens the menu bar, as in other desktop programs.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setObjectName("menuKey");
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().value(0)); });
+    qApp->installEventFilter(this);
 }
 
 Main::~Main() = default;
+
+void Main::addMenuCommand(QMenu* menu, const QString& caption, const char* name, const QKeySequence& shortcut,
+                          const std::function<void()>& command)
+{
+    QAction* action = menu->addAction(caption, this, command);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    commandKeys_ << shortcut;
+}
+
+void Main::printActiveChild()
+{
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
+    QWidget* screen = sub ? sub->widget() : nullptr;
+    if (!screen) {
+        return;
+    }
+    // A report's "Print" button, or the budget screen's printable version.
+    for (const char* name : {"cmdPrint", "Printable"}) {
+        if (auto* button = screen->findChild<QAbstractButton*>(name); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+}
 
 void Main::showAbout()
 {
@@ -338,8 +386,28 @@ void Main::runMainCommand(MainCommand command)
     screen->setFocus();
 }
 
+bool Main::keepsCommandKey(QObject* watched, QEvent* event) const
+{
+    if (event->type() != QEvent::ShortcutOverride) {
+        return false;
+    }
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (!widget || widget->window() != this) {
+        return false;
+    }
+    const QKeySequence pressed(static_cast<const QKeyEvent*>(event)->keyCombination());
+    if (!commandKeys_.contains(pressed)) {
+        return false;
+    }
+    event->ignore();
+    return true;
+}
+
 bool Main::eventFilter(QObject* watched, QEvent* event)
 {
+    if (keepsCommandKey(watched, event)) {
+        return true;
+    }
     if (watched == leftSideBar_ && event->type() == QEvent::Resize) {
         // The recent-activity box always reaches down to the bottom of the panel.
         const QRect box = rtbRecent_->geometry();
@@ -361,8 +429,23 @@ QMdiSubWindow* Main::addChild(QWidget* screen)
 {
     QMdiSubWindow* sub = mdi_->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    leaveCloseKeyToMenu(sub);
     screen->show();
     return sub;
+}
+
+void Main::leaveCloseKeyToMenu(QMdiSubWindow* sub)
+{
+    // The child window's own menu knows Ctrl+W too; two owners would leave the key doing nothing.
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_W);
+    if (QMenu* menu = sub->systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(closeKey) > 0) {
+                action->setShortcuts(keys);
+            }
+        }
+    }
 }
 
 template <class Screen> Screen* Main::openSingle(QPointer<Screen>& slot)
@@ -475,6 +558,7 @@ fOption* Main::openOptions()
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint);
         sub->setFixedSize(sub->sizeHint());
+        leaveCloseKeyToMenu(sub);
         sub->show();
         mdi_->setActiveSubWindow(sub);
         screen->setFocus();
