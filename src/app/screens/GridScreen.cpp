@@ -36,7 +36,7 @@ GridScreen::GridScreen(Main& main, const QString& titleName, QWidget* parent)
     title_->setObjectName(titleName);
     title_->move(twipsToPixels(600), title_->y());
     monthYear_->setObjectName("cMonthYear");
-    monthYear_->setAccessibleName("Month");
+    monthYear_->setAccessibleName("Month shown");
     frame2_->setObjectName("Frame2");
     frame2_->setFrameShape(QFrame::NoFrame);
     fg_->setObjectName("fg");
@@ -132,6 +132,8 @@ void GridScreen::writeRows()
     records_->SetSort(us(sortOrder_));
     beforeRows();
     title_->setText(titleText());
+    // What a screen reader says of the grid: what it shows, for which month ("Expenses for July 2004").
+    fg_->setAccessibleName(titleText().simplified());
 
     const int keptRow = fg_->currentRow();
     fg_->clearContents();
@@ -153,6 +155,9 @@ void GridScreen::writeRows()
         picked->setData(Qt::DecorationRole, picture);
         picked->setBackground(Qt::white);
         picked->setToolTip("Delete");
+        const int described = descriptionColumn();
+        picked->setData(Qt::AccessibleTextRole,
+                        described < 0 ? QString("Delete") : "Delete " + fg_->item(row, described)->text());
         fg_->setItem(row, deleteColumn(), picked);
     }
     afterRows();

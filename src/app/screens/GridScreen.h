@@ -106,6 +106,8 @@ protected:
         QWidget* control;
     };
     virtual std::vector<OverlayControl> overlayControls() const = 0;
+    /// The grid column that names a row (its description), which the delete cell's spoken name repeats; -1 none.
+    virtual int descriptionColumn() const { return -1; }
     /// Whether mouse-up on the grid does anything (false in a whole-year view of the budget and expense screens).
     virtual bool gridClicksAllowed() const { return true; }
     /// Whether the grid is hidden while it is filled. It only stops repainting: really hiding it would move the

@@ -155,11 +155,11 @@ fBudget::fBudget(Main& main, QWidget* parent) : GridScreen(main, "BudgetTitle", 
 
     CatDesc = new QComboBox(this);
     CatDesc->setObjectName("CatDesc");
-    CatDesc->setAccessibleName("Category");
+    CatDesc->setAccessibleName("Category of the edited budget line");
     CatDesc->setEnabled(false);
-    TrxAmt = numberBox(this, "TrxAmt", "Amount", true);
-    SpentAmt = numberBox(this, "SpentAmt", "Spent", false);
-    Remaining = numberBox(this, "Remaining", "Remaining", false);
+    TrxAmt = numberBox(this, "TrxAmt", "Amount of the edited budget line", true);
+    SpentAmt = numberBox(this, "SpentAmt", "Spent on the edited budget line", false);
+    Remaining = numberBox(this, "Remaining", "Remaining of the edited budget line", false);
 
     Totals = new QLabel("Totals", this);
     Totals->setObjectName("Totals");
@@ -215,6 +215,11 @@ RecordSet::Ptr fBudget::periodRecords()
 QString fBudget::titleText() const
 {
     return periodTitle("Budget for ", {viewMonth(), viewYear()});
+}
+
+int fBudget::descriptionColumn() const
+{
+    return ColCategory;
 }
 
 std::vector<GridScreen::OverlayControl> fBudget::overlayControls() const

@@ -30,6 +30,7 @@ protected:
     RecordSet::Ptr periodRecords() override;
     QString titleText() const override;
     std::vector<OverlayControl> overlayControls() const override;
+    int descriptionColumn() const override;
     bool gridClicksAllowed() const override;
     bool fillLeavesHeaderCurrent() const override { return true; }
     void beforeRows() override;

@@ -17,6 +17,7 @@
 #include "screens/fGenericCat.h"
 #include "screens/fImport.h"
 #include "screens/fIncome.h"
+#include "shell/AccessibleComboBox.h"
 #include "shell/Dialogs.h"
 #include "shell/FaultBoundary.h"
 #include "shell/Ui.h"
@@ -115,6 +116,7 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), app_(app), dialogs_(dialogs), mdi_(new QMdiArea)
 {
     setObjectName("Main");
+    installAccessibleComboBoxes();
     setWindowIcon(programIcon()); // the child windows show it too
     resize(twipsToPixels(8910), twipsToPixels(8250));
     // The window never gets smaller than this, so the left panel always fits.
