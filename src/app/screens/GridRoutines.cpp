@@ -165,7 +165,8 @@ void StyleFormTitle(const AppContext& app, QLabel& title, QWidget& shape, QCombo
 
     monthYear.setFont(fontOf(app));
     int left = monthYear.x();
-    const int width = twipsToPixels(2000);
+    // Never narrower than its longest entry ("2004 September" at the largest font), which it would cut.
+    const int width = std::max(twipsToPixels(2000), monthYear.sizeHint().width());
     if (shape.width() > width + twipsToPixels(300)) {
         left = shape.width() / 2 - width / 2;
     }

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -108,6 +110,15 @@ void GridScreen::fillGrid()
     if (!gridReady()) {
         return;
     }
+    writeGrid();
+    // A figure wider than its column (a new largest amount) widens it at once rather than at the next resize.
+    if (!busy() && !figuresFit()) {
+        arrangeControls();
+    }
+}
+
+void GridScreen::writeGrid()
+{
     const auto busy = markBusy();
     const bool hidden = hideGridWhileFilling();
     if (hidden) {
@@ -132,6 +143,7 @@ void GridScreen::writeRows()
     records_->SetSort(us(sortOrder_));
     beforeRows();
     title_->setText(titleText());
+    fitTitle();
     // What a screen reader says of the grid: what it shows, for which month ("Expenses for July 2004").
     fg_->setAccessibleName(titleText().simplified());
 
@@ -238,6 +250,22 @@ void GridScreen::watchActivation()
             });
 }
 
+bool GridScreen::showShortenedCell(const QHelpEvent& help)
+{
+    // A text shortened to its column (the ellipsis) shows whole in the tool tip; elsewhere the grid's own tip.
+    const QModelIndex index = fg_->indexAt(help.pos());
+    const QTableWidgetItem* item = index.isValid() ? fg_->item(index.row(), index.column()) : nullptr;
+    if (!item || item->text().isEmpty()) {
+        return false;
+    }
+    const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : fg_->font();
+    if (QFontMetrics(font).horizontalAdvance(item->text()) + twipsToPixels(100) <= fg_->columnWidth(index.column())) {
+        return false;
+    }
+    QToolTip::showText(help.globalPos(), item->text(), fg_->viewport());
+    return true;
+}
+
 bool GridScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -246,6 +274,10 @@ bool GridScreen::eventFilter(QObject* watched, QEvent* event)
                            : watched->property("pursekinOverlay").toBool() && overlayKeyPressed(key)) {
             return true;
         }
+    }
+    if (watched == fg_->viewport() && event->type() == QEvent::ToolTip &&
+        showShortenedCell(*static_cast<QHelpEvent*>(event))) {
+        return true;
     }
     if (watched == fg_->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

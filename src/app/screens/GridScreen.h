@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 class QComboBox;
 class QFrame;
+class QHelpEvent;
 class QKeyEvent;
 class QMdiSubWindow;
 class QTableWidget;
@@ -173,6 +175,17 @@ protected:
     /// and the grid under the strip, down to `bottomMargin` twips above the screen's bottom when there is room;
     /// then the column widths. Returns the top of the strip's controls within the strip.
     int arrangeStripAndGrid(int controlHeight, int bottomMargin);
+    /// Widens every figure column (amounts, dates) that is narrower than its widest text, its heading or
+    /// extraFigures(), taking the room from the text columns (the widest share first) down to their headings' width.
+    /// Returns the least grid width at which nothing is cut; the layout pass keeps the screen at least that wide.
+    int fitFiguresInColumns();
+    /// Whether every figure column is as wide as its figures.
+    bool figuresFit() const;
+    /// Further texts shown under a figure column (the budget screen's totals), which it must be wide enough for.
+    virtual QStringList extraFigures(int column) const;
+    /// The title at its size when it fits, else smaller (down to the settings' size), else shortened with an
+    /// ellipsis and the whole title in its tool tip: never cut at both ends.
+    void fitTitle();
     /// Places an add-strip control under its column, a little narrower than the column.
     void placeUnderColumn(QWidget& control, int column, int top, int height);
     /// Places the Add button from the delete column to the strip's right end.
@@ -210,6 +223,11 @@ protected:
 
 private:
     int gridWidth() const;
+    bool isFigureColumn(int column) const;
+    /// The width a column's heading needs, and a figure column its widest figure, with the cell's margins.
+    int headingWidth(int column) const;
+    int figureWidth(int column) const;
+    void writeGrid();
     void writeRows();
     void beginEdit(int row);
     void headingClicked(int j);
@@ -226,6 +244,7 @@ private:
         Edit,
         Delete
     };
+    bool showShortenedCell(const QHelpEvent& help);
     bool gridKeyPressed(const QKeyEvent& key);
     bool overlayKeyPressed(const QKeyEvent& key);
     void actOnCurrentRow(RowAction action);

@@ -280,6 +280,21 @@ void fBudget::afterRows()
     }
 }
 
+QStringList fBudget::extraFigures(int column) const
+{
+    // A total box shows the whole total, never its last digits only.
+    switch (column) {
+    case ColAmount:
+        return {TotalTrxAmt->text()};
+    case ColSpent:
+        return {TotalSpentAmt->text()};
+    case ColRemaining:
+        return {TotalRemaining->text()};
+    default:
+        return {};
+    }
+}
+
 bool fBudget::editChanged(int)
 {
     cBudget& budget = *app().gBudget;
@@ -439,8 +454,11 @@ void fBudget::arrangeControls()
             box->setGeometry(frame2()->x() + columnLeft(column), totalsTop, std::max(0, columnWidth(column) - tw(10)),
                              controlHeight);
         }
-        const int totalsWidth = columnWidth(ColCategory) - tw(955);
-        Totals->setGeometry(frame2()->x() + tw(855), totalsTop, totalsWidth > 0 ? totalsWidth : Totals->width(),
+        // The caption ends 100 twips before the Amount column; where the category column has given way to the
+        // figures, it reaches further left rather than lose its first letters.
+        const int captionWidth = QFontMetrics(Totals->font()).horizontalAdvance(Totals->text()) + tw(60);
+        const int totalsWidth = std::max(columnWidth(ColCategory) - tw(955), captionWidth);
+        Totals->setGeometry(frame2()->x() + columnLeft(ColAmount) - tw(100) - totalsWidth, totalsTop, totalsWidth,
                             controlHeight);
 
         layOverlayKeepingTyped();

@@ -36,6 +36,7 @@ protected:
     void beforeRows() override;
     void decorateCell(QTableWidgetItem& item, const ColumnSpec& column, const RecordSet& records) override;
     void afterRows() override;
+    QStringList extraFigures(int column) const override;
     bool editChanged(int row) override;
     QString editDescription(int row) const override;
     bool saveEdit(int row) override;

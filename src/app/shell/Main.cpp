@@ -64,6 +64,16 @@ QColor buttonFace()
     return QApplication::palette().color(QPalette::Button);
 }
 
+/// The font made smaller, half a point at a time, until the text fits the width: the last resort of a label that
+/// the whole panel's width cannot hold at its size.
+QFont fittedFont(QFont font, const QString& text, int width)
+{
+    while (QFontMetrics(font).horizontalAdvance(text) > width - 4 && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    return font;
+}
+
 QMdiSubWindow* subWindowOf(QWidget* screen)
 {
     return screen ? qobject_cast<QMdiSubWindow*>(screen->parentWidget()) : nullptr;
@@ -140,6 +150,9 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
 
     mdi_->setObjectName("mdiArea");
     mdi_->setBackground(ChildAreaColor);
+    // A screen never gets narrower than its figures need; in a smaller child area the area scrolls.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid->addWidget(topBar_, 0, 0, 1, 3);
     grid->addWidget(leftSideBar_, 1, 0);
     grid->addWidget(mdi_, 1, 1);
@@ -277,6 +290,8 @@ void Main::buildLeftPanel(QWidget* panel)
     rtbRecent_->setObjectName("rtbRecent");
     rtbRecent_->setAccessibleName("Recent Activity");
     rtbRecent_->setReadOnly(true);
+    // A line breaks between words only: an amount is never split across two lines (the box scrolls instead).
+    rtbRecent_->setWordWrapMode(QTextOption::WordWrap);
     placeAtTwips(rtbRecent_, PanelLeft, RecentTop, PanelWidth, 3255);
     rtbRecent_->installEventFilter(this);
     panel->installEventFilter(this);
@@ -301,8 +316,17 @@ void Main::ApplyMainWindowStyle()
 
     for (QLabel* label : std::as_const(mainLabels_)) {
         setColors(label, face, text);
-        label->setFont(settingsFont(fontName, app_.gFontSize, true));
+        // A caption too wide for its place ("Recent Activity" at the largest size) takes the panel's whole width
+        // before it takes a smaller font.
+        const QFont font = settingsFont(fontName, app_.gFontSize, true);
+        const bool fits = QFontMetrics(font).horizontalAdvance(label->text()) <= twipsToPixels(PanelWidth) - 4;
+        label->setGeometry(fits ? twipsToPixels(PanelLeft) : 0, label->y(),
+                           fits ? twipsToPixels(PanelWidth) : leftSideBar_->width(), label->height());
+        label->setFont(fittedFont(font, label->text(), label->width()));
         label->setAlignment(Qt::AlignCenter);
+        // As high as its font, into the gap below it, so that no letter loses its top or bottom.
+        label->resize(label->width(),
+                      std::min(std::max(label->height(), QFontMetrics(label->font()).height()), twipsToPixels(360)));
     }
     for (QPushButton* button : std::as_const(mainCommands_)) {
         button->setFont(settingsFont(fontName, app_.gFontSize, button->hasFocus()));
@@ -432,6 +456,13 @@ QMdiSubWindow* Main::addChild(QWidget* screen)
     QMdiSubWindow* sub = mdi_->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     leaveCloseKeyToMenu(sub);
+    if (qobject_cast<GridScreen*>(screen)) {
+        // Restored from maximised (by the user, or by a fixed child window such as the options becoming the active
+        // one), an entry screen takes this usable size rather than the crushed one it was made with. Sized before
+        // it shows, so that this is no resize of the user's.
+        const QSize area = mdi_->viewport()->size();
+        sub->resize(QSize(area.width() * 3 / 4, area.height() * 3 / 4).expandedTo(sub->minimumSizeHint()));
+    }
     screen->show();
     return sub;
 }
