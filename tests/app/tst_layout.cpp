@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -205,6 +206,37 @@ private slots:
         QVERIFY2(sub->width() >= area.width() / 2 && sub->height() >= area.height() / 2,
                  qPrintable(QString("%1 x %2").arg(sub->width()).arg(sub->height())));
         QVERIFY(budget->width() >= budget->minimumWidth());
+    }
+
+    void savedOptionsLeaveAnOpenScreenWhollyAsItWas()
+    {
+        writeWidest(*h, 10);
+        Main* main = h->startActive();
+        QVERIFY(main);
+        fExpense* screen = main->openExpense();
+        const QColor before = screen->palette().color(QPalette::Window);
+        fOption* options = main->openOptions();
+        h->dialogs.colors.push_back(QColor(0, 0, 160));
+        QTest::mouseClick(options->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        options->findChild<QComboBox*>("FntSz")->setCurrentIndex(2);
+        QTest::mouseClick(options->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+        QCOMPARE(h->app().gFontSize, std::int16_t{12});
+        // Whatever lays the screen out again afterwards (its window maximised once more, a resize of the user's).
+        auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        sub->showNormal();
+        sub->showMaximized();
+        QApplication::processEvents();
+
+        const QList<QWidget*> styled{screen, screen->findChild<QWidget*>("Shape"),
+                                     screen->findChild<QWidget*>("Frame2"), screen->findChild<QLabel*>("ExpenseTitle"),
+                                     screen->columnLabel(1)};
+        for (QWidget* widget : styled) {
+            QCOMPARE(widget->palette().color(QPalette::Window), before);
+        }
+        QCOMPARE(screen->columnLabel(1)->font().pointSizeF(), 10.0);
+        QCOMPARE(screen->monthYear()->font().pointSizeF(), 10.0);
+        QCOMPARE(screen->findChild<QLineEdit*>("NewTrxDate")->font().pointSizeF(), 10.0);
+        QCOMPARE(screen->grid()->font().pointSizeF(), 10.0);
     }
 
     void mainWindowLabelsFitAtEveryFontSize_data() { fontSizes_data(); }

@@ -21,11 +21,6 @@ namespace pursekin {
 
 namespace {
 
-QFont fontOf(const AppContext& app, bool bold = false)
-{
-    return pursekin::settingsFont(qs(app.gFontName), app.gFontSize, bold);
-}
-
 /// Paints cells without focus frame or selection highlight, and a cell holding only a picture with the picture
 /// centred (the delete column).
 class GridDelegate : public QStyledItemDelegate
@@ -62,7 +57,17 @@ protected:
 
 } // namespace
 
-void SetupGrid(const AppContext& app, QTableWidget& fg, const ColumnSpecs& columns)
+Appearance Appearance::of(const AppContext& app)
+{
+    return {app.gMainColor, app.gFontColor, qs(app.gFontName), app.gFontSize};
+}
+
+QFont Appearance::font(bool bold) const
+{
+    return pursekin::settingsFont(fontName, fontSize, bold);
+}
+
+void SetupGrid(const Appearance& look, QTableWidget& fg, const ColumnSpecs& columns)
 {
     const int count = static_cast<int>(columns.size());
     fg.clearContents();
@@ -73,7 +78,7 @@ void SetupGrid(const AppContext& app, QTableWidget& fg, const ColumnSpecs& colum
     // The header row is a thin strip only: the readable headings are the labels above the grid.
     QHeaderView* header = fg.horizontalHeader();
     header->setFixedHeight(twipsToPixels(50));
-    header->setFont(fontOf(app, true));
+    header->setFont(look.font(true));
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
     header->setMinimumSectionSize(0);
@@ -91,9 +96,9 @@ void SetupGrid(const AppContext& app, QTableWidget& fg, const ColumnSpecs& colum
 
     fg.setFrameShape(QFrame::NoFrame);
     QPalette p = fg.palette();
-    p.setColor(QPalette::Base, colorFromBgr(app.gMainColor));
+    p.setColor(QPalette::Base, colorFromBgr(look.mainColor));
     fg.setPalette(p);
-    fg.setFont(fontOf(app));
+    fg.setFont(look.font());
     const int rowHeight = std::max(QFontMetrics(fg.font()).height() + twipsToPixels(60), twipsToPixels(250));
     fg.verticalHeader()->setDefaultSectionSize(rowHeight);
     fg.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -122,10 +127,10 @@ void SizeGridColumns(QTableWidget& fg, const ColumnSpecs& columns)
     }
 }
 
-void LayoutColumnLabels(const AppContext& app, QWidget& frame, std::vector<ClickableLabel*>& labels,
+void LayoutColumnLabels(const Appearance& look, QWidget& frame, std::vector<ClickableLabel*>& labels,
                         const ColumnSpecs& columns, int usableWidth)
 {
-    QFont font = fontOf(app, true);
+    QFont font = look.font(true);
     font.setUnderline(true);
     int left = 0;
     for (std::size_t j = 0; j + 1 < columns.size(); ++j) {
@@ -139,7 +144,7 @@ void LayoutColumnLabels(const AppContext& app, QWidget& frame, std::vector<Click
         const ColumnSpec& column = columns[j];
         label->setAlignment(Qt::AlignCenter);
         label->setFont(font);
-        setColors(label, colorFromBgr(app.gMainColor), colorFromBgr(app.gFontColor));
+        setColors(label, colorFromBgr(look.mainColor), colorFromBgr(look.fontColor));
         label->setText(column.Caption);
         label->setToolTip("Click here to order the data by " + column.Caption);
         label->setCursor(Qt::PointingHandCursor);
@@ -153,17 +158,17 @@ void LayoutColumnLabels(const AppContext& app, QWidget& frame, std::vector<Click
     }
 }
 
-void StyleFormTitle(const AppContext& app, QLabel& title, QWidget& shape, QComboBox& monthYear)
+void StyleFormTitle(const Appearance& look, QLabel& title, QWidget& shape, QComboBox& monthYear)
 {
-    title.setFont(pursekin::settingsFont(qs(app.gFontName), 16));
-    setColors(&title, colorFromBgr(app.gMainColor), colorFromBgr(app.gFontColor));
+    title.setFont(pursekin::settingsFont(look.fontName, 16));
+    setColors(&title, colorFromBgr(look.mainColor), colorFromBgr(look.fontColor));
     title.setAlignment(Qt::AlignCenter);
     title.setGeometry(title.x(), twipsToPixels(200), title.width(), QFontMetrics(title.font()).height() + 4);
 
-    setColors(&shape, colorFromBgr(app.gMainColor), colorFromBgr(app.gMainColor));
+    setColors(&shape, colorFromBgr(look.mainColor), colorFromBgr(look.mainColor));
     shape.setGeometry(0, 0, shape.width(), twipsToPixels(1100));
 
-    monthYear.setFont(fontOf(app));
+    monthYear.setFont(look.font());
     int left = monthYear.x();
     // Never narrower than its longest entry ("2004 September" at the largest font), which it would cut.
     const int width = std::max(twipsToPixels(2000), monthYear.sizeHint().width());

@@ -4,6 +4,7 @@
 #include "reports/MonthYearList.h"
 #include "storage/RecordSet.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 
@@ -19,6 +20,21 @@ namespace pursekin {
 
 class AppContext;
 class ClickableLabel;
+
+/// The appearance settings a screen is styled with: taken when it opens and kept while it is open, so that
+/// saving new options leaves an open screen wholly as it was rather than restyled by halves (it takes them the
+/// next time it opens).
+struct Appearance
+{
+    std::uint32_t mainColor = 0;
+    std::uint32_t fontColor = 0;
+    QString fontName;
+    int fontSize = 0;
+
+    static Appearance of(const AppContext& app);
+    /// The settings font (a size of 0 counts as 10 points).
+    QFont font(bool bold = false) const;
+};
 
 /// One column of a grid screen's grid: its heading, the record-set field it shows (also the sort key of its
 /// heading), its share of the usable width (0 hides it) and how its cell text is made ("Money", "Date", "Number",
@@ -41,17 +57,17 @@ using ColumnSpecs = std::vector<ColumnSpec>;
 
 /// Shape, header row, fonts and colours of a grid for the columns. Hidden columns get width 0; the delete column
 /// 250 twips. The other widths come from the screen's layout pass (SizeGridColumns).
-void SetupGrid(const AppContext& app, QTableWidget& fg, const ColumnSpecs& columns);
+void SetupGrid(const Appearance& look, QTableWidget& fg, const ColumnSpecs& columns);
 /// The layout pass's column rule: with W the grid's width in twips, data column i gets (W - 590) x share. A grid
 /// of 590 twips or less keeps its widths.
 void SizeGridColumns(QTableWidget& fg, const ColumnSpecs& columns);
 /// Creates the missing heading labels (children of `frame`, all named "ColumnLabel" with their index in the
 /// property "Index"), styles them and lays them out left to right by width share over `usableWidth` twips, hidden
 /// ones with width 0, so that they stand over the grid's columns when the frame has the grid's left and width.
-void LayoutColumnLabels(const AppContext& app, QWidget& frame, std::vector<ClickableLabel*>& labels,
+void LayoutColumnLabels(const Appearance& look, QWidget& frame, std::vector<ClickableLabel*>& labels,
                         const ColumnSpecs& columns, int usableWidth);
 /// Styles and places the banner: title, banner shape and month selector (centred under the title).
-void StyleFormTitle(const AppContext& app, QLabel& title, QWidget& shape, QComboBox& monthYear);
+void StyleFormTitle(const Appearance& look, QLabel& title, QWidget& shape, QComboBox& monthYear);
 /// Appends "2004 Overall" for every budget year, then "2004 January" for every budgeted month, both ascending,
 /// and selects the entry of the month and year; "[SELECT]" with nothing selected when it is not listed.
 void FillMonthYearList(AppContext& app, QComboBox& list, std::int16_t month, std::int16_t year);

@@ -79,12 +79,13 @@ void GridScreen::loadScreen()
     {
         const auto busy = markBusy();
         columns_.clear(); // nothing is filled or laid out until the grid is built
+        appearance_ = Appearance::of(app_);
         const Date today = app_.today();
         period_ = {static_cast<std::int16_t>(today.month()), static_cast<std::int16_t>(today.year())};
         FillMonthYearList(app_, *monthYear_, period_.month, period_.year);
         sortOrder_ = initialSortOrder();
         editRow_ = -1;
-        StyleFormTitle(app_, *title_, *shape_, *monthYear_);
+        StyleFormTitle(appearance_, *title_, *shape_, *monthYear_);
         setUpColumns();
         fg_->move(fg_->x(), frame2_->y() + frame2_->height());
         styleOverlay();
@@ -99,7 +100,7 @@ void GridScreen::loadScreen()
 void GridScreen::setUpColumns()
 {
     columns_ = defineColumns();
-    SetupGrid(app_, *fg_, columns_);
+    SetupGrid(appearance_, *fg_, columns_);
     SizeGridColumns(*fg_, columns_);
 }
 
@@ -201,7 +202,7 @@ void GridScreen::periodChosen(int index)
         return;
     }
     period_ = *chosen;
-    StyleFormTitle(app_, *title_, *shape_, *monthYear_);
+    StyleFormTitle(appearance_, *title_, *shape_, *monthYear_);
     setUpColumns();
     fillGrid();
     periodChanged();

@@ -261,6 +261,7 @@ private:
     QLabel* delete_;
     std::vector<ClickableLabel*> labels_;
 
+    Appearance appearance_; ///< the settings as they were when the screen opened
     MonthYear period_;
     ColumnSpecs columns_; ///< empty until the load builds the grid
     QString sortOrder_;

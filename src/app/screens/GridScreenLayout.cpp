@@ -193,10 +193,11 @@ void GridScreen::layoutBannerAndLabels()
 {
     shape_->setGeometry(0, 0, width(), shape_->height());
     title_->resize(std::max(0, width() - 2 * title_->x()), title_->height());
-    StyleFormTitle(app_, *title_, *shape_, *monthYear_);
+    StyleFormTitle(appearance_, *title_, *shape_, *monthYear_);
     fitTitle();
     const std::size_t before = labels_.size();
-    LayoutColumnLabels(app_, *frame2_, labels_, columns_, static_cast<int>(std::lround(pixelsToTwips(fg_->width()))));
+    LayoutColumnLabels(appearance_, *frame2_, labels_, columns_,
+                       static_cast<int>(std::lround(pixelsToTwips(fg_->width()))));
     // Where a figure column was widened past its share, its heading follows it.
     for (std::size_t j = 0; j < labels_.size(); ++j) {
         ClickableLabel* label = labels_[j];
@@ -213,17 +214,17 @@ void GridScreen::layoutBannerAndLabels()
 
 QFont GridScreen::settingsFont() const
 {
-    return pursekin::settingsFont(qs(app_.gFontName), app_.gFontSize);
+    return appearance_.font();
 }
 
 QColor GridScreen::mainColor() const
 {
-    return colorFromBgr(app_.gMainColor);
+    return colorFromBgr(appearance_.mainColor);
 }
 
 QColor GridScreen::fontColor() const
 {
-    return colorFromBgr(app_.gFontColor);
+    return colorFromBgr(appearance_.fontColor);
 }
 
 } // namespace pursekin
