@@ -13,6 +13,7 @@
 #ifndef Q_MOC_RUN
 #include "guisupport/GuiHarness.h"
 #include "guisupport/ScreenTestHelpers.h"
+#include "reports/fChartGrid.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
 #include "screens/fIncome.h"
@@ -237,6 +238,40 @@ private slots:
         QCOMPARE(screen->monthYear()->font().pointSizeF(), 10.0);
         QCOMPARE(screen->findChild<QLineEdit*>("NewTrxDate")->font().pointSizeF(), 10.0);
         QCOMPARE(screen->grid()->font().pointSizeF(), 10.0);
+    }
+
+    void overviewTitleKeepsBothEnds()
+    {
+        writeWidest(*h, 12);
+        h->writeTable("income.txt", {"1|1/1/2098|Pay|100", "2|12/1/2099|Pay|100"});
+        Main* main = h->startActive();
+        QVERIFY(main);
+        fChartGrid* chart = main->openChartGrid();
+        chart->Graph_Cash_Flow();
+        auto* sub = qobject_cast<QMdiSubWindow*>(chart->parentWidget());
+        sub->showNormal();
+        sub->resize(420, 400);
+        QApplication::processEvents();
+        const auto* title = chart->findChild<QLabel*>("Title");
+        QVERIFY(title->text().startsWith("Financial Overview") && title->text().endsWith("2099"));
+        const QRect needed =
+            QFontMetrics(title->font())
+                .boundingRect(QRect(0, 0, title->width(), 10000), Qt::AlignCenter | Qt::TextWordWrap, title->text());
+        QVERIFY2(needed.width() <= title->width() && needed.height() <= title->height(),
+                 qPrintable(QString("%1 x %2 in %3 x %4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(title->width())
+                                .arg(title->height())));
+        const auto* fg = chart->findChild<QTableWidget*>("fg");
+        for (int row = 0; row < fg->rowCount(); ++row) {
+            for (int column = 0; column < fg->columnCount(); ++column) {
+                const QString text = fg->item(row, column)->text();
+                QVERIFY2(QFontMetrics(fg->font()).horizontalAdvance(text) + 6 <= fg->columnWidth(column),
+                         qPrintable(text));
+            }
+        }
+        saveScreenshot(main, "overview-narrow-large");
     }
 
     void mainWindowLabelsFitAtEveryFontSize_data() { fontSizes_data(); }

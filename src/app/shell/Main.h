@@ -96,6 +96,7 @@ private:
     template <class Screen> Screen* openSingle(QPointer<Screen>& slot);
     bool tablesReadable(std::initializer_list<cTextTable*> tables, const char* screen);
     QWidget* buildStrip(const char* name);
+    void buildMenus();
     static void leaveCloseKeyToMenu(QMdiSubWindow* sub);
     /// The program's command keys go to the program, even where a text box knows the same keys (Ctrl+E moves to
     /// the end of the line in some desktops' bindings).
