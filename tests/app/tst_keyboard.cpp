@@ -301,6 +301,12 @@ private slots:
         QCOMPARE(QApplication::activePopupWidget()->objectName(), QString("mnuTools"));
         press(Qt::Key_E);
         QVERIFY(activeScreen<fExpense>(*main));
+
+        // F10 opens the menu bar at its first menu, as elsewhere on the desktop.
+        press(Qt::Key_F10);
+        QVERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), QString("mnuFile"));
+        press(Qt::Key_Escape);
     }
 
     void menusShowTheirShortcuts_data()
