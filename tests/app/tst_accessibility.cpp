@@ -19,6 +19,8 @@
 #include "guisupport/ScreenTestHelpers.h"
 #include "reports/fChartGrid.h"
 #include "reports/fMonthYear.h"
+#include "reports/fPrintable.h"
+#include "reports/fWB.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
 #include "screens/fExport.h"
@@ -149,6 +151,8 @@ private slots:
         checkNamed(main.openOptions());
         checkNamed(main.openGenericCat());
         checkNamed(main.openChartGrid());
+        checkNamed(main.openPrintable());
+        checkNamed(main.newWebView());
         fExport exportDialog(main, &main);
         checkNamed(&exportDialog);
         fMonthYear picker(h->app(), &main);
