@@ -223,7 +223,7 @@ void fExpense::deleteRow(int row)
 
 void fExpense::resetAddStrip()
 {
-    NewTrxDesc->setText(placeholder());
+    showPlaceholder();
     NewTrxAmt->clear();
     const bool month = viewMonth() > 0;
     if (!month) {

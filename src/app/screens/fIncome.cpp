@@ -173,13 +173,13 @@ void fIncome::resetAddStrip()
     for (QWidget* widget : std::initializer_list<QWidget*>{NewTrxDate, NewTrxAmt, NewTrxDesc}) {
         widget->setEnabled(true);
     }
-    NewTrxDesc->setText(placeholder());
+    showPlaceholder();
 }
 
 void fIncome::styleAddStrip()
 {
     TransactionScreen::styleAddStrip();
-    NewTrxDesc->setText(placeholder());
+    showPlaceholder();
 }
 
 void fIncome::loaded()
