@@ -61,6 +61,7 @@ fChartGrid::fChartGrid(Main& main, QWidget* parent)
         QStringLiteral("QFrame#Shape { background: %1; border: 1px solid %1; }").arg(mainColor.name()));
     title_->setObjectName("Title");
     title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
     title_->setFont(settingsFont(qs(app.gFontName), 16));
     setColors(title_, mainColor, fontColor);
     setColors(this, mainColor, fontColor);
@@ -145,16 +146,29 @@ void fChartGrid::layoutControls()
 {
     const int bannerHeight = twipsToPixels(BannerHeightTwips);
     const int titleTop = twipsToPixels(TitleTopTwips);
-    shape_->setGeometry(0, 0, width(), bannerHeight);
-    title_->setGeometry(0, titleTop, width(), std::max(title_->sizeHint().height(), bannerHeight - titleTop - 4));
     const QSize button = savePdf_->sizeHint();
+    // The title stays centred clear of the button on either side. Too long for its line, it takes a smaller font,
+    // down to the settings' size, and then wraps under a taller banner, rather than lose both its ends.
+    const int side = std::min(button.width() + twipsToPixels(240), width() / 4);
+    const int room = std::max(0, width() - 2 * side);
+    const AppContext& app = main_.app();
+    QFont titleFont = settingsFont(qs(app.gFontName), 16);
+    const double smallest = settingsFont(qs(app.gFontName), app.gFontSize).pointSizeF();
+    while (QFontMetrics(titleFont).horizontalAdvance(title_->text()) > room && titleFont.pointSizeF() - 1 >= smallest) {
+        titleFont.setPointSizeF(titleFont.pointSizeF() - 1);
+    }
+    title_->setFont(titleFont);
+    const int titleHeight = std::max(title_->heightForWidth(room) + 4, bannerHeight - titleTop - 4);
+    title_->setGeometry(side, titleTop, room, titleHeight);
+    const int bannerBottom = std::max(bannerHeight, titleTop + titleHeight + 4);
+    shape_->setGeometry(0, 0, width(), bannerBottom);
     savePdf_->setGeometry(width() - button.width() - twipsToPixels(120), (bannerHeight - button.height()) / 2,
                           button.width(), button.height());
     savePdf_->raise();
 
     const QWidget* outer = parentWidget() ? parentWidget() : this;
     const int left = static_cast<int>(std::lround(outer->width() * 0.05));
-    const int top = bannerHeight;
+    const int top = bannerBottom;
     const int areaWidth = static_cast<int>(std::lround(width() * 0.9));
     const int areaHeight = std::max(0, height() - top - twipsToPixels(200));
     const int gap = twipsToPixels(120);
@@ -170,8 +184,18 @@ void fChartGrid::layoutControls()
         fg_->setGeometry(left, top + chartHeight + gap, areaWidth, std::max(0, areaHeight - chartHeight - gap));
     }
     const int columnWidth = static_cast<int>(std::lround(gridWidth * 0.9 / Columns));
+    const QFontMetrics headings(fg_->horizontalHeader()->font());
     for (int c = 0; c < Columns; ++c) {
-        fg_->setColumnWidth(c, columnWidth);
+        // Never narrower than its widest text: the table scrolls sideways rather than cut a figure.
+        const QTableWidgetItem* heading = fg_->horizontalHeaderItem(c);
+        int widest = heading ? headings.horizontalAdvance(heading->text()) : 0;
+        for (int r = 0; r < fg_->rowCount(); ++r) {
+            if (const QTableWidgetItem* cell = fg_->item(r, c)) {
+                const QFont cellFont = cell->data(Qt::FontRole).isValid() ? cell->font() : fg_->font();
+                widest = std::max(widest, QFontMetrics(cellFont).horizontalAdvance(cell->text()));
+            }
+        }
+        fg_->setColumnWidth(c, std::max(columnWidth, widest + twipsToPixels(200)));
     }
     fg_->setVisible(true);
 }

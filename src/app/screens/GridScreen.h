@@ -2,12 +2,15 @@
 #pragma once
 
 #include "common/Prompt.h"
-#include "reports/MonthYearList.h"
+#include "common/ScopeExit.h"
+#include "screens/ClickableLabel.h"
+#include "screens/GridRoutines.h"
 #include "storage/RecordSet.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -16,6 +19,8 @@
 
 class QComboBox;
 class QFrame;
+class QHelpEvent;
+class QKeyEvent;
 class QMdiSubWindow;
 class QTableWidget;
 class QTableWidgetItem;
@@ -23,70 +28,8 @@ class QTableWidgetItem;
 namespace pursekin {
 
 class AppContext;
+class GridTable;
 class Main;
-
-/// One column of a grid screen's grid: its heading, the record-set field it shows (also the sort key of its
-/// heading), its share of the usable width (0 hides it) and how its cell text is made ("Money", "Date", "Number",
-/// "String").
-struct ColumnSpec
-{
-    QString Caption;
-    QString Field;
-    double WidthShare = 0.0;
-    QString Kind;
-};
-
-/// A screen's columns: entries 0 to N-1 are the data columns in grid order; entry N stays empty and stands for the
-/// last grid column, which carries the delete picture. The index of that column is therefore `size() - 1`.
-using ColumnSpecs = std::vector<ColumnSpec>;
-
-/// A label that reports a click (mouse button released over it): the heading labels and the printable picture.
-class ClickableLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
-// --- the shared routines of the grid screens --------------------------------------------------------------------
-// The grid stands in for a cell grid with one fixed header row: the table's horizontal header is that row (a thin
-// strip; the readable headings are the labels above the grid), and table row r is data row r + 1.
-
-/// Shape, header row, fonts and colours of a grid for the columns. Hidden columns get width 0; the delete column
-/// 250 twips. The other widths come from the screen's layout pass (SizeGridColumns).
-void SetupGrid(const AppContext& app, QTableWidget& fg, const ColumnSpecs& columns);
-/// The layout pass's column rule: with W the grid's width in twips, data column i gets (W - 590) x share. A grid
-/// of 590 twips or less keeps its widths.
-void SizeGridColumns(QTableWidget& fg, const ColumnSpecs& columns);
-/// Creates the missing heading labels (children of `frame`, all named "ColumnLabel" with their index in the
-/// property "Index"), styles them and lays them out left to right by width share over `usableWidth` twips, hidden
-/// ones with width 0, so that they stand over the grid's columns when the frame has the grid's left and width.
-void LayoutColumnLabels(const AppContext& app, QWidget& frame, std::vector<ClickableLabel*>& labels,
-                        const ColumnSpecs& columns, int usableWidth);
-/// Styles and places the banner: title, banner shape and month selector (centred under the title).
-void StyleFormTitle(const AppContext& app, QLabel& title, QWidget& shape, QComboBox& monthYear);
-/// Appends "2004 Overall" for every budget year, then "2004 January" for every budgeted month, both ascending,
-/// and selects the entry of the month and year; "[SELECT]" with nothing selected when it is not listed.
-void FillMonthYearList(AppContext& app, QComboBox& list, std::int16_t month, std::int16_t year);
-/// The categories budgeted in the period (an empty month is first copied from the month before), nothing
-/// selected.
-void FillBudgetCategoryList(AppContext& app, std::int16_t month, std::int16_t year, QComboBox& list);
-/// The categories not budgeted in the period, by description, nothing selected.
-void FillUnusedCategoryList(AppContext& app, std::int16_t month, std::int16_t year, QComboBox& list);
-
-/// "Budget for March 2004"; "Budget for  2004" for a whole year.
-QString periodTitle(const QString& prefix, MonthYear period);
-/// The text of the current record's field as its column shows it: "Money" with two decimals, "Date" as
-/// MM/DD/YYYY, anything else as stored.
-QString cellTextOf(const RecordSet& records, const ColumnSpec& column);
-/// The delete picture: a red cross of the given size in pixels.
-QPixmap deletePicture(int size);
 
 /// The common pattern of the budget, expense and income screens: a banner with title and month selector, the add
 /// strip `Frame2` with the heading labels `ColumnLabel`, the grid `fg` filled from a record set of the period on
@@ -110,6 +53,10 @@ QPixmap deletePicture(int size);
 /// - period change (a choice in cMonthYear): close a pending edit (the choice is undone when it stays open), take
 ///   the period, restyle the banner, rebuild the columns and the grid set-up, fill, then periodChanged().
 /// - activation (the screen's child window becomes active again): activated().
+/// - keyboard: the add strip comes first in the Tab order, then the grid (one stop; the arrow keys move its current
+///   row), the overlay, the month selector and the headings. On the grid's current row Return or F2 does what a
+///   click on the row does and Delete what a click on its delete picture does; Escape in the overlay ends the edit
+///   as leaving it does. A heading takes Space or Return as a click.
 class GridScreen : public QWidget
 {
     Q_OBJECT
@@ -123,7 +70,7 @@ public:
     /// Table row open in the edit overlay; -1 when none.
     int editRow() const { return editRow_; }
     const ColumnSpecs& columns() const { return columns_; }
-    QTableWidget* grid() const { return fg_; }
+    QTableWidget* grid() const;
     QComboBox* monthYear() const { return monthYear_; }
     /// Heading label j (column j); nullptr before the first layout.
     ClickableLabel* columnLabel(int j) const;
@@ -161,6 +108,8 @@ protected:
         QWidget* control;
     };
     virtual std::vector<OverlayControl> overlayControls() const = 0;
+    /// The grid column that names a row (its description), which the delete cell's spoken name repeats; -1 none.
+    virtual int descriptionColumn() const { return -1; }
     /// Whether mouse-up on the grid does anything (false in a whole-year view of the budget and expense screens).
     virtual bool gridClicksAllowed() const { return true; }
     /// Whether the grid is hidden while it is filled. It only stops repainting: really hiding it would move the
@@ -226,6 +175,17 @@ protected:
     /// and the grid under the strip, down to `bottomMargin` twips above the screen's bottom when there is room;
     /// then the column widths. Returns the top of the strip's controls within the strip.
     int arrangeStripAndGrid(int controlHeight, int bottomMargin);
+    /// Widens every figure column (amounts, dates) that is narrower than its widest text, its heading or
+    /// extraFigures(), taking the room from the text columns (the widest share first) down to their headings' width.
+    /// Returns the least grid width at which nothing is cut; the layout pass keeps the screen at least that wide.
+    int fitFiguresInColumns();
+    /// Whether every figure column is as wide as its figures.
+    bool figuresFit() const;
+    /// Further texts shown under a figure column (the budget screen's totals), which it must be wide enough for.
+    virtual QStringList extraFigures(int column) const;
+    /// The title at its size when it fits, else smaller (down to the settings' size), else shortened with an
+    /// ellipsis and the whole title in its tool tip: never cut at both ends.
+    void fitTitle();
     /// Places an add-strip control under its column, a little narrower than the column.
     void placeUnderColumn(QWidget& control, int column, int top, int height);
     /// Places the Add button from the delete column to the strip's right end.
@@ -245,13 +205,29 @@ protected:
     PromptAnswer ask(const QString& text, const QString& title = {}, PromptButtons buttons = PromptButtons::Ok,
                      PromptIcon icon = PromptIcon::None) const;
 
+    /// Marks the screen busy (loading, filling, laying the overlay: a scroll then ends no edit) until the returned
+    /// guard goes out of scope, however the scope is left.
+    [[nodiscard]] auto markBusy()
+    {
+        ++busyDepth_;
+        return ScopeExit([this] { --busyDepth_; });
+    }
+    bool busy() const { return busyDepth_ > 0; }
+    /// Whether the load has built the grid, so that it may be filled and laid out.
+    bool gridReady() const { return !columns_.empty(); }
+    /// Whether the screen's child window is the main window's current one (or the screen has no child window).
+    bool isCurrentChild() const;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    /// The first show maximises the screen's child window.
-    void showEvent(QShowEvent* event) override;
 
 private:
     int gridWidth() const;
+    bool isFigureColumn(int column) const;
+    /// The width a column's heading needs, and a figure column its widest figure, with the cell's margins.
+    int headingWidth(int column) const;
+    int figureWidth(int column) const;
+    void writeGrid();
     void writeRows();
     void beginEdit(int row);
     void headingClicked(int j);
@@ -260,6 +236,20 @@ private:
     void setUpColumns();
     void selectShownPeriod();
     void watchActivation();
+    void styleOverlay();
+
+    // The keyboard (GridScreenKeys.cpp).
+    enum class RowAction
+    {
+        Edit,
+        Delete
+    };
+    bool showShortenedCell(const QHelpEvent& help);
+    bool gridKeyPressed(const QKeyEvent& key);
+    bool overlayKeyPressed(const QKeyEvent& key);
+    void actOnCurrentRow(RowAction action);
+    void leaveEditByKey();
+    void orderTabStops();
 
     Main& main_;
     AppContext& app_;
@@ -267,21 +257,19 @@ private:
     QLabel* title_;
     QComboBox* monthYear_;
     QFrame* frame2_;
-    QTableWidget* fg_;
+    GridTable* fg_;
     QLabel* delete_;
     std::vector<ClickableLabel*> labels_;
 
+    Appearance appearance_; ///< the settings as they were when the screen opened
     MonthYear period_;
-    ColumnSpecs columns_;
+    ColumnSpecs columns_; ///< empty until the load builds the grid
     QString sortOrder_;
     RecordSet::Ptr records_;
     int editRow_ = -1;
     std::int32_t editId_ = 0;
-    bool gridReady_ = false;
-    bool busy_ = false;    ///< loading, filling or laying the overlay: scrolling ends no edit
-    bool closing_ = false; ///< the save question is up: focus coming back ends nothing
-    bool active_ = false;  ///< the child window is the active one
-    bool shownOnce_ = false;
+    int busyDepth_ = 0;    ///< nested markBusy() guards alive
+    bool closing_ = false; ///< the save question is up: focus coming back ends nothing; set only by a scoped guard
 };
 
 } // namespace pursekin

@@ -37,6 +37,12 @@ void TransactionScreen::connectAddStrip()
     endEditOnFocus(Add);
 }
 
+void TransactionScreen::showPlaceholder()
+{
+    NewTrxDesc->setText(placeholder_);
+    NewTrxDesc->setCursorPosition(0);
+}
+
 QString TransactionScreen::editDescription(int) const
 {
     return TrxDesc->text();

@@ -51,7 +51,8 @@ protected:
 
     /// Ends an edit on the focus entering an add-strip field or the Add button, and makes both add.
     void connectAddStrip();
-    const QString& placeholder() const { return placeholder_; }
+    /// Puts the placeholder into the description box, its beginning in sight however narrow the box.
+    void showPlaceholder();
 
     QString editDescription(int row) const override;
     void afterRows() override;

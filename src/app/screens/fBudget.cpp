@@ -155,11 +155,11 @@ fBudget::fBudget(Main& main, QWidget* parent) : GridScreen(main, "BudgetTitle", 
 
     CatDesc = new QComboBox(this);
     CatDesc->setObjectName("CatDesc");
-    CatDesc->setAccessibleName("Category");
+    CatDesc->setAccessibleName("Category of the edited budget line");
     CatDesc->setEnabled(false);
-    TrxAmt = numberBox(this, "TrxAmt", "Amount", true);
-    SpentAmt = numberBox(this, "SpentAmt", "Spent", false);
-    Remaining = numberBox(this, "Remaining", "Remaining", false);
+    TrxAmt = numberBox(this, "TrxAmt", "Amount of the edited budget line", true);
+    SpentAmt = numberBox(this, "SpentAmt", "Spent on the edited budget line", false);
+    Remaining = numberBox(this, "Remaining", "Remaining of the edited budget line", false);
 
     Totals = new QLabel("Totals", this);
     Totals->setObjectName("Totals");
@@ -217,6 +217,11 @@ QString fBudget::titleText() const
     return periodTitle("Budget for ", {viewMonth(), viewYear()});
 }
 
+int fBudget::descriptionColumn() const
+{
+    return ColCategory;
+}
+
 std::vector<GridScreen::OverlayControl> fBudget::overlayControls() const
 {
     return {{ColCategory, CatDesc}, {ColAmount, TrxAmt}, {ColSpent, SpentAmt}, {ColRemaining, Remaining}};
@@ -272,6 +277,21 @@ void fBudget::afterRows()
     if (editRow() >= 0) {
         // A refill while a line is in edit (activation) keeps the overlay showing that line's category.
         CatDesc->setCurrentIndex(CatDesc->findText(cellText(editRow(), ColCategory), Qt::MatchExactly));
+    }
+}
+
+QStringList fBudget::extraFigures(int column) const
+{
+    // A total box shows the whole total, never its last digits only.
+    switch (column) {
+    case ColAmount:
+        return {TotalTrxAmt->text()};
+    case ColSpent:
+        return {TotalSpentAmt->text()};
+    case ColRemaining:
+        return {TotalRemaining->text()};
+    default:
+        return {};
     }
 }
 
@@ -434,8 +454,11 @@ void fBudget::arrangeControls()
             box->setGeometry(frame2()->x() + columnLeft(column), totalsTop, std::max(0, columnWidth(column) - tw(10)),
                              controlHeight);
         }
-        const int totalsWidth = columnWidth(ColCategory) - tw(955);
-        Totals->setGeometry(frame2()->x() + tw(855), totalsTop, totalsWidth > 0 ? totalsWidth : Totals->width(),
+        // The caption ends 100 twips before the Amount column; where the category column has given way to the
+        // figures, it reaches further left rather than lose its first letters.
+        const int captionWidth = QFontMetrics(Totals->font()).horizontalAdvance(Totals->text()) + tw(60);
+        const int totalsWidth = std::max(columnWidth(ColCategory) - tw(955), captionWidth);
+        Totals->setGeometry(frame2()->x() + columnLeft(ColAmount) - tw(100) - totalsWidth, totalsTop, totalsWidth,
                             controlHeight);
 
         layOverlayKeepingTyped();

@@ -30,11 +30,13 @@ protected:
     RecordSet::Ptr periodRecords() override;
     QString titleText() const override;
     std::vector<OverlayControl> overlayControls() const override;
+    int descriptionColumn() const override;
     bool gridClicksAllowed() const override;
     bool fillLeavesHeaderCurrent() const override { return true; }
     void beforeRows() override;
     void decorateCell(QTableWidgetItem& item, const ColumnSpec& column, const RecordSet& records) override;
     void afterRows() override;
+    QStringList extraFigures(int column) const override;
     bool editChanged(int row) override;
     QString editDescription(int row) const override;
     bool saveEdit(int row) override;

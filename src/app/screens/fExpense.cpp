@@ -55,10 +55,10 @@ fExpense::fExpense(Main& main, QWidget* parent)
     Add = new QPushButton("Add", strip);
     Add->setObjectName("Add");
 
-    TrxDate = textBox(this, "TrxDate", "Date", Qt::AlignRight);
-    CatDesc = dropDownList(this, "CatDesc", "Category");
-    TrxDesc = textBox(this, "TrxDesc", "Description", Qt::AlignLeft);
-    TrxAmt = textBox(this, "TrxAmt", "Amount", Qt::AlignRight);
+    TrxDate = textBox(this, "TrxDate", "Date of the edited expense", Qt::AlignRight);
+    CatDesc = dropDownList(this, "CatDesc", "Category of the edited expense");
+    TrxDesc = textBox(this, "TrxDesc", "Description of the edited expense", Qt::AlignLeft);
+    TrxAmt = textBox(this, "TrxAmt", "Amount of the edited expense", Qt::AlignRight);
 
     connectAddStrip();
 
@@ -88,6 +88,11 @@ RecordSet::Ptr fExpense::periodRecords()
 QString fExpense::titleText() const
 {
     return periodTitle("Expenses for ", {viewMonth(), viewYear()});
+}
+
+int fExpense::descriptionColumn() const
+{
+    return ColDescription;
 }
 
 std::vector<GridScreen::OverlayControl> fExpense::overlayControls() const
@@ -218,7 +223,7 @@ void fExpense::deleteRow(int row)
 
 void fExpense::resetAddStrip()
 {
-    NewTrxDesc->setText(placeholder());
+    showPlaceholder();
     NewTrxAmt->clear();
     const bool month = viewMonth() > 0;
     if (!month) {

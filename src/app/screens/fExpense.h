@@ -32,6 +32,7 @@ protected:
     RecordSet::Ptr periodRecords() override;
     QString titleText() const override;
     std::vector<OverlayControl> overlayControls() const override;
+    int descriptionColumn() const override;
     bool gridClicksAllowed() const override;
     void beforeRows() override;
     bool editChanged(int row) override;

@@ -30,6 +30,7 @@ fExport::fExport(Main& main, QWidget* parent) : QDialog(parent), main_(main)
     setWindowTitle("Export");
     table_ = new QComboBox(this);
     table_->setObjectName("cboExportTable");
+    table_->setAccessibleName("Table to export");
     table_->addItem("Expenses", int(ExportTable::Expenses));
     table_->addItem("Income", int(ExportTable::Income));
     table_->addItem("Budget lines", int(ExportTable::BudgetLines));
@@ -37,16 +38,19 @@ fExport::fExport(Main& main, QWidget* parent) : QDialog(parent), main_(main)
     table_->addItem("All four tables (one file each)", AllTables);
     period_ = new QComboBox(this);
     period_->setObjectName("cboExportPeriod");
+    period_->setAccessibleName("Period to export");
     period_->addItem("All time", -1);
     period_->addItem("One year", 0);
     period_->addItem("One month", 1);
     const Date today = main.app().today();
     year_ = new QSpinBox(this);
     year_->setObjectName("spnExportYear");
+    year_->setAccessibleName("Year to export");
     year_->setRange(1991, 2700);
     year_->setValue(today.year());
     month_ = new QSpinBox(this);
     month_->setObjectName("spnExportMonth");
+    month_->setAccessibleName("Month to export");
     month_->setRange(1, 12);
     month_->setValue(static_cast<int>(today.month()));
     auto* form = new QFormLayout;

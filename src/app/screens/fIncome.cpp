@@ -40,9 +40,9 @@ fIncome::fIncome(Main& main, QWidget* parent)
     Add = new QPushButton("Add", strip);
     Add->setObjectName("Add");
 
-    TrxDate = textBox(this, "TrxDate", "Date", Qt::AlignRight);
-    TrxDesc = textBox(this, "TrxDesc", "Description", Qt::AlignLeft);
-    TrxAmt = textBox(this, "TrxAmt", "Amount", Qt::AlignRight);
+    TrxDate = textBox(this, "TrxDate", "Date of the edited income", Qt::AlignRight);
+    TrxDesc = textBox(this, "TrxDesc", "Description of the edited income", Qt::AlignLeft);
+    TrxAmt = textBox(this, "TrxAmt", "Amount of the edited income", Qt::AlignRight);
 
     connectAddStrip();
 
@@ -70,6 +70,11 @@ RecordSet::Ptr fIncome::periodRecords()
 QString fIncome::titleText() const
 {
     return periodTitle("Income for ", {viewMonth(), viewYear()});
+}
+
+int fIncome::descriptionColumn() const
+{
+    return ColDescription;
 }
 
 std::vector<GridScreen::OverlayControl> fIncome::overlayControls() const
@@ -168,13 +173,13 @@ void fIncome::resetAddStrip()
     for (QWidget* widget : std::initializer_list<QWidget*>{NewTrxDate, NewTrxAmt, NewTrxDesc}) {
         widget->setEnabled(true);
     }
-    NewTrxDesc->setText(placeholder());
+    showPlaceholder();
 }
 
 void fIncome::styleAddStrip()
 {
     TransactionScreen::styleAddStrip();
-    NewTrxDesc->setText(placeholder());
+    showPlaceholder();
 }
 
 void fIncome::loaded()

@@ -30,6 +30,7 @@ protected:
     RecordSet::Ptr periodRecords() override;
     QString titleText() const override;
     std::vector<OverlayControl> overlayControls() const override;
+    int descriptionColumn() const override;
     bool hideGridWhileFilling() const override { return false; }
     bool editChanged(int row) override;
     bool saveEdit(int row) override;

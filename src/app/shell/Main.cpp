@@ -7,7 +7,6 @@
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
-#include "reports/ReportCommands.h"
 #include "reports/fChartGrid.h"
 #include "reports/fPrintable.h"
 #include "reports/fWB.h"
@@ -17,6 +16,7 @@
 #include "screens/fGenericCat.h"
 #include "screens/fImport.h"
 #include "screens/fIncome.h"
+#include "shell/AccessibleComboBox.h"
 #include "shell/Dialogs.h"
 #include "shell/FaultBoundary.h"
 #include "shell/Ui.h"
@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +38,7 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace pursekin {
 
@@ -55,6 +55,16 @@ const QColor ChildAreaColor(180, 180, 180);
 QColor buttonFace()
 {
     return QApplication::palette().color(QPalette::Button);
+}
+
+/// The font made smaller, half a point at a time, until the text fits the width: the last resort of a label that
+/// the whole panel's width cannot hold at its size.
+QFont fittedFont(QFont font, const QString& text, int width)
+{
+    while (QFontMetrics(font).horizontalAdvance(text) > width - 4 && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    return font;
 }
 
 QMdiSubWindow* subWindowOf(QWidget* screen)
@@ -109,6 +119,7 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), app_(app), dialogs_(dialogs), mdi_(new QMdiArea)
 {
     setObjectName("Main");
+    installAccessibleComboBoxes();
     setWindowIcon(programIcon()); // the child windows show it too
     resize(twipsToPixels(8910), twipsToPixels(8250));
     // The window never gets smaller than this, so the left panel always fits.
@@ -132,6 +143,9 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
 
     mdi_->setObjectName("mdiArea");
     mdi_->setBackground(ChildAreaColor);
+    // A screen never gets narrower than its figures need; in a smaller child area the area scrolls.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid->addWidget(topBar_, 0, 0, 1, 3);
     grid->addWidget(leftSideBar_, 1, 0);
     grid->addWidget(mdi_, 1, 1);
@@ -139,30 +153,7 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
     grid->addWidget(bottomBar_, 2, 0, 1, 3);
     setCentralWidget(central);
 
-    QMenu* file = menuBar()->addMenu("File");
-    file->setObjectName("mnuFile");
-    file->addAction("Import Statement\u2026", this, [this] { importStatement(); })->setObjectName("mnuImportStatement");
-    file->addAction("Export\u2026", this, [this] { exportRecords(); })->setObjectName("mnuExport");
-    file->addSeparator();
-    file->addAction("Options", this, [this] { openOptions(); })->setObjectName("mnuOptions");
-    QMenu* tools = menuBar()->addMenu("Tools");
-    tools->setObjectName("mnuTools");
-    // The entry screens open maximised whichever way they are reached.
-    tools->addAction("Budget", this, [this] { runMainCommand(MainCommand::ViewBudget); })->setObjectName("mnuBudget");
-    tools->addAction("Expenses", this, [this] { runMainCommand(MainCommand::AddExpense); })
-        ->setObjectName("mnuExpenses");
-    tools->addAction("Income", this, [this] { runMainCommand(MainCommand::AddIncome); })->setObjectName("mnuIncome");
-    QMenu* reports = menuBar()->addMenu("Reports");
-    reports->setObjectName("mnuReports");
-    reports->addAction("Savings Percentage", this, [this] { runSavingsReport(*this); })
-        ->setObjectName("mnuSavingsPercentage");
-    reports->addAction("Budget Allocation", this, [this] { runAllocationReport(*this); })
-        ->setObjectName("mnuBudgetAllocation");
-    QMenu* help = menuBar()->addMenu("Help");
-    help->setObjectName("mnuHelp");
-    help->addAction("Help", this, [this] { showHelp(*this); })->setObjectName("mnuHelpHelp");
-    help->addAction("Version", this, [this] { showVersion(*this); })->setObjectName("mnuVersion");
-    help->addAction("About", this, [this] { showAbout(); })->setObjectName("mnuAbout");
+    buildMenus();
 }
 
 Main::~Main() = default;
@@ -226,6 +217,8 @@ void Main::buildLeftPanel(QWidget* panel)
     rtbRecent_->setObjectName("rtbRecent");
     rtbRecent_->setAccessibleName("Recent Activity");
     rtbRecent_->setReadOnly(true);
+    // A line breaks between words only: an amount is never split across two lines (the box scrolls instead).
+    rtbRecent_->setWordWrapMode(QTextOption::WordWrap);
     placeAtTwips(rtbRecent_, PanelLeft, RecentTop, PanelWidth, 3255);
     rtbRecent_->installEventFilter(this);
     panel->installEventFilter(this);
@@ -250,8 +243,17 @@ void Main::ApplyMainWindowStyle()
 
     for (QLabel* label : std::as_const(mainLabels_)) {
         setColors(label, face, text);
-        label->setFont(settingsFont(fontName, app_.gFontSize, true));
+        // A caption too wide for its place ("Recent Activity" at the largest size) takes the panel's whole width
+        // before it takes a smaller font.
+        const QFont font = settingsFont(fontName, app_.gFontSize, true);
+        const bool fits = QFontMetrics(font).horizontalAdvance(label->text()) <= twipsToPixels(PanelWidth) - 4;
+        label->setGeometry(fits ? twipsToPixels(PanelLeft) : 0, label->y(),
+                           fits ? twipsToPixels(PanelWidth) : leftSideBar_->width(), label->height());
+        label->setFont(fittedFont(font, label->text(), label->width()));
         label->setAlignment(Qt::AlignCenter);
+        // As high as its font, into the gap below it, so that no letter loses its top or bottom.
+        label->resize(label->width(),
+                      std::min(std::max(label->height(), QFontMetrics(label->font()).height()), twipsToPixels(360)));
     }
     for (QPushButton* button : std::as_const(mainCommands_)) {
         button->setFont(settingsFont(fontName, app_.gFontSize, button->hasFocus()));
@@ -339,6 +341,9 @@ void Main::runMainCommand(MainCommand command)
 
 bool Main::eventFilter(QObject* watched, QEvent* event)
 {
+    if (keepsCommandKey(watched, event)) {
+        return true;
+    }
     if (watched == leftSideBar_ && event->type() == QEvent::Resize) {
         // The recent-activity box always reaches down to the bottom of the panel.
         const QRect box = rtbRecent_->geometry();
@@ -360,6 +365,14 @@ QMdiSubWindow* Main::addChild(QWidget* screen)
 {
     QMdiSubWindow* sub = mdi_->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    leaveCloseKeyToMenu(sub);
+    if (qobject_cast<GridScreen*>(screen)) {
+        // Restored from maximised (by the user, or by a fixed child window such as the options becoming the active
+        // one), an entry screen takes this usable size rather than the crushed one it was made with. Sized before
+        // it shows, so that this is no resize of the user's.
+        const QSize area = mdi_->viewport()->size();
+        sub->resize(QSize(area.width() * 3 / 4, area.height() * 3 / 4).expandedTo(sub->minimumSizeHint()));
+    }
     screen->show();
     return sub;
 }
@@ -369,7 +382,11 @@ template <class Screen> Screen* Main::openSingle(QPointer<Screen>& slot)
     if (!slot) {
         slot = new Screen(*this);
         slot->setAttribute(Qt::WA_DeleteOnClose);
-        addChild(slot);
+        QMdiSubWindow* sub = addChild(slot);
+        if constexpr (std::is_base_of_v<GridScreen, Screen>) {
+            // The entry screens open maximised however they are reached (the set-up screen opens the budget).
+            sub->showMaximized();
+        }
     }
     if (QMdiSubWindow* sub = subWindowOf(slot)) {
         mdi_->setActiveSubWindow(sub);
@@ -470,6 +487,7 @@ fOption* Main::openOptions()
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint);
         sub->setFixedSize(sub->sizeHint());
+        leaveCloseKeyToMenu(sub);
         sub->show();
         mdi_->setActiveSubWindow(sub);
         screen->setFocus();

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <initializer_list>
 
 class QFrame;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -82,6 +85,9 @@ public:
     fWB* sharedWebView();
     /// Help > About, modal: the version and the data folder.
     void showAbout();
+    /// File > "Print…": prints what the active child window shows (a report's Print button; the budget screen's
+    /// printable version). Nothing when it has nothing to print.
+    void printActiveChild();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +96,13 @@ private:
     template <class Screen> Screen* openSingle(QPointer<Screen>& slot);
     bool tablesReadable(std::initializer_list<cTextTable*> tables, const char* screen);
     QWidget* buildStrip(const char* name);
+    void buildMenus();
+    static void leaveCloseKeyToMenu(QMdiSubWindow* sub);
+    /// The program's command keys go to the program, even where a text box knows the same keys (Ctrl+E moves to
+    /// the end of the line in some desktops' bindings).
+    bool keepsCommandKey(QObject* watched, QEvent* event) const;
+    void addMenuCommand(QMenu* menu, const QString& caption, const char* name, const QKeySequence& shortcut,
+                        const std::function<void()>& command);
     void buildLeftPanel(QWidget* panel);
     /// The left panel's commands, in the order of their buttons (Main_Command_0 to Main_Command_3).
     enum class MainCommand
@@ -121,6 +134,7 @@ private:
     QPointer<fChartGrid> chartGrid_;
     QPointer<fPrintable> printable_;
     QPointer<fWB> sharedWeb_;
+    QList<QKeySequence> commandKeys_;
 };
 
 } // namespace pursekin

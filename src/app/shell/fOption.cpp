@@ -61,20 +61,20 @@ fOption::fOption(Main& main, QWidget* parent)
     placeAtTwips(lfontSize_, 120, 1200, 1455, 375);
     lfontSize_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     fntSz_->setObjectName("FntSz");
-    fntSz_->setAccessibleName("Font Size");
+    fntSz_->setAccessibleName("Font size");
     placeAtTwips(fntSz_, 1080, 1200, 2295, 315);
     lFontName_->setObjectName("lFontName");
     placeAtTwips(lFontName_, 120, 1560, 1335, 255);
     fntName_->setObjectName("FntName");
-    fntName_->setAccessibleName("Font Name");
+    fntName_->setAccessibleName("Font name");
     placeAtTwips(fntName_, 1080, 1560, 2295, 315);
     command2_->setObjectName("Command2");
     placeAtTwips(command2_, 1080, 2040, 1335, 375);
     mainColor_->setObjectName("MainColor");
-    mainColor_->setAccessibleName("Main Color");
+    mainColor_->setAccessibleName("Chosen main color");
     placeAtTwips(mainColor_, 3240, 2160, 2295, 405);
     fontColor_->setObjectName("FontColor");
-    fontColor_->setAccessibleName("Font Color");
+    fontColor_->setAccessibleName("Chosen font color");
     placeAtTwips(fontColor_, 3240, 2400, 2295, 405);
     // The chosen colours are kept as decimal text, out of sight and out of reach of the keyboard.
     mainColor_->hide();

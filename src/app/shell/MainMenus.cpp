@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// The main window's menus and the keys of its commands.
+#include "shell/Main.h"
+
+#include "reports/ReportCommands.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+
+namespace pursekin {
+
+void Main::buildMenus()
+{
+    // Captions as written, each with its underlined letter; the common commands have the usual shortcuts.
+    QMenu* file = menuBar()->addMenu("&File");
+    file->setObjectName("mnuFile");
+    file->addAction("&Import Statement\u2026", this, [this] { importStatement(); })
+        ->setObjectName("mnuImportStatement");
+    file->addAction("&Export\u2026", this, [this] { exportRecords(); })->setObjectName("mnuExport");
+    file->addSeparator();
+    file->addAction("&Options", this, [this] { openOptions(); })->setObjectName("mnuOptions");
+    file->addSeparator();
+    addMenuCommand(file, "&Print\u2026", "mnuPrint", QKeySequence(Qt::CTRL | Qt::Key_P),
+                   [this] { printActiveChild(); });
+    addMenuCommand(file, "&Close Window", "mnuCloseWindow", QKeySequence(Qt::CTRL | Qt::Key_W),
+                   [this] { mdi_->closeActiveSubWindow(); });
+    file->addSeparator();
+    addMenuCommand(file, "E&xit", "mnuExit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    QMenu* tools = menuBar()->addMenu("&Tools");
+    tools->setObjectName("mnuTools");
+    // The entry screens open maximised whichever way they are reached.
+    addMenuCommand(tools, "&Budget", "mnuBudget", QKeySequence(Qt::CTRL | Qt::Key_B),
+                   [this] { runMainCommand(MainCommand::ViewBudget); });
+    addMenuCommand(tools, "&Expenses", "mnuExpenses", QKeySequence(Qt::CTRL | Qt::Key_E),
+                   [this] { runMainCommand(MainCommand::AddExpense); });
+    addMenuCommand(tools, "&Income", "mnuIncome", QKeySequence(Qt::CTRL | Qt::Key_I),
+                   [this] { runMainCommand(MainCommand::AddIncome); });
+    QMenu* reports = menuBar()->addMenu("&Reports");
+    reports->setObjectName("mnuReports");
+    reports->addAction("&Savings Percentage", this, [this] { runSavingsReport(*this); })
+        ->setObjectName("mnuSavingsPercentage");
+    reports->addAction("Budget &Allocation", this, [this] { runAllocationReport(*this); })
+        ->setObjectName("mnuBudgetAllocation");
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->setObjectName("mnuHelp");
+    addMenuCommand(help, "&Help", "mnuHelpHelp", QKeySequence(Qt::Key_F1), [this] { showHelp(*this); });
+    help->addAction("&Version", this, [this] { showVersion(*this); })->setObjectName("mnuVersion");
+    help->addAction("&About", this, [this] { showAbout(); })->setObjectName("mnuAbout");
+
+    // F10 opens the menu bar, as in other desktop programs.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setObjectName("menuKey");
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().value(0)); });
+    qApp->installEventFilter(this);
+}
+
+void Main::addMenuCommand(QMenu* menu, const QString& caption, const char* name, const QKeySequence& shortcut,
+                          const std::function<void()>& command)
+{
+    QAction* action = menu->addAction(caption, this, command);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    commandKeys_ << shortcut;
+}
+
+void Main::printActiveChild()
+{
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
+    QWidget* screen = sub ? sub->widget() : nullptr;
+    if (!screen) {
+        return;
+    }
+    // A report's "Print" button, or the budget screen's printable version.
+    for (const char* name : {"cmdPrint", "Printable"}) {
+        if (auto* button = screen->findChild<QAbstractButton*>(name); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+}
+
+bool Main::keepsCommandKey(QObject* watched, QEvent* event) const
+{
+    if (event->type() != QEvent::ShortcutOverride) {
+        return false;
+    }
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (!widget || widget->window() != this) {
+        return false;
+    }
+    const QKeySequence pressed(static_cast<const QKeyEvent*>(event)->keyCombination());
+    if (!commandKeys_.contains(pressed)) {
+        return false;
+    }
+    event->ignore();
+    return true;
+}
+
+void Main::leaveCloseKeyToMenu(QMdiSubWindow* sub)
+{
+    // The child window's own menu knows Ctrl+W too; two owners would leave the key doing nothing.
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_W);
+    if (QMenu* menu = sub->systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(closeKey) > 0) {
+                action->setShortcuts(keys);
+            }
+        }
+    }
+}
+
+} // namespace pursekin

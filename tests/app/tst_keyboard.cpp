@@ -1,0 +1,379 @@
+// SPDX-License-Identifier: MIT
+// Every task of the grid screens and the menus done with the keyboard alone: each key goes where the focus is, as
+// it would from a real keyboard, and no mouse event is sent.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QtTest>
+
+#ifndef Q_MOC_RUN
+#include "guisupport/GuiHarness.h"
+#include "guisupport/ScreenTestHelpers.h"
+#include "reports/fPrintable.h"
+#include "screens/fBudget.h"
+#include "screens/fExpense.h"
+#include "screens/fIncome.h"
+#include "shell/fOption.h"
+#endif
+
+using namespace pursekin;
+using namespace pursekin::test;
+
+namespace {
+
+/// Presses a key where the keyboard's input goes: an open menu, else the focus widget, else the active window.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) {
+        target = QApplication::focusWidget();
+    }
+    if (!target) {
+        target = QApplication::activeWindow();
+    }
+    QVERIFY2(target, "no widget takes the keyboard");
+    QTest::keyClick(target, key, modifiers);
+}
+
+/// Types text where the focus is.
+void type(const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY2(target, "no widget has the focus");
+    QTest::keyClicks(target, text);
+}
+
+QString focusName()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+/// Tabs on until the widget of that name has the focus; at most `limit` presses.
+bool tabTo(const QString& name, int limit = 12)
+{
+    for (int i = 0; i < limit && focusName() != name; ++i) {
+        press(Qt::Key_Tab);
+    }
+    return focusName() == name;
+}
+
+/// The grid's current row moved to `row` with the arrow keys.
+void moveToRow(const GridScreen* screen, int row)
+{
+    press(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < row; ++i) {
+        press(Qt::Key_Down);
+    }
+    QCOMPARE(screen->grid()->currentRow(), row);
+}
+
+template <class Screen> Screen* activeScreen(Main& main)
+{
+    QMdiSubWindow* sub = main.mdiArea()->currentSubWindow();
+    return sub ? qobject_cast<Screen*>(sub->widget()) : nullptr;
+}
+
+} // namespace
+
+class tst_Keyboard : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GuiHarness> h;
+
+private slots:
+    void init() { h = std::make_unique<GuiHarness>(); }
+    void cleanup()
+    {
+        if (h) {
+            QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
+            QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
+        }
+        h.reset();
+    }
+
+    void expensesFromTheKeyboard()
+    {
+        h->writeTable("category.txt", {"1|Food", "2|Rent"});
+        h->writeTable("budget.txt", {"1|3|2004|1|150", "2|3|2004|2|800"});
+        h->writeTable("expense.txt", {"1|3/2/2004|1|Groceries|12.5", "2|3/10/2004|2|March rent|800"});
+        Main* main = h->startActive();
+        QVERIFY(main);
+        press(Qt::Key_E, Qt::ControlModifier);
+        auto* screen = activeScreen<fExpense>(*main);
+        QVERIFY(screen);
+        QTableWidget* fg = screen->grid();
+
+        // Add: the add strip comes first.
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("NewTrxDate"));
+        type("03/14/2004");
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("NewCatDesc"));
+        press(Qt::Key_Down); // Food
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("NewTrxDesc"));
+        type("Lunch");
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("NewTrxAmt"));
+        type("9.50");
+        press(Qt::Key_Return);
+        QVERIFY(h->readTable("expense.txt").contains("3|3/14/2004|1|Lunch|9.5"));
+
+        // The grid is one stop after the Add button, whatever its number of cells.
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("Add"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("fg"));
+        QCOMPARE(gridRows(*screen, {4}), QStringList({"Groceries", "Lunch", "March rent"}));
+
+        // Edit: Return opens the row in the overlay; Escape leaves it with the save question.
+        moveToRow(screen, 1);
+        press(Qt::Key_Return);
+        QCOMPARE(screen->editRow(), 1);
+        QCOMPARE(focusName(), QString("TrxDate"));
+        QVERIFY(tabTo("TrxAmt", 3));
+        type("15");
+        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Lunch?");
+        press(Qt::Key_Escape);
+        QCOMPARE(screen->editRow(), -1);
+        QCOMPARE(focusName(), QString("fg"));
+        QVERIFY(h->readTable("expense.txt").contains("3|3/14/2004|1|Lunch|15"));
+
+        // F2 opens it too, and Escape without a change asks nothing.
+        moveToRow(screen, 0);
+        press(Qt::Key_F2);
+        QCOMPARE(screen->editRow(), 0);
+        press(Qt::Key_Escape);
+        QCOMPARE(screen->editRow(), -1);
+
+        // Delete asks as the red cross does.
+        moveToRow(screen, 1);
+        h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the expense for Lunch");
+        press(Qt::Key_Delete);
+        QCOMPARE(fg->rowCount(), 2);
+        QVERIFY(!h->readTable("expense.txt").join('\n').contains("Lunch"));
+
+        // Sort: the headings follow the month selector; Space and Return click them.
+        QVERIFY(tabTo("cMonthYear"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("ColumnLabel"));
+        QCOMPARE(QApplication::focusWidget(), screen->columnLabel(1)); // Date
+        press(Qt::Key_Space);
+        QCOMPARE(screen->sortOrder(), QString("TrxDate"));
+        press(Qt::Key_Return);
+        QCOMPARE(screen->sortOrder(), QString("TrxDate Desc"));
+        QCOMPARE(gridRows(*screen, {4}), QStringList({"March rent", "Groceries"}));
+    }
+
+    void budgetFromTheKeyboard()
+    {
+        h->writeTable("category.txt", {"1|Food", "2|Rent", "3|Fun"});
+        h->writeTable("budget.txt", {"1|3|2004|1|150", "2|3|2004|2|800"});
+        h->writeTable("expense.txt", {"1|3/2/2004|1|Groceries|40"});
+        Main* main = h->startActive();
+        QVERIFY(main);
+        press(Qt::Key_B, Qt::ControlModifier);
+        auto* screen = activeScreen<fBudget>(*main);
+        QVERIFY(screen);
+
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("NewCatDesc"));
+        type("Fun");
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("NewTrxAmt"));
+        type("50");
+        press(Qt::Key_Return);
+        QCOMPARE(gridRows(*screen, {4, 5}), QStringList({"Food|150.00", "Fun|50.00", "Rent|800.00"}));
+
+        // The display-only boxes are passed over.
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("Add"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("fg"));
+
+        moveToRow(screen, 0);
+        press(Qt::Key_Return);
+        QCOMPARE(screen->editRow(), 0);
+        QCOMPARE(focusName(), QString("TrxAmt")); // the category cannot change
+        type("175");
+        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
+        press(Qt::Key_Escape);
+        QCOMPARE(gridRows(*screen, {4, 5}), QStringList({"Food|175.00", "Fun|50.00", "Rent|800.00"}));
+
+        moveToRow(screen, 1);
+        h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Budget for Fun");
+        press(Qt::Key_Delete);
+        QCOMPARE(gridRows(*screen, {4}), QStringList({"Food", "Rent"}));
+
+        QVERIFY(tabTo("cMonthYear"));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), screen->columnLabel(4)); // Category
+        press(Qt::Key_Space);
+        QCOMPARE(screen->sortOrder(), QString("CatDesc Desc"));
+        QCOMPARE(gridRows(*screen, {4}), QStringList({"Rent", "Food"}));
+
+        // The printable picture is a button too.
+        QVERIFY(tabTo("Printable"));
+        press(Qt::Key_Return);
+        QVERIFY(h->main().findChild<fPrintable*>());
+    }
+
+    void incomeFromTheKeyboard()
+    {
+        h->writeTable("income.txt", {"1|3/1/2004|Salary|2000"});
+        Main* main = h->startActive();
+        QVERIFY(main);
+        press(Qt::Key_I, Qt::ControlModifier);
+        auto* screen = activeScreen<fIncome>(*main);
+        QVERIFY(screen);
+
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("NewTrxDate"));
+        type("03/12/2004");
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("NewTrxDesc"));
+        type("Gift");
+        press(Qt::Key_Tab);
+        type("100");
+        press(Qt::Key_Return);
+        QCOMPARE(gridRows(*screen, {1, 2, 3}), QStringList({"03/01/2004|Salary|2000.00", "03/12/2004|Gift|100.00"}));
+
+        QVERIFY(tabTo("fg"));
+        moveToRow(screen, 1);
+        press(Qt::Key_Return);
+        QVERIFY(tabTo("TrxAmt", 2));
+        type("120");
+        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Gift?");
+        press(Qt::Key_Escape);
+        QVERIFY(h->readTable("income.txt").contains("2|3/12/2004|Gift|120"));
+
+        // Cancel at the save question keeps the overlay and the focus in it.
+        moveToRow(screen, 0);
+        press(Qt::Key_Return);
+        QVERIFY(tabTo("TrxAmt", 2));
+        type("1");
+        h->prompt.answer(PromptAnswer::Cancel, "Would you like to save your changes to Salary?");
+        press(Qt::Key_Escape);
+        QCOMPARE(screen->editRow(), 0);
+        QCOMPARE(focusName(), QString("TrxAmt"));
+        h->prompt.answer(PromptAnswer::No, "Would you like to save your changes to Salary?");
+        press(Qt::Key_Escape);
+        QCOMPARE(screen->editRow(), -1);
+
+        moveToRow(screen, 0);
+        h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Income for Salary");
+        press(Qt::Key_Delete);
+        QCOMPARE(gridRows(*screen, {2}), QStringList({"Gift"}));
+
+        QVERIFY(tabTo("cMonthYear"));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), screen->columnLabel(1)); // Date
+        press(Qt::Key_Return);
+        QCOMPARE(screen->sortOrder(), QString("IncDate Desc"));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Space); // Description
+        QCOMPARE(screen->sortOrder(), QString("IncDesc"));
+    }
+
+    void menusByMnemonic()
+    {
+        h->writeTable("category.txt", {"1|Food"});
+        h->writeTable("budget.txt", {"1|3|2004|1|150"});
+        Main* main = h->startActive();
+        QVERIFY(main);
+        press(Qt::Key_F, Qt::AltModifier);
+        auto* file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(file);
+        QCOMPARE(file->objectName(), QString("mnuFile"));
+        press(Qt::Key_O);
+        QVERIFY(main->findChild<fOption*>());
+
+        press(Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), QString("mnuTools"));
+        press(Qt::Key_E);
+        QVERIFY(activeScreen<fExpense>(*main));
+
+        // F10 opens the menu bar at its first menu, as elsewhere on the desktop.
+        press(Qt::Key_F10);
+        QVERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), QString("mnuFile"));
+        press(Qt::Key_Escape);
+    }
+
+    void menusShowTheirShortcuts_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("budget") << "mnuBudget"
+                                << "Budget" << QKeySequence(Qt::CTRL | Qt::Key_B);
+        QTest::newRow("expenses") << "mnuExpenses"
+                                  << "Expenses" << QKeySequence(Qt::CTRL | Qt::Key_E);
+        QTest::newRow("income") << "mnuIncome"
+                                << "Income" << QKeySequence(Qt::CTRL | Qt::Key_I);
+        QTest::newRow("print") << "mnuPrint"
+                               << "Print\u2026" << QKeySequence(Qt::CTRL | Qt::Key_P);
+        QTest::newRow("help") << "mnuHelpHelp"
+                              << "Help" << QKeySequence(Qt::Key_F1);
+        QTest::newRow("close window") << "mnuCloseWindow"
+                                      << "Close Window" << QKeySequence(Qt::CTRL | Qt::Key_W);
+        QTest::newRow("quit") << "mnuExit"
+                              << "Exit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("options keeps its caption") << "mnuOptions"
+                                                   << "Options" << QKeySequence();
+        QTest::newRow("allocation keeps its caption") << "mnuBudgetAllocation"
+                                                      << "Budget Allocation" << QKeySequence();
+    }
+    void menusShowTheirShortcuts()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        Main& main = h->start();
+        const QAction* item = main.findChild<QAction*>(action);
+        QVERIFY(item);
+        QCOMPARE(QString(item->text()).remove('&'), caption);
+        QVERIFY2(item->text().contains('&'), "every item has a mnemonic");
+        QCOMPARE(item->shortcut(), shortcut);
+    }
+
+    void shortcutsWorkFromAnyField()
+    {
+        h->writeTable("category.txt", {"1|Food"});
+        h->writeTable("budget.txt", {"1|3|2004|1|150"});
+        Main* main = h->startActive();
+        QVERIFY(main);
+        press(Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(activeScreen<fIncome>(*main));
+        QVERIFY(tabTo("NewTrxDesc"));
+        // From inside a text box, which has key bindings of its own.
+        press(Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(activeScreen<fExpense>(*main));
+        QVERIFY(tabTo("NewTrxAmt"));
+        press(Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(activeScreen<fBudget>(*main));
+
+        // Print on the budget screen shows its printable version.
+        press(Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(main->findChild<fPrintable*>());
+
+        const int open = static_cast<int>(main->mdiArea()->subWindowList().size());
+        press(Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(static_cast<int>(main->mdiArea()->subWindowList().size()), open - 1);
+
+        press(Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!main->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_Keyboard)
+#include "tst_keyboard.moc"
