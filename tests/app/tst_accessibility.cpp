@@ -15,7 +15,7 @@
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
-#include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
 #include "reports/fChartGrid.h"
 #include "reports/fMonthYear.h"
@@ -115,13 +115,11 @@ QString cellName(QTableWidget* grid, int row, int column)
 
 } // namespace
 
-class tst_Accessibility : public QObject
+class tst_Accessibility : public GuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiHarness> h;
-
     void checkNamed(QWidget* window)
     {
         QVERIFY(window);
@@ -130,19 +128,10 @@ private:
     }
 
 private slots:
-    void init() { h = std::make_unique<GuiHarness>(); }
-    void cleanup()
-    {
-        if (h) {
-            QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-        }
-        h.reset();
-    }
-
     void everyControlOfEveryWindowSaysWhatItIsFor()
     {
-        writeTables(*h);
-        Main& main = h->start();
+        writeTables(harness());
+        Main& main = harness().start();
         main.show();
         checkNamed(&main);
         checkNamed(main.openBudget());
@@ -155,18 +144,18 @@ private slots:
         checkNamed(main.newWebView());
         fExport exportDialog(main, &main);
         checkNamed(&exportDialog);
-        fMonthYear picker(h->app(), &main);
+        fMonthYear picker(harness().app(), &main);
         checkNamed(&picker);
         fAbout about(main, &main);
         checkNamed(&about);
-        fAgreement agreement(h->app(), &main);
+        fAgreement agreement(harness().app(), &main);
         checkNamed(&agreement);
     }
 
     void gridsSayWhatAndWhichMonthTheyShow()
     {
-        writeTables(*h);
-        Main& main = h->start();
+        writeTables(harness());
+        Main& main = harness().start();
         main.show();
         QCOMPARE(main.openBudget()->grid()->accessibleName(), QString("Budget for March 2004"));
         fExpense* expenses = main.openExpense();
@@ -178,8 +167,8 @@ private slots:
 
     void listsAreNamedForTheirPurpose()
     {
-        writeTables(*h);
-        Main& main = h->start();
+        writeTables(harness());
+        Main& main = harness().start();
         main.show();
         fExpense* expenses = main.openExpense();
         QCOMPARE(expenses->monthYear()->accessibleName(), QString("Month shown"));
@@ -193,8 +182,8 @@ private slots:
 
     void deleteCellsNameTheirRowAndFiguresKeepTheirSign()
     {
-        writeTables(*h);
-        Main& main = h->start();
+        writeTables(harness());
+        Main& main = harness().start();
         main.show();
         fExpense* expenses = main.openExpense();
         QCOMPARE(cellName(expenses->grid(), 0, 6), QString("Delete Groceries"));

@@ -13,7 +13,7 @@
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
-#include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
 #include "reports/fPrintable.h"
 #include "screens/fBudget.h"
@@ -82,30 +82,18 @@ template <class Screen> Screen* activeScreen(Main& main)
 
 } // namespace
 
-class tst_Keyboard : public QObject
+class tst_Keyboard : public GuiTestBase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<GuiHarness> h;
-
 private slots:
-    void init() { h = std::make_unique<GuiHarness>(); }
-    void cleanup()
-    {
-        if (h) {
-            QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-            QVERIFY2(h->prompt.allAnswered(), "a scripted answer was not used");
-        }
-        h.reset();
-    }
-
     void expensesFromTheKeyboard()
     {
-        h->writeTable("category.txt", {"1|Food", "2|Rent"});
-        h->writeTable("budget.txt", {"1|3|2004|1|150", "2|3|2004|2|800"});
-        h->writeTable("expense.txt", {"1|3/2/2004|1|Groceries|12.5", "2|3/10/2004|2|March rent|800"});
-        Main* main = h->startActive();
+        harness().writeTable("category.txt", {"1|Food", "2|Rent"});
+        harness().writeTable("budget.txt", {"1|3|2004|1|150", "2|3|2004|2|800"});
+        harness().writeTable("expense.txt", {"1|3/2/2004|1|Groceries|12.5", "2|3/10/2004|2|March rent|800"});
+        Main* main = harness().startActive();
         QVERIFY(main);
         press(Qt::Key_E, Qt::ControlModifier);
         auto* screen = activeScreen<fExpense>(*main);
@@ -126,7 +114,7 @@ private slots:
         QCOMPARE(focusName(), QString("NewTrxAmt"));
         type("9.50");
         press(Qt::Key_Return);
-        QVERIFY(h->readTable("expense.txt").contains("3|3/14/2004|1|Lunch|9.5"));
+        QVERIFY(harness().readTable("expense.txt").contains("3|3/14/2004|1|Lunch|9.5"));
 
         // The grid is one stop after the Add button, whatever its number of cells.
         press(Qt::Key_Tab);
@@ -142,11 +130,11 @@ private slots:
         QCOMPARE(focusName(), QString("TrxDate"));
         QVERIFY(tabTo("TrxAmt", 3));
         type("15");
-        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Lunch?");
+        harness().prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Lunch?");
         press(Qt::Key_Escape);
         QCOMPARE(screen->editRow(), -1);
         QCOMPARE(focusName(), QString("fg"));
-        QVERIFY(h->readTable("expense.txt").contains("3|3/14/2004|1|Lunch|15"));
+        QVERIFY(harness().readTable("expense.txt").contains("3|3/14/2004|1|Lunch|15"));
 
         // F2 opens it too, and Escape without a change asks nothing.
         moveToRow(screen, 0);
@@ -157,10 +145,10 @@ private slots:
 
         // Delete asks as the red cross does.
         moveToRow(screen, 1);
-        h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the expense for Lunch");
+        harness().prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the expense for Lunch");
         press(Qt::Key_Delete);
         QCOMPARE(fg->rowCount(), 2);
-        QVERIFY(!h->readTable("expense.txt").join('\n').contains("Lunch"));
+        QVERIFY(!harness().readTable("expense.txt").join('\n').contains("Lunch"));
 
         // Sort: the headings follow the month selector; Space and Return click them.
         QVERIFY(tabTo("cMonthYear"));
@@ -176,10 +164,10 @@ private slots:
 
     void budgetFromTheKeyboard()
     {
-        h->writeTable("category.txt", {"1|Food", "2|Rent", "3|Fun"});
-        h->writeTable("budget.txt", {"1|3|2004|1|150", "2|3|2004|2|800"});
-        h->writeTable("expense.txt", {"1|3/2/2004|1|Groceries|40"});
-        Main* main = h->startActive();
+        harness().writeTable("category.txt", {"1|Food", "2|Rent", "3|Fun"});
+        harness().writeTable("budget.txt", {"1|3|2004|1|150", "2|3|2004|2|800"});
+        harness().writeTable("expense.txt", {"1|3/2/2004|1|Groceries|40"});
+        Main* main = harness().startActive();
         QVERIFY(main);
         press(Qt::Key_B, Qt::ControlModifier);
         auto* screen = activeScreen<fBudget>(*main);
@@ -205,12 +193,12 @@ private slots:
         QCOMPARE(screen->editRow(), 0);
         QCOMPARE(focusName(), QString("TrxAmt")); // the category cannot change
         type("175");
-        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
+        harness().prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
         press(Qt::Key_Escape);
         QCOMPARE(gridRows(*screen, {4, 5}), QStringList({"Food|175.00", "Fun|50.00", "Rent|800.00"}));
 
         moveToRow(screen, 1);
-        h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Budget for Fun");
+        harness().prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Budget for Fun");
         press(Qt::Key_Delete);
         QCOMPARE(gridRows(*screen, {4}), QStringList({"Food", "Rent"}));
 
@@ -224,13 +212,13 @@ private slots:
         // The printable picture is a button too.
         QVERIFY(tabTo("Printable"));
         press(Qt::Key_Return);
-        QVERIFY(h->main().findChild<fPrintable*>());
+        QVERIFY(harness().main().findChild<fPrintable*>());
     }
 
     void incomeFromTheKeyboard()
     {
-        h->writeTable("income.txt", {"1|3/1/2004|Salary|2000"});
-        Main* main = h->startActive();
+        harness().writeTable("income.txt", {"1|3/1/2004|Salary|2000"});
+        Main* main = harness().startActive();
         QVERIFY(main);
         press(Qt::Key_I, Qt::ControlModifier);
         auto* screen = activeScreen<fIncome>(*main);
@@ -252,25 +240,25 @@ private slots:
         press(Qt::Key_Return);
         QVERIFY(tabTo("TrxAmt", 2));
         type("120");
-        h->prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Gift?");
+        harness().prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Gift?");
         press(Qt::Key_Escape);
-        QVERIFY(h->readTable("income.txt").contains("2|3/12/2004|Gift|120"));
+        QVERIFY(harness().readTable("income.txt").contains("2|3/12/2004|Gift|120"));
 
         // Cancel at the save question keeps the overlay and the focus in it.
         moveToRow(screen, 0);
         press(Qt::Key_Return);
         QVERIFY(tabTo("TrxAmt", 2));
         type("1");
-        h->prompt.answer(PromptAnswer::Cancel, "Would you like to save your changes to Salary?");
+        harness().prompt.answer(PromptAnswer::Cancel, "Would you like to save your changes to Salary?");
         press(Qt::Key_Escape);
         QCOMPARE(screen->editRow(), 0);
         QCOMPARE(focusName(), QString("TrxAmt"));
-        h->prompt.answer(PromptAnswer::No, "Would you like to save your changes to Salary?");
+        harness().prompt.answer(PromptAnswer::No, "Would you like to save your changes to Salary?");
         press(Qt::Key_Escape);
         QCOMPARE(screen->editRow(), -1);
 
         moveToRow(screen, 0);
-        h->prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Income for Salary");
+        harness().prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the Income for Salary");
         press(Qt::Key_Delete);
         QCOMPARE(gridRows(*screen, {2}), QStringList({"Gift"}));
 
@@ -286,9 +274,9 @@ private slots:
 
     void menusByMnemonic()
     {
-        h->writeTable("category.txt", {"1|Food"});
-        h->writeTable("budget.txt", {"1|3|2004|1|150"});
-        Main* main = h->startActive();
+        harness().writeTable("category.txt", {"1|Food"});
+        harness().writeTable("budget.txt", {"1|3|2004|1|150"});
+        Main* main = harness().startActive();
         QVERIFY(main);
         press(Qt::Key_F, Qt::AltModifier);
         auto* file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -338,7 +326,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, caption);
         QFETCH(QKeySequence, shortcut);
-        Main& main = h->start();
+        Main& main = harness().start();
         const QAction* item = main.findChild<QAction*>(action);
         QVERIFY(item);
         QCOMPARE(QString(item->text()).remove('&'), caption);
@@ -348,9 +336,9 @@ private slots:
 
     void shortcutsWorkFromAnyField()
     {
-        h->writeTable("category.txt", {"1|Food"});
-        h->writeTable("budget.txt", {"1|3|2004|1|150"});
-        Main* main = h->startActive();
+        harness().writeTable("category.txt", {"1|Food"});
+        harness().writeTable("budget.txt", {"1|3|2004|1|150"});
+        Main* main = harness().startActive();
         QVERIFY(main);
         press(Qt::Key_I, Qt::ControlModifier);
         QVERIFY(activeScreen<fIncome>(*main));

@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
-#include "guisupport/GuiHarness.h"
+#include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
 #include "reports/fChartGrid.h"
 #include "screens/fBudget.h"
@@ -105,23 +105,16 @@ template <class Screen> Screen* openAtSmallest(GuiHarness& h, Screen* (Main::*op
 
 } // namespace
 
-class tst_Layout : public QObject
+class tst_Layout : public GuiTestBase
 {
     Q_OBJECT
 
+public:
+    // The widest date a screen shows is in the month the screens open on.
+    tst_Layout() : GuiTestBase(Date::fromYmd(2099, 12, 31)) {}
+
 private:
-    std::unique_ptr<GuiHarness> h;
-
 private slots:
-    void init() { h = std::make_unique<GuiHarness>(Date::fromYmd(2099, 12, 31)); }
-    void cleanup()
-    {
-        if (h) {
-            QVERIFY2(h->prompt.failures.isEmpty(), qPrintable(failures(*h)));
-        }
-        h.reset();
-    }
-
     void fontSizes_data()
     {
         QTest::addColumn<int>("fontSize");
@@ -134,8 +127,8 @@ private slots:
     void budgetFiguresAreNeverCut()
     {
         QFETCH(int, fontSize);
-        writeWidest(*h, fontSize);
-        fBudget* screen = openAtSmallest(*h, &Main::openBudget);
+        writeWidest(harness(), fontSize);
+        fBudget* screen = openAtSmallest(harness(), &Main::openBudget);
         QVERIFY(screen);
         const QStringList cut = cutFigures(*screen, {5, 6, 7}) + cutFrame(*screen);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
@@ -148,7 +141,7 @@ private slots:
         QVERIFY(QFontMetrics(totals->font()).horizontalAdvance(totals->text()) <= totals->width());
         QVERIFY(!boxCuts(screen->findChild<QLineEdit*>("NewTrxAmt")));
         if (fontSize == 12) {
-            saveScreenshot(h->main().window(), "budget-smallest-large");
+            saveScreenshot(harness().main().window(), "budget-smallest-large");
         }
     }
 
@@ -156,14 +149,14 @@ private slots:
     void expenseFiguresAreNeverCut()
     {
         QFETCH(int, fontSize);
-        writeWidest(*h, fontSize);
-        fExpense* screen = openAtSmallest(*h, &Main::openExpense);
+        writeWidest(harness(), fontSize);
+        fExpense* screen = openAtSmallest(harness(), &Main::openExpense);
         QVERIFY(screen);
         const QStringList cut = cutFigures(*screen, {1, 5}) + cutFrame(*screen);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
         QVERIFY(!boxCuts(screen->findChild<QLineEdit*>("NewTrxDate")));
         if (fontSize == 12) {
-            saveScreenshot(h->main().window(), "expenses-smallest-large");
+            saveScreenshot(harness().main().window(), "expenses-smallest-large");
         }
     }
 
@@ -171,21 +164,21 @@ private slots:
     void incomeFiguresAreNeverCut()
     {
         QFETCH(int, fontSize);
-        writeWidest(*h, fontSize);
-        fIncome* screen = openAtSmallest(*h, &Main::openIncome);
+        writeWidest(harness(), fontSize);
+        fIncome* screen = openAtSmallest(harness(), &Main::openIncome);
         QVERIFY(screen);
         const QStringList cut = cutFigures(*screen, {1, 3}) + cutFrame(*screen);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
         QVERIFY(!boxCuts(screen->findChild<QLineEdit*>("NewTrxDate")));
         if (fontSize == 12) {
-            saveScreenshot(h->main().window(), "income-smallest-large");
+            saveScreenshot(harness().main().window(), "income-smallest-large");
         }
     }
 
     void titlesAreNeverCutAtBothEnds()
     {
-        writeWidest(*h, 12);
-        fExpense* screen = openAtSmallest(*h, &Main::openExpense);
+        writeWidest(harness(), 12);
+        fExpense* screen = openAtSmallest(harness(), &Main::openExpense);
         QVERIFY(screen);
         const auto* title = screen->findChild<QLabel*>("ExpenseTitle");
         QVERIFY(QFontMetrics(title->font()).horizontalAdvance(title->text()) <= title->width());
@@ -194,8 +187,8 @@ private slots:
 
     void restoredChildWindowsKeepAUsableSize()
     {
-        writeWidest(*h, 10);
-        Main* main = h->startActive();
+        writeWidest(harness(), 10);
+        Main* main = harness().startActive();
         QVERIFY(main);
         fBudget* budget = main->openBudget();
         auto* sub = qobject_cast<QMdiSubWindow*>(budget->parentWidget());
@@ -211,17 +204,17 @@ private slots:
 
     void savedOptionsLeaveAnOpenScreenWhollyAsItWas()
     {
-        writeWidest(*h, 10);
-        Main* main = h->startActive();
+        writeWidest(harness(), 10);
+        Main* main = harness().startActive();
         QVERIFY(main);
         fExpense* screen = main->openExpense();
         const QColor before = screen->palette().color(QPalette::Window);
         fOption* options = main->openOptions();
-        h->dialogs.colors.push_back(QColor(0, 0, 160));
+        harness().dialogs.colors.push_back(QColor(0, 0, 160));
         QTest::mouseClick(options->findChild<QPushButton*>("Command1"), Qt::LeftButton);
         options->findChild<QComboBox*>("FntSz")->setCurrentIndex(2);
         QTest::mouseClick(options->findChild<QPushButton*>("Command2"), Qt::LeftButton);
-        QCOMPARE(h->app().gFontSize, std::int16_t{12});
+        QCOMPARE(harness().app().gFontSize, std::int16_t{12});
         // Whatever lays the screen out again afterwards (its window maximised once more, a resize of the user's).
         auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
         sub->showNormal();
@@ -242,9 +235,9 @@ private slots:
 
     void overviewTitleKeepsBothEnds()
     {
-        writeWidest(*h, 12);
-        h->writeTable("income.txt", {"1|1/1/2098|Pay|100", "2|12/1/2099|Pay|100"});
-        Main* main = h->startActive();
+        writeWidest(harness(), 12);
+        harness().writeTable("income.txt", {"1|1/1/2098|Pay|100", "2|12/1/2099|Pay|100"});
+        Main* main = harness().startActive();
         QVERIFY(main);
         fChartGrid* chart = main->openChartGrid();
         chart->Graph_Cash_Flow();
@@ -278,8 +271,8 @@ private slots:
     void mainWindowLabelsFitAtEveryFontSize()
     {
         QFETCH(int, fontSize);
-        writeWidest(*h, fontSize);
-        Main& main = h->start();
+        writeWidest(harness(), fontSize);
+        Main& main = harness().start();
         main.ApplyMainWindowStyle();
         for (int i = 0; i < 3; ++i) {
             const auto* label = main.findChild<QLabel*>(QString("Main_Label_%1").arg(i));

@@ -7,7 +7,7 @@ namespace pursekin::test {
 
 void GuiTestBase::init()
 {
-    harness_ = std::make_unique<GuiHarness>();
+    harness_ = std::make_unique<GuiHarness>(today_);
 }
 
 void GuiTestBase::cleanup()

@@ -22,6 +22,9 @@ class GuiTestBase : public QObject
     Q_OBJECT
 
 protected:
+    /// Each test's harness starts with its clock on `today`.
+    explicit GuiTestBase(Date today = Date::fromYmd(2004, 3, 15)) : today_(today) {}
+
     GuiHarness& harness() { return *harness_; }
     /// Starts this test over on a new harness whose clock says `today`; what the old one was told is checked first.
     GuiHarness& restartHarness(Date today);
@@ -34,6 +37,7 @@ private:
     /// Fails the test for whatever went wrong with the prompts of a harness the test is done with.
     void checkPrompts(GuiHarness& done);
 
+    const Date today_;
     std::unique_ptr<GuiHarness> harness_;
 };
 
