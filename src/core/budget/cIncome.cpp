@@ -17,6 +17,13 @@ cIncome::cIncome(AppContext& app) : app_(app), table_(app.files)
     table_.LoadData();
 }
 
+bool cIncome::Reopen()
+{
+    errDesc_.clear();
+    refused_ = false;
+    return table_.Refresh();
+}
+
 std::int32_t cIncome::ID() const
 {
     return static_cast<std::int32_t>(table_.rs->GetInt("ID"));
