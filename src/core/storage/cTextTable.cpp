@@ -140,6 +140,7 @@ void cTextTable::forgetFiles()
 {
     data_ = KnownFile{};
     format_ = KnownFile{};
+    spare_ = std::string();
     lines_ = std::vector<LineRef>();
     linesFor_ = 0;
     savedInIdOrder_ = false;

@@ -105,7 +105,7 @@ private:
     };
     void forgetFiles();
     void keepLoadedLines(RecordSet& target, std::string bytes);
-    bool buildFileContent(std::string& out, std::vector<LineRef>& lines);
+    bool buildFileContent(std::string& out);
     bool appendRecord(const std::vector<int>& stored, std::size_t separators, int id, std::string& out);
     bool writeDataFile(std::string_view content);
     bool upToDate();
@@ -127,6 +127,7 @@ private:
     KnownFile data_;
     KnownFile format_;
     std::vector<LineRef> lines_; ///< by row key of the record set named linesFor_
+    std::string spare_;          ///< the bytes the save before last wrote: the next save's buffer
     std::uint64_t linesFor_ = 0;
     bool savedInIdOrder_ = false; ///< the file was last written by this table, in ID order
 };

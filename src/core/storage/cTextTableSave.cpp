@@ -92,8 +92,10 @@ bool cTextTable::appendRecord(const std::vector<int>& stored, std::size_t separa
 
 // The records in ID order, each either copied from the kept bytes (unmarked, with a known line) or formatted.
 // Unmarked records whose lines follow one another in the kept bytes are copied as one run, so an edit of one
-// record in a table saved before costs a few copies of large runs.
-bool cTextTable::buildFileContent(std::string& out, std::vector<LineRef>& lines)
+// record in a table saved before costs a few copies of large runs. Each record's entry in lines_ is read, then
+// set to where its line lies in `out`, in place: whatever fails from here on puts the table back as its file holds
+// it (revert), which makes lines_ anew.
+bool cTextTable::buildFileContent(std::string& out)
 {
     const std::vector<int> stored = storedFields(*rs);
     const int id = rs->FieldIndex("ID");
@@ -108,7 +110,12 @@ bool cTextTable::buildFileContent(std::string& out, std::vector<LineRef>& lines)
         keyLimit = std::max(keyLimit, keys[i] + 1);
         toFormat += marked[i] || !kept || keys[i] >= lines_.size() || lines_[keys[i]].length == 0 ? 1 : 0;
     }
-    lines.assign(keyLimit, LineRef{});
+    if (!kept) {
+        lines_.clear();
+    }
+    if (lines_.size() < keyLimit) {
+        lines_.resize(keyLimit);
+    }
     out.clear();
     // Generous for the formatted records: pages that are reserved but never written cost nothing, while growing
     // past the reserve copies the whole table once more.
@@ -122,13 +129,13 @@ bool cTextTable::buildFileContent(std::string& out, std::vector<LineRef>& lines)
     };
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::uint32_t key = keys[i];
-        if (kept && !marked[i] && key < lines_.size() && lines_[key].length != 0) {
+        if (kept && !marked[i] && lines_[key].length != 0) {
             const LineRef line = lines_[key];
             if (line.start != runEnd) {
                 flush();
                 runStart = runEnd = line.start;
             }
-            lines[key] = LineRef{out.size() + (runEnd - runStart), line.length};
+            lines_[key] = LineRef{out.size() + (runEnd - runStart), line.length};
             runEnd += line.length;
             continue;
         }
@@ -139,7 +146,7 @@ bool cTextTable::buildFileContent(std::string& out, std::vector<LineRef>& lines)
         if (!appendRecord(stored, separators, id, out)) {
             return false;
         }
-        lines[key] = LineRef{start, static_cast<std::uint32_t>(out.size() - start)};
+        lines_[key] = LineRef{start, static_cast<std::uint32_t>(out.size() - start)};
     }
     flush();
     // Past the last record, where a walk over every record leaves it.
@@ -156,12 +163,13 @@ bool cTextTable::Save()
                              " did not load completely, so it is not saved: that would replace records on disk that "
                              "are not in memory.");
     }
-    std::string content;
-    std::vector<LineRef> lines;
+    // The buffer of the save before last: its pages are already in memory, where a new buffer of the table's size
+    // would fault every page in again, which costs more than formatting the table.
+    std::string content = std::move(spare_);
     try {
         rs->ClearFilter();
         rs->SetSort("ID");
-        if (!buildFileContent(content, lines)) {
+        if (!buildFileContent(content)) {
             return failAndRevert(errorText_);
         }
     } catch (const RecordSetError& e) {
@@ -171,9 +179,9 @@ bool cTextTable::Save()
         return false;
     }
     // The file holds `content` now: it and each record's line in it serve the next save and the next Refresh.
+    spare_ = std::move(data_.bytes);
     data_.bytes = std::move(content);
     data_.stamp = files_.stamp(dataFile_);
-    lines_ = std::move(lines);
     linesFor_ = rs->Identity();
     rs->TrackChanges(declaredFieldCount_);
     savedInIdOrder_ = true;
