@@ -51,10 +51,11 @@ std::filesystem::path freshDataSet(int expenses)
 
 struct Loaded
 {
-    explicit Loaded(int expenses) : dir(freshDataSet(expenses)), app(dir, files, clock, prompt)
+    explicit Loaded(int expenses) : dir(freshDataSet(expenses)), app(dir, files, clock, prompt), disk(dir / "mirror.db")
     {
         app.createTables();
         sql.importProgramFolder(dir);
+        disk.importProgramFolder(dir);
         editedId = static_cast<std::int32_t>(app.gExpense->GetMonthExpense(QueryMonth, QueryYear)->GetInt("ID"));
     }
     ~Loaded() { std::filesystem::remove_all(dir); }
@@ -66,7 +67,8 @@ struct Loaded
     FixedClock clock{benchToday()};
     NullPrompt prompt;
     AppContext app;
-    SqliteMirror sql;
+    SqliteMirror sql;          ///< in memory: the counterpart of every query
+    SqliteMirror disk;         ///< on disk, WAL, synchronous=FULL: the counterpart of every durable change
     std::int32_t editedId = 0; ///< an expense of the query month, whose day the edit benchmarks change
     bool flip = false;
 };
@@ -119,16 +121,36 @@ std::int64_t yyyymmdd(Date d)
 
 using Body = std::function<void(Loaded&)>;
 
+// Reads the expense table (and the budget table the budget screen asks) from their files again, letting the old
+// records go first, as a screen does when its file changed: the next fill is the first after a load.
+void reloadTables(Loaded& l)
+{
+    l.app.gExpense.reset();
+    l.app.gExpense = std::make_unique<cExpense>(l.app);
+    l.app.gBudget.reset();
+    l.app.gBudget = std::make_unique<cBudget>(l.app);
+}
+
+void saveExpenses(Loaded& l)
+{
+    if (!l.app.gExpense->Save()) {
+        std::fprintf(stderr, "%s\n", l.app.gExpense->ErrorDescription().c_str());
+        std::abort();
+    }
+}
+
 struct Task
 {
     std::string name;
     Body pursekin;
+    Body pursekinSetup; ///< untimed, before each iteration (none when empty)
     // Counterparts and the most the ratio Pursekin / counterpart should be (0: shown, no aim).
     struct Counterpart
     {
         std::string side;
         Body body;
         double aim;
+        Body setup = {};
     };
     std::vector<Counterpart> counterparts;
 };
@@ -141,6 +163,7 @@ std::vector<Task> tasks()
              cExpense expenses(l.app);
              benchmark::DoNotOptimize(expenses.table().RecordCount());
          },
+         {},
          {{"SQLite import",
            [](Loaded& l) {
                SqliteMirror fresh;
@@ -160,12 +183,53 @@ std::vector<Task> tasks()
                  std::abort();
              }
          },
+         {},
          {{"copy + fsync", [](Loaded& l) { copyAndSync(l.expenseFile(), l.dir / "expense-copy.txt"); }, 2}}},
+        // What the user waits for after changing an expense: the change durable on disk, then the screen filled.
+        {"edit, save, expense screen",
+         [](Loaded& l) {
+             cExpense& expenses = *l.app.gExpense;
+             expenses.Load(l.editedId);
+             expenses.setTrxDate(nextEditDay(l));
+             saveExpenses(l);
+             RecordSet::Ptr month = expenses.GetMonthExpense(QueryMonth, QueryYear);
+             month->SetSort("CatDesc");
+             benchmark::DoNotOptimize(month);
+         },
+         {},
+         {{"SQLite WAL",
+           [](Loaded& l) {
+               l.disk.setExpenseDate(l.editedId, yyyymmdd(nextEditDay(l)));
+               benchmark::DoNotOptimize(l.disk.monthExpenses(QueryMonth, QueryYear));
+           },
+           2}}},
+        {"expense screen, first fill",
+         [](Loaded& l) {
+             RecordSet::Ptr month = l.app.gExpense->GetMonthExpense(QueryMonth, QueryYear);
+             month->SetSort("CatDesc");
+             benchmark::DoNotOptimize(month);
+         },
+         reloadTables,
+         {{"SQLite cold", [](Loaded& l) { benchmark::DoNotOptimize(l.disk.monthExpenses(QueryMonth, QueryYear)); }, 0.5,
+           [](Loaded& l) { l.disk.reopen(); }}}},
+        {"budget screen, first fill",
+         [](Loaded& l) {
+             benchmark::DoNotOptimize(l.app.gBudget->GetMonthBudget(QueryMonth, QueryYear, true));
+             benchmark::DoNotOptimize(l.app.gBudget->GetUnusedCategories(QueryMonth, QueryYear));
+         },
+         reloadTables,
+         {{"SQLite cold",
+           [](Loaded& l) {
+               benchmark::DoNotOptimize(l.disk.monthBudget(QueryMonth, QueryYear));
+               benchmark::DoNotOptimize(l.disk.unusedCategories(QueryMonth, QueryYear));
+           },
+           0.5, [](Loaded& l) { l.disk.reopen(); }}}},
         {"budget screen month",
          [](Loaded& l) {
              benchmark::DoNotOptimize(l.app.gBudget->GetMonthBudget(QueryMonth, QueryYear, true));
              benchmark::DoNotOptimize(l.app.gBudget->GetUnusedCategories(QueryMonth, QueryYear));
          },
+         {},
          {{"SQLite",
            [](Loaded& l) {
                benchmark::DoNotOptimize(l.sql.monthBudget(QueryMonth, QueryYear));
@@ -178,6 +242,7 @@ std::vector<Task> tasks()
              month->SetSort("CatDesc");
              benchmark::DoNotOptimize(month);
          },
+         {},
          {{"SQLite", [](Loaded& l) { benchmark::DoNotOptimize(l.sql.monthExpenses(QueryMonth, QueryYear)); }, 0.5}}},
         {"edit, then expense screen",
          [](Loaded& l) {
@@ -188,6 +253,7 @@ std::vector<Task> tasks()
              month->SetSort("CatDesc");
              benchmark::DoNotOptimize(month);
          },
+         {},
          {{"SQLite",
            [](Loaded& l) {
                l.sql.setExpenseDate(l.editedId, yyyymmdd(nextEditDay(l)));
@@ -196,6 +262,7 @@ std::vector<Task> tasks()
            0.5}}},
         {"monthly status",
          [](Loaded& l) { benchmark::DoNotOptimize(l.app.gBudget->GetMonthlyStatus()); },
+         {},
          {{"SQLite",
            [](Loaded& l) {
                const Date today = l.app.today();
@@ -208,13 +275,23 @@ std::vector<Task> tasks()
              recent->SetSort("TrxDate desc, TrxDesc, TrxAmt");
              benchmark::DoNotOptimize(recent);
          },
+         {},
          {{"SQLite",
            [](Loaded& l) { benchmark::DoNotOptimize(l.sql.recentTransactions(yyyymmdd(l.app.today().addDays(-7)))); },
            0.5}}},
     };
 }
 
-const std::vector<std::pair<int, std::string>> Sizes = {{100'000, "100k"}, {1'000'000, "1M"}};
+// The stress set of a million expenses takes minutes to generate, load and mirror: only on request
+// (PURSEKIN_BENCH_1M=1), so that a quick run, and any run a CI might make, stays quick.
+std::vector<std::pair<int, std::string>> sizes()
+{
+    std::vector<std::pair<int, std::string>> all = {{100'000, "100k"}};
+    if (const char* big = std::getenv("PURSEKIN_BENCH_1M"); big && std::string(big) == "1") {
+        all.emplace_back(1'000'000, "1M");
+    }
+    return all;
+}
 
 std::string benchName(const std::string& task, const std::string& side, const std::string& size)
 {
@@ -224,17 +301,28 @@ std::string benchName(const std::string& task, const std::string& side, const st
 void registerAll()
 {
     for (const Task& task : tasks()) {
-        std::vector<std::pair<std::string, Body>> sides{{"Pursekin", task.pursekin}};
+        struct Side
+        {
+            std::string name;
+            Body body;
+            Body setup;
+        };
+        std::vector<Side> sides{{"Pursekin", task.pursekin, task.pursekinSetup}};
         for (const auto& c : task.counterparts) {
-            sides.emplace_back(c.side, c.body);
+            sides.push_back({c.side, c.body, c.setup});
         }
-        for (const auto& [expenses, size] : Sizes) {
-            for (const auto& [side, body] : sides) {
-                benchmark::RegisterBenchmark(benchName(task.name, side, size).c_str(),
-                                             [expenses = expenses, body = body](benchmark::State& state) {
+        for (const auto& [expenses, size] : sizes()) {
+            for (const Side& side : sides) {
+                benchmark::RegisterBenchmark(benchName(task.name, side.name, size).c_str(),
+                                             [expenses = expenses, side](benchmark::State& state) {
                                                  Loaded& l = loaded(expenses);
                                                  for (auto _ : state) {
-                                                     body(l);
+                                                     if (side.setup) {
+                                                         state.PauseTiming();
+                                                         side.setup(l);
+                                                         state.ResumeTiming();
+                                                     }
+                                                     side.body(l);
                                                  }
                                              })
                     ->Unit(benchmark::kMillisecond)
@@ -244,7 +332,8 @@ void registerAll()
     }
 }
 
-/// Prints the usual table and keeps each benchmark's real time per iteration for the ratios.
+/// Prints the usual table and keeps each benchmark's real and CPU time per iteration for the ratios: the median
+/// of the repetitions when there are some, else the mean of the runs.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -255,55 +344,60 @@ public:
             if (run.error_occurred) {
                 continue;
             }
-            // Per iteration, in seconds; with repetitions reported as aggregates only, their mean stands for them.
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Times t{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit, 1};
+            Times& kept = times_[run.run_name.function_name];
             if (run.run_type == Run::RT_Iteration) {
-                auto& [sum, count] = seconds_[run.run_name.function_name];
-                sum += seconds;
-                ++count;
-            } else if (run.aggregate_name == "mean") {
-                seconds_[run.run_name.function_name] = {seconds, 1};
+                if (!kept.median) {
+                    kept.real += t.real;
+                    kept.cpu += t.cpu;
+                    kept.count += 1;
+                }
+            } else if (run.aggregate_name == "median") {
+                kept = t;
+                kept.median = true;
             }
         }
     }
 
     void printRatios() const
     {
-        std::printf("\nPursekin's time as a ratio to its counterpart's (aim in brackets; * = aim missed)\n");
-        std::printf("%-28s %-14s", "", "versus");
-        for (const auto& size : Sizes) {
-            std::printf(" %12s", size.second.c_str());
-        }
-        std::printf("\n");
+        std::printf(
+            "\nMedians in ms, and Pursekin's time as a ratio to its counterpart's, real / CPU (aim in brackets; "
+            "* = aim missed by the real time)\n");
         for (const Task& task : tasks()) {
             for (const auto& c : task.counterparts) {
-                std::string row;
-                bool any = false;
-                for (const auto& [expenses, size] : Sizes) {
-                    const auto ours = seconds_.find(benchName(task.name, "Pursekin", size));
-                    const auto theirs = seconds_.find(benchName(task.name, c.side, size));
-                    char cell[32] = "           -";
-                    if (ours != seconds_.end() && theirs != seconds_.end()) {
-                        const double ratio = mean(ours->second) / mean(theirs->second);
-                        std::snprintf(cell, sizeof cell, " %10.2f%s", ratio, c.aim > 0 && ratio > c.aim ? "*" : " ");
-                        any = true;
+                for (const auto& [expenses, size] : sizes()) {
+                    const auto ours = times_.find(benchName(task.name, "Pursekin", size));
+                    const auto theirs = times_.find(benchName(task.name, c.side, size));
+                    if (ours == times_.end() || theirs == times_.end()) {
+                        continue;
                     }
-                    row += cell;
-                }
-                if (any) {
+                    const Times a = ours->second.perRun(), b = theirs->second.perRun();
+                    const double ratio = a.real / b.real;
                     char aim[16] = "";
                     if (c.aim > 0) {
                         std::snprintf(aim, sizeof aim, " (<= %.1f)", c.aim);
                     }
-                    std::printf("%-28s %-14s%s%s\n", task.name.c_str(), c.side.c_str(), row.c_str(), aim);
+                    std::printf("%-28s %-5s vs %-14s %9.2f / %9.2f ms  vs %9.2f / %9.2f ms  ratio %6.2f%s / %6.2f%s\n",
+                                task.name.c_str(), size.c_str(), c.side.c_str(), a.real * 1e3, a.cpu * 1e3,
+                                b.real * 1e3, b.cpu * 1e3, ratio, c.aim > 0 && ratio > c.aim ? "*" : " ", a.cpu / b.cpu,
+                                aim);
                 }
             }
         }
     }
 
 private:
-    static double mean(const std::pair<double, int>& v) { return v.first / v.second; }
-    std::map<std::string, std::pair<double, int>> seconds_;
+    struct Times
+    {
+        double real = 0; ///< seconds
+        double cpu = 0;
+        int count = 0;
+        bool median = false;
+        Times perRun() const { return {real / count, cpu / count, 1, median}; }
+    };
+    std::map<std::string, Times> times_;
 };
 
 } // namespace

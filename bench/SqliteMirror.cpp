@@ -24,11 +24,14 @@ std::int64_t yyyymmdd(Date d)
 
 } // namespace
 
-SqliteMirror::SqliteMirror()
+SqliteMirror::SqliteMirror(const std::filesystem::path& file) : file_(file)
 {
-    if (sqlite3_open(":memory:", &db_) != SQLITE_OK) {
-        throw std::runtime_error("cannot open an in-memory database");
+    if (!file_.empty()) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(file_.native() + suffix);
+        }
     }
+    open();
     exec("CREATE TABLE category (ID INTEGER PRIMARY KEY, CatDesc TEXT NOT NULL);"
          "CREATE TABLE budget (ID INTEGER PRIMARY KEY, Month INTEGER NOT NULL, Year INTEGER NOT NULL,"
          " CatID INTEGER NOT NULL, Amount INTEGER NOT NULL);"
@@ -36,6 +39,29 @@ SqliteMirror::SqliteMirror()
          " TrxDesc TEXT NOT NULL, TrxAmt INTEGER NOT NULL);"
          "CREATE TABLE income (ID INTEGER PRIMARY KEY, IncDate INTEGER NOT NULL, IncDesc TEXT NOT NULL,"
          " IncAmt INTEGER NOT NULL);");
+}
+
+void SqliteMirror::open()
+{
+    const std::string name = file_.empty() ? std::string(":memory:") : file_.string();
+    if (sqlite3_open(name.c_str(), &db_) != SQLITE_OK) {
+        throw std::runtime_error("cannot open the database " + name);
+    }
+    if (!file_.empty()) {
+        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    }
+}
+
+void SqliteMirror::reopen()
+{
+    for (sqlite3_stmt* s : statements_) {
+        sqlite3_finalize(s);
+    }
+    statements_.clear();
+    sqlite3_close(db_);
+    db_ = nullptr;
+    open();
+    prepareQueries();
 }
 
 SqliteMirror::~SqliteMirror()
@@ -135,8 +161,16 @@ void SqliteMirror::importProgramFolder(const std::filesystem::path& programDir)
     importExpenses(data / "expense.txt");
     importTable(data / "income.txt", "INSERT INTO income VALUES (?, ?, ?, ?)", "idtm");
     exec("CREATE INDEX budget_by_period ON budget (Year, Month, CatID);"
-         "CREATE INDEX income_by_date ON income (IncDate);");
+         "CREATE INDEX income_by_date ON income (IncDate);"
+         // The monthly status sums by month: indexes on the very expressions it groups by, covering the amounts.
+         "CREATE INDEX expense_by_month ON expense (TrxDate / 100, TrxAmt);"
+         "CREATE INDEX income_by_month ON income (IncDate / 100, IncAmt);"
+         "ANALYZE;");
+    prepareQueries();
+}
 
+void SqliteMirror::prepareQueries()
+{
     monthBudget_ = prepare(
         "SELECT b.ID, b.Month, b.Year, b.CatID, b.Amount, COALESCE(s.Spent, 0), b.Amount - COALESCE(s.Spent, 0),"
         " c.CatDesc"

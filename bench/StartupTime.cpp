@@ -4,9 +4,17 @@
 //
 //   pursekin_startup_time prepare <folder> [expenses]   writes the data set, with the agreement accepted
 //   pursekin_startup_time <folder>                      starts as the program does and prints the time
+//   pursekin_startup_time <folder> scale                then also opens the expense screen, edits one expense,
+//                                                       saves it and fills the screen again, and prints one line
+//                                                       of figures (real and CPU ms, peak memory) for a script
+//
+// The window is real when a display is (QT_QPA_PLATFORM=xcb under Xvfb), else off screen; bench/scale.sh runs
+// both, with repetitions, and prints medians.
 #include "DataSet.h"
 
 #include "budget/AppContext.h"
+#include "budget/cExpense.h"
+#include "screens/fExpense.h"
 #include "shell/Dialogs.h"
 #include "shell/Main.h"
 #include "shell/PursekinApplication.h"
@@ -44,6 +52,41 @@ double msSinceLaunch()
     return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 - startSeconds) * 1000;
 }
 
+// CPU time of the whole process, every thread, since it was launched.
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9) * 1000;
+}
+
+// The most memory the process has held (VmHWM), in MB.
+double peakRssMb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024;
+        }
+    }
+    return 0;
+}
+
+struct Lap
+{
+    double realMs;
+    double cpuMs;
+};
+
+template <class Work> Lap timed(Work&& work)
+{
+    QElapsedTimer real;
+    real.start();
+    const double cpu = cpuMs();
+    work();
+    return {static_cast<double>(real.nsecsElapsed()) / 1e6, cpuMs() - cpu};
+}
+
 int prepare(const std::filesystem::path& folder, int expenses)
 {
     bench::writeDataSet(folder, {30, 40, expenses});
@@ -63,8 +106,9 @@ int main(int argc, char* argv[])
     if (argc >= 3 && std::string(argv[1]) == "prepare") {
         return prepare(argv[2], argc >= 4 ? std::stoi(argv[3]) : 100'000);
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s prepare <folder> [expenses] | %s <folder>\n", argv[0], argv[0]);
+    const bool scale = argc == 3 && std::string(argv[2]) == "scale";
+    if (argc != 2 && !scale) {
+        std::fprintf(stderr, "usage: %s prepare <folder> [expenses] | %s <folder> [scale]\n", argv[0], argv[0]);
         return 2;
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -83,7 +127,42 @@ int main(int argc, char* argv[])
     }
     QCoreApplication::processEvents();
     const double inProcess = static_cast<double>(sinceMain.nsecsElapsed()) / 1e6;
-    std::printf("main window ready %.0f ms after launch (%.0f ms of it after main() began)\n", msSinceLaunch(),
-                inProcess);
+    const double launch = msSinceLaunch();
+    const double launchCpu = cpuMs();
+    if (!scale) {
+        std::printf("main window ready %.0f ms after launch (%.0f ms of it after main() began), %.0f ms CPU\n", launch,
+                    inProcess, launchCpu);
+        return 0;
+    }
+    fExpense* screen = nullptr;
+    // The expense screen opens on the clock's month; the edit moves that month's first expense by a day and back.
+    const Lap open = timed([&] {
+        screen = window->openExpense();
+        QCoreApplication::processEvents();
+    });
+    if (!screen) {
+        std::fprintf(stderr, "the expense screen did not open\n");
+        return 1;
+    }
+    cExpense& expenses = *context.gExpense;
+    const Date today = context.today();
+    const RecordSet::Ptr month =
+        expenses.GetMonthExpense(static_cast<std::int16_t>(today.month()), static_cast<std::int16_t>(today.year()));
+    const auto id = static_cast<std::int32_t>(month->GetInt("ID"));
+    const Date day = month->GetDate("TrxDate");
+    const Date other = day.day() == 1 ? day.addDays(1) : day.addDays(-1);
+    const Lap edit = timed([&] {
+        expenses.Load(id);
+        expenses.setTrxDate(other);
+        if (!expenses.Save()) {
+            std::fprintf(stderr, "%s\n", expenses.ErrorDescription().c_str());
+            std::exit(1);
+        }
+        screen->fillGrid();
+        QCoreApplication::processEvents();
+    });
+    std::printf("startup_ms=%.1f startup_cpu_ms=%.1f open_ms=%.1f open_cpu_ms=%.1f edit_save_ms=%.1f "
+                "edit_save_cpu_ms=%.1f peak_rss_mb=%.1f\n",
+                launch, launchCpu, open.realMs, open.cpuMs, edit.realMs, edit.cpuMs, peakRssMb());
     return 0;
 }

@@ -3,12 +3,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
+#include "budget/cExpense.h"
 #include "guisupport/GuiHarness.h"
 #include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
@@ -57,6 +59,14 @@ private:
         return screen;
     }
     template <class T> T* child(const char* name) const { return screen->findChild<T*>(name); }
+    void closeScreen()
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        QVERIFY(sub);
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screen = nullptr;
+    }
 
 private slots:
     void opensTodaysMonthSortedByCategory()
@@ -504,6 +514,28 @@ private slots:
         QVERIFY(child<QLineEdit>("TrxAmt")->isVisible());
         QCOMPARE(child<QLineEdit>("TrxAmt")->text(), QString("99"));
         QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), QString("[Enter Expense Description]"));
+    }
+
+    // Opening the screen again reads the expense table only when its file changed, and then shows what the file
+    // holds now, even when the change kept the file's size.
+    void reopeningReadsTheTableOnlyWhenItsFileChanged()
+    {
+        writeFixture(*h);
+        QVERIFY(open());
+        const RecordSet* table = h->app().gExpense->table().rs.get();
+        const std::uint64_t loaded = table->Identity();
+        closeScreen();
+        QVERIFY((screen = h->main().openExpense()));
+        QCOMPARE(h->app().gExpense->table().rs->Identity(), loaded);
+        QCOMPARE(rows(screen), QStringList({"03/02/2004|Food|Groceries|12.50", "03/10/2004|Rent|March rent|800.00"}));
+
+        closeScreen();
+        h->writeTable("expense.txt",
+                      {"1|3/2/2004|1|Groceries|12.7", "2|3/10/2004|2|March rant|800", "3|2/9/2004|1|Bakery|30"});
+        QVERIFY((screen = h->main().openExpense()));
+        QCOMPARE(h->app().gExpense->table().rs.get(), table);
+        QVERIFY(h->app().gExpense->table().rs->Identity() != loaded);
+        QCOMPARE(rows(screen), QStringList({"03/02/2004|Food|Groceries|12.70", "03/10/2004|Rent|March rant|800.00"}));
     }
 
     // The disk refuses the expense file for a while: whatever the user tried is neither in the grid nor in the

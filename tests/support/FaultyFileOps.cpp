@@ -66,6 +66,11 @@ bool FaultyFileOps::exists(const std::filesystem::path& path)
     return real_.exists(path);
 }
 
+std::optional<FileStamp> FaultyFileOps::stamp(const std::filesystem::path& path)
+{
+    return real_.stamp(path);
+}
+
 std::optional<std::string> FaultyFileOps::readAll(const std::filesystem::path& path, std::string& error)
 {
     return real_.readAll(path, error);

@@ -61,6 +61,7 @@ public:
     bool setReadOnly(const std::filesystem::path& path, bool readOnly, std::string& error) override;
     bool remove(const std::filesystem::path& path, std::string& error) override;
     bool syncDirectory(const std::filesystem::path& folder, std::string& error) override;
+    std::optional<FileStamp> stamp(const std::filesystem::path& path) override;
 
 private:
     /// Records the call; false when it is the one to fail (with the failure text in `error`).

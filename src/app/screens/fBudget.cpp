@@ -187,8 +187,13 @@ fBudget::fBudget(Main& main, QWidget* parent) : GridScreen(main, "BudgetTitle", 
 
     grid()->setItemDelegateForColumn(ColCategory, new SpentShareDelegate(grid()));
 
-    // The screen works on the table as it is on disk.
-    app().gBudget = std::make_unique<cBudget>(app());
+    // The screen works on the table as it is on disk; a file unchanged since it was last read or saved is not
+    // read again.
+    if (app().gBudget) {
+        app().gBudget->Reopen();
+    } else {
+        app().gBudget = std::make_unique<cBudget>(app());
+    }
     loadScreen();
 }
 

@@ -62,8 +62,13 @@ fExpense::fExpense(Main& main, QWidget* parent)
 
     connectAddStrip();
 
-    // The screen works on the table as it is on disk.
-    app().gExpense = std::make_unique<cExpense>(app());
+    // The screen works on the table as it is on disk; a file unchanged since it was last read or saved is not
+    // read again.
+    if (app().gExpense) {
+        app().gExpense->Reopen();
+    } else {
+        app().gExpense = std::make_unique<cExpense>(app());
+    }
     loadScreen();
 }
 

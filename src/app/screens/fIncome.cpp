@@ -46,8 +46,13 @@ fIncome::fIncome(Main& main, QWidget* parent)
 
     connectAddStrip();
 
-    // The screen works on the table as it is on disk.
-    app().gIncome = std::make_unique<cIncome>(app());
+    // The screen works on the table as it is on disk; a file unchanged since it was last read or saved is not
+    // read again.
+    if (app().gIncome) {
+        app().gIncome->Reopen();
+    } else {
+        app().gIncome = std::make_unique<cIncome>(app());
+    }
     loadScreen();
 }
 

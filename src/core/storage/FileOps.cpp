@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "FileOps.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace pursekin {
@@ -24,6 +26,32 @@ std::filesystem::path nameOf(const std::unordered_map<FileOps::Handle, std::file
 }
 
 } // namespace
+
+std::optional<FileStamp> FileOps::stamp(const std::filesystem::path&)
+{
+    return std::nullopt;
+}
+
+std::optional<FileStamp> PosixFileOps::stamp(const std::filesystem::path& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    const auto ns = [](const struct timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + static_cast<std::int64_t>(t.tv_nsec);
+    };
+    FileStamp result;
+    result.device = static_cast<std::uint64_t>(st.st_dev);
+    result.inode = static_cast<std::uint64_t>(st.st_ino);
+    result.size = static_cast<std::uint64_t>(st.st_size);
+    result.modifiedNs = ns(st.st_mtim);
+    result.changedNs = ns(st.st_ctim);
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    result.settled = ns(now) - std::max(result.modifiedNs, result.changedNs) >= StampSettleNs;
+    return result;
+}
 
 bool PosixFileOps::exists(const std::filesystem::path& path)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,6 +9,26 @@
 #include <unordered_map>
 
 namespace pursekin {
+
+/// What the file system says about a file without reading it. Equal stamps mean the same contents (see
+/// FileOps::stamp for when that holds).
+struct FileStamp
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0; ///< last change of the contents
+    std::int64_t changedNs = 0;  ///< last change of the contents or attributes (no program can set it back)
+    /// False when the file was changed so recently, at the time of the stamp, that a later change could still
+    /// fall within the same timestamp tick: such a stamp proves nothing, and the contents must be compared.
+    bool settled = true;
+
+    bool sameFile(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs &&
+               changedNs == o.changedNs;
+    }
+};
 
 /// Every file operation that the tables, the settings file and the report writers perform goes through this one
 /// small interface, so the platform calls stay in one place and tests can fail any single operation. Each
@@ -37,6 +58,9 @@ public:
     virtual bool remove(const std::filesystem::path& path, std::string& error) = 0;
     /// Makes renames and deletions in the folder durable.
     virtual bool syncDirectory(const std::filesystem::path& folder, std::string& error) = 0;
+    /// The file's stamp, or nothing when it cannot be had (no such file, or file operations that cannot tell):
+    /// a table then reads the file again rather than trust it unchanged.
+    virtual std::optional<FileStamp> stamp(const std::filesystem::path& path);
 };
 
 /// The real file system (POSIX calls).
@@ -53,6 +77,11 @@ public:
     bool setReadOnly(const std::filesystem::path& path, bool readOnly, std::string& error) override;
     bool remove(const std::filesystem::path& path, std::string& error) override;
     bool syncDirectory(const std::filesystem::path& folder, std::string& error) override;
+    /// From stat(2). A stamp is not settled while the file's last change is less than StampSettleNs old by the
+    /// system clock: a coarse timestamp tick (a few milliseconds on ext4, two seconds on FAT) could hold a second
+    /// change of the same size.
+    std::optional<FileStamp> stamp(const std::filesystem::path& path) override;
+    static constexpr std::int64_t StampSettleNs = 3'000'000'000;
 
 private:
     // So that failures of write, sync and close can name their file.

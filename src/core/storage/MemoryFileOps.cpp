@@ -14,7 +14,27 @@ std::string noSuchFile(const char* action, const std::filesystem::path& path)
 
 void MemoryFileOps::put(const std::filesystem::path& path, std::string bytes, bool readOnly)
 {
-    files_[path] = File{std::move(bytes), readOnly};
+    File& file = files_[path];
+    if (file.number == 0) {
+        file.number = nextNumber_++;
+    }
+    file.bytes = std::move(bytes);
+    file.readOnly = readOnly;
+    touch(file);
+}
+
+std::optional<FileStamp> MemoryFileOps::stamp(const std::filesystem::path& path)
+{
+    const auto it = files_.find(path);
+    if (it == files_.end()) {
+        return std::nullopt;
+    }
+    FileStamp result;
+    result.inode = it->second.number;
+    result.size = it->second.bytes.size();
+    result.modifiedNs = it->second.change;
+    result.changedNs = it->second.change;
+    return result;
 }
 
 std::optional<std::string> MemoryFileOps::contents(const std::filesystem::path& path) const
@@ -54,7 +74,12 @@ FileOps::Handle MemoryFileOps::openForWrite(const std::filesystem::path& path, s
         error = "Could not create " + path.string() + ": Permission denied.";
         return InvalidHandle;
     }
-    files_[path].bytes.clear();
+    File& file = files_[path];
+    if (file.number == 0) {
+        file.number = nextNumber_++;
+    }
+    file.bytes.clear();
+    touch(file);
     const Handle handle = nextHandle_++;
     open_[handle] = path;
     return handle;
@@ -84,6 +109,7 @@ bool MemoryFileOps::write(Handle handle, std::string_view data, std::string& err
         return false;
     }
     file->bytes.append(data);
+    touch(*file);
     return true;
 }
 
@@ -113,6 +139,7 @@ bool MemoryFileOps::rename(const std::filesystem::path& from, const std::filesys
     }
     File moved = std::move(it->second);
     files_.erase(it);
+    touch(moved);
     files_[to] = std::move(moved);
     return true;
 }
@@ -125,6 +152,7 @@ bool MemoryFileOps::setReadOnly(const std::filesystem::path& path, bool readOnly
         return false;
     }
     it->second.readOnly = readOnly;
+    touch(it->second);
     return true;
 }
 

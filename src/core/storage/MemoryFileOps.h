@@ -35,13 +35,18 @@ public:
     bool setReadOnly(const std::filesystem::path& path, bool readOnly, std::string& error) override;
     bool remove(const std::filesystem::path& path, std::string& error) override;
     bool syncDirectory(const std::filesystem::path& folder, std::string& error) override;
+    /// Every change of a file gives it a new change number, kept as both times; a stamp is always settled.
+    std::optional<FileStamp> stamp(const std::filesystem::path& path) override;
 
 private:
     struct File
     {
         std::string bytes;
         bool readOnly = false;
+        std::uint64_t number = 0; ///< stands for the inode: given at creation, kept through renames
+        std::int64_t change = 0;
     };
+    void touch(File& file) { file.change = ++changes_; }
 
     /// The file behind an open handle; nothing (with the reason in `error`) when the handle is not open or its
     /// file has since been removed.
@@ -50,6 +55,8 @@ private:
     std::map<std::filesystem::path, File> files_;
     std::map<Handle, std::filesystem::path> open_;
     Handle nextHandle_ = 3;
+    std::int64_t changes_ = 0;
+    std::uint64_t nextNumber_ = 1;
 };
 
 } // namespace pursekin

@@ -3,6 +3,7 @@
 #include "storage/RecordSetImpl.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace pursekin {
 
@@ -11,6 +12,12 @@ using recordset::NoPosition;
 RecordSet::Ptr RecordSet::create()
 {
     return std::make_shared<RecordSet>();
+}
+
+std::uint64_t RecordSet::Impl::nextIdentity()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 RecordSet::RecordSet() : d(std::make_unique<Impl>()) {}
@@ -93,6 +100,10 @@ void RecordSet::AddNew()
         c.nulls.push_back(1);
     }
     d->deleted.push_back(0);
+    if (d->trackedFields >= 0) {
+        d->changed.push_back(1);
+        ++d->changeCount;
+    }
     ++d->live;
     d->order.push_back(row);
     if (d->positionsValid) {
@@ -109,6 +120,9 @@ void RecordSet::Delete()
     const std::uint32_t row = d->currentRow();
     d->deleted[row] = 1;
     --d->live;
+    if (d->trackedFields >= 0) {
+        ++d->changeCount;
+    }
     if (d->filtered) {
         d->viewRows.erase(d->viewRows.begin() + static_cast<std::ptrdiff_t>(d->pos));
         const auto at = d->positionsValid ? d->order.begin() + d->positionInOrder[row]
@@ -177,6 +191,39 @@ long long RecordSet::AbsolutePosition() const
 long long RecordSet::LiveRowCount() const
 {
     return d->live;
+}
+
+void RecordSet::TrackChanges(int fields)
+{
+    d->trackedFields = std::clamp(fields, 0, static_cast<int>(d->columns.size()));
+    d->changed.assign(d->rowCount, 0);
+    d->changeCount = 0;
+}
+
+std::uint64_t RecordSet::ChangeCount() const
+{
+    return d->changeCount;
+}
+
+void RecordSet::VisibleRows(std::vector<std::uint32_t>& keys, std::vector<std::uint8_t>& marked) const
+{
+    const auto& v = d->view();
+    keys.assign(v.begin(), v.end());
+    marked.resize(v.size());
+    const bool tracking = d->trackedFields >= 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        marked[i] = tracking ? d->changed[v[i]] : 1;
+    }
+}
+
+std::uint32_t RecordSet::CurrentRowKey() const
+{
+    return d->currentRow();
+}
+
+std::uint64_t RecordSet::Identity() const
+{
+    return d->identity;
 }
 
 } // namespace pursekin

@@ -183,6 +183,24 @@ public:
     // --- whole table ------------------------------------------------------------------------------------------
     /// Records not deleted, whatever the filter.
     long long LiveRowCount() const;
+
+    // --- changes ----------------------------------------------------------------------------------------------
+    // What lets a table that keeps each record's file line write back only the lines of the records that changed.
+    /// Starts marking, from now on, the records whose fields [0, fields) take a new value and those added; every
+    /// record present is unmarked and the count of changes starts at zero. Hidden bookkeeping fields placed after
+    /// `fields` change without marking anything.
+    void TrackChanges(int fields);
+    /// Changes (edits of marked fields, additions, deletions) since TrackChanges; 0 when not tracking.
+    std::uint64_t ChangeCount() const;
+    /// The row keys of the visible records in view order, and for each whether it is marked (all are marked when
+    /// changes are not tracked).
+    void VisibleRows(std::vector<std::uint32_t>& keys, std::vector<std::uint8_t>& marked) const;
+    /// The current record's row key: the record's for as long as it lives in this record set, whatever the order
+    /// or filter. Keys are dense from 0 in the order records were added.
+    std::uint32_t CurrentRowKey() const;
+    /// Names these contents: swap moves it with them, so a table can tell that what it kept about its records
+    /// belongs to the records its record set now holds.
+    std::uint64_t Identity() const;
     // Walking all records in order is ClearFilter, MoveFirst, then Get(int) / AppendText and MoveNext until Eof:
     // each of these steps is constant time.
 

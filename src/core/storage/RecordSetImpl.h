@@ -121,6 +121,13 @@ struct RecordSet::Impl
 
     std::vector<Column> columns;
     bool open = false;
+    const std::uint64_t identity = nextIdentity();
+    static std::uint64_t nextIdentity();
+
+    // Change marks (TrackChanges): -1 while not tracking; otherwise fields below it mark the rows they change.
+    int trackedFields = -1;
+    std::vector<std::uint8_t> changed; // per row, while tracking
+    std::uint64_t changeCount = 0;
 
     std::uint32_t rowCount = 0;
     long long live = 0;
@@ -227,6 +234,7 @@ struct RecordSet::Impl
         if (c.isText) {
             c.nulls[row] = cell.null ? 1 : 0;
             c.texts[row] = cell.null ? std::string() : std::move(cell.text);
+            markChanged(index, row);
             return;
         }
         const std::int64_t number = cell.null ? 0 : cell.number;
@@ -240,6 +248,15 @@ struct RecordSet::Impl
         }
         c.nulls[row] = cell.null ? 1 : 0;
         c.numbers[row] = number;
+        markChanged(index, row);
+    }
+
+    void markChanged(int index, std::uint32_t row)
+    {
+        if (index < trackedFields) {
+            changed[row] = 1;
+            ++changeCount;
+        }
     }
 
     void moveTo(std::size_t p)

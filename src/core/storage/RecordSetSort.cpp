@@ -65,6 +65,19 @@ void RecordSet::Impl::sortRun(std::size_t from, std::size_t to, std::size_t k)
 void RecordSet::Impl::sortNumbers(std::size_t from, std::size_t to, const ResolvedKey& key)
 {
     const Column& c = columns[static_cast<std::size_t>(key.field)];
+    // A table saved in ID order is sorted by ID again at every save: an order that already holds needs no work
+    // (a stable sort would leave it exactly as it is).
+    const auto inPlace = [&](std::uint32_t a, std::uint32_t b) {
+        return !c.nulls[a] && !c.nulls[b] &&
+               (key.descending ? c.numbers[a] >= c.numbers[b] : c.numbers[a] <= c.numbers[b]);
+    };
+    std::size_t held = from + 1;
+    while (held < to && inPlace(order[held - 1], order[held])) {
+        ++held;
+    }
+    if (held >= to) {
+        return;
+    }
     std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
     std::size_t values = 0;
     for (std::size_t i = from; i < to; ++i) {

@@ -5,11 +5,13 @@
 // Internal to storage/.
 
 #include "common/Text.h"
+#include "storage/RecordSet.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pursekin::texttable {
 
@@ -31,5 +33,12 @@ inline bool isAscii(std::string_view bytes)
 {
     return std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
+
+/// A record's text that goes into a data file as it was built: ASCII, no line break, and exactly `separators`
+/// field separators.
+bool isPlainRecord(std::string_view line, std::size_t separators);
+
+/// The record set's fields that the data file holds: all but the hidden ones.
+std::vector<int> storedFields(const RecordSet& set);
 
 } // namespace pursekin::texttable

@@ -20,6 +20,11 @@ inline constexpr char FieldSep = '\x01';
 /// name, type code, defined size). Every save rewrites the whole data file through "<data>_TEMP" and "<data>bk"
 /// so that the old table stays complete on disk until the new one is.
 ///
+/// The table keeps the bytes its data file holds and where each record's line lies in them, and the record set
+/// marks the records that change: a save formats only those and copies the rest, so it costs about the writes and
+/// syncs; the bytes are exactly those formatting every record would give (a line read from the file is kept only
+/// when it is what formatting its record gives). Refresh uses the same bytes to tell an unchanged file.
+///
 /// Safety beyond the plain sequence: the temporary file is synced before any rename and the folder after the last;
 /// a "bk" file without a data file (a save interrupted between its renames) is restored at load; a table that did
 /// not load completely never saves over its data file; text that the file cannot hold is refused before writing.
@@ -52,6 +57,11 @@ public:
     /// Puts the record set back exactly as the data file holds it (in the same record set object, so every holder
     /// sees it), dropping every change made since the last load or save. True when the file loaded completely.
     bool revert();
+    /// Makes the table what a fresh table object given the same files would load (the records, no filter, the
+    /// file's order, the last record current, errorText() and loadProblem() as a load leaves them), reading the
+    /// files only when they are not what this table last read or wrote (see cTextTableFresh.cpp). The old records
+    /// are let go before new ones are read. True when the table loaded completely.
+    bool Refresh();
 
     /// Text of the failure of the latest operation; each Save, AddNew and Delete starts without one, so an old
     /// failure never shows up for a later one.
@@ -81,12 +91,30 @@ private:
     bool checkExpectedFields(const RecordSet& set);
     bool prepareDataFile(DataFileMissing missing);
     bool loadRecords(RecordSet& target);
+    /// Where a record's line, CR LF included, lies in the data file's bytes; length 0: not known.
+    struct LineRef
+    {
+        std::uint64_t start = 0;
+        std::uint32_t length = 0;
+    };
+    /// A file as this table last read or wrote it.
+    struct KnownFile
+    {
+        std::optional<FileStamp> stamp; ///< taken before reading, or after writing
+        std::string bytes;
+    };
+    void forgetFiles();
+    void keepLoadedLines(RecordSet& target, std::string bytes);
     bool buildFileContent(std::string& out);
+    bool appendRecord(const std::vector<int>& stored, std::size_t separators, int id, std::string& out);
     bool writeDataFile(std::string_view content);
+    bool upToDate();
+    bool stillHolds(KnownFile& known, const std::filesystem::path& path);
 
     FileOps& files_;
     std::filesystem::path dataFile_;
     std::filesystem::path formatFile_;
+    std::filesystem::path formatPath_; ///< as given, whether or not it existed
     std::string errorText_;
     std::string loadProblem_;
     std::string formatProblem_;
@@ -96,6 +124,12 @@ private:
     std::vector<FieldInfo> expectedFields_;
     int declaredFieldCount_ = 0;
     std::optional<std::int64_t> highestId_; ///< the highest ID present, once AddNew has needed it
+    KnownFile data_;
+    KnownFile format_;
+    std::vector<LineRef> lines_; ///< by row key of the record set named linesFor_
+    std::string spare_;          ///< the bytes the save before last wrote: the next save's buffer
+    std::uint64_t linesFor_ = 0;
+    bool savedInIdOrder_ = false; ///< the file was last written by this table, in ID order
 };
 
 /// Calls `each(rs)` on every record of the table, in the record set's present order and without a filter, and

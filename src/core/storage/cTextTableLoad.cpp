@@ -93,10 +93,13 @@ std::optional<int> wholeNumber(std::string_view text)
 bool cTextTable::loadFormat(RecordSet::Ptr& target)
 {
     std::string why;
+    // Stamped before reading: a change while reading shows as a stamp that no longer holds.
+    format_.stamp = files_.stamp(formatFile_);
     auto bytes = files_.readAll(formatFile_, why);
     if (!bytes) {
         return fail(why);
     }
+    format_.bytes = *bytes;
     const std::string text = toUtf8(std::move(*bytes));
     auto set = RecordSet::create();
     LineReader lines(text);
@@ -193,6 +196,7 @@ bool cTextTable::prepareDataFile(DataFileMissing missing)
 bool cTextTable::loadRecords(RecordSet& target)
 {
     std::string why;
+    const std::optional<FileStamp> stamp = files_.stamp(dataFile_);
     auto bytes = files_.readAll(dataFile_, why);
     if (!bytes) {
         return fail(why);
@@ -210,7 +214,15 @@ bool cTextTable::loadRecords(RecordSet& target)
     for (std::size_t i = 0; i < declared; ++i) {
         needsValue[i] = target.Field(static_cast<int>(i)).type != FieldType::Text;
     }
-    target.Reserve(static_cast<long long>(std::count(text.begin(), text.end(), '\n')) + 1);
+    const auto lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    target.Reserve(static_cast<long long>(lineCount));
+    lines_.assign(lineCount, LineRef{});
+    std::vector<int> stored(declared);
+    for (std::size_t i = 0; i < declared; ++i) {
+        stored[i] = static_cast<int>(i);
+    }
+    const std::size_t separators = declared == 0 ? 0 : declared - 1;
+    std::string formatted;
     LineReader lines(text);
     std::string_view line;
     std::vector<std::string_view> pieces;
@@ -246,13 +258,33 @@ bool cTextTable::loadRecords(RecordSet& target)
             target.Set(modified, Value(false));
             target.Set(isNew, Value(false));
             target.Set(rowNumber, Value(static_cast<std::int64_t>(lines.number())));
+            // The line is kept for the next save only when it is what saving its record writes, its CR LF
+            // included; any other (another number form, a bare LF, Windows-1252 text) is formatted again then.
+            formatted.clear();
+            target.AppendRecordText(stored, FieldSep, formatted);
+            const auto start = static_cast<std::size_t>(line.data() - text.data());
+            const std::size_t end = start + line.size();
+            const std::uint32_t key = target.CurrentRowKey();
+            if (formatted == line && end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' &&
+                key < lines_.size() && isPlainRecord(formatted, separators)) {
+                lines_[key] = LineRef{start, static_cast<std::uint32_t>(line.size() + 2)};
+            }
         } catch (const RecordSetError& e) {
             target.Delete(); // only whole lines belong to the table
             return fail(where() + e.what());
         }
     }
     loadedCompletely_ = true;
+    data_.stamp = stamp;
+    keepLoadedLines(target, std::move(*bytes));
     return true;
+}
+
+void cTextTable::keepLoadedLines(RecordSet& target, std::string bytes)
+{
+    data_.bytes = std::move(bytes);
+    linesFor_ = target.Identity();
+    target.TrackChanges(declaredFieldCount_);
 }
 
 } // namespace pursekin

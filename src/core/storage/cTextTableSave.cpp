@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: MIT
+// Saving a text table: the file's bytes, made from the lines kept since the last load or save and the records
+// changed since, then written through "_TEMP" and "bk".
+#include "cTextTable.h"
+#include "storage/TextTableNames.h"
+
+#include "common/Cp1252.h"
+#include "common/Text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace pursekin {
+
+using namespace texttable;
+
+// Every record formatted at a save, and every line read at a load, is checked, so the bytes are looked at eight
+// at a time.
+bool texttable::isPlainRecord(std::string_view line, std::size_t separators)
+{
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    // 0x80 in exactly the bytes of x that are zero (no borrow between bytes, so no false marks).
+    const auto zeroBytes = [](std::uint64_t x) { return ~(((x & Low7) + Low7) | x | Low7); };
+    std::size_t found = 0;
+    std::uint64_t bad = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= line.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, line.data() + i, 8);
+        bad |= (w & ~Low7) | zeroBytes(w ^ (Ones * '\r')) | zeroBytes(w ^ (Ones * '\n'));
+        // One marker bit per separator byte: gather them into the top byte to count them (no popcount
+        // instruction is assumed).
+        found += static_cast<std::size_t>(
+            ((zeroBytes(w ^ (Ones * static_cast<unsigned char>(FieldSep))) >> 7) * Ones) >> 56);
+    }
+    for (; i < line.size(); ++i) {
+        const auto u = static_cast<unsigned char>(line[i]);
+        found += u == static_cast<unsigned char>(FieldSep) ? 1 : 0;
+        bad |= static_cast<std::uint64_t>(u >= 0x80 || u == '\r' || u == '\n');
+    }
+    return bad == 0 && found == separators;
+}
+
+std::vector<int> texttable::storedFields(const RecordSet& set)
+{
+    std::vector<int> stored;
+    for (int i = 0; i < set.FieldCount(); ++i) {
+        if (!isHiddenField(set.Field(i).name)) {
+            stored.push_back(i);
+        }
+    }
+    return stored;
+}
+
+bool cTextTable::appendRecord(const std::vector<int>& stored, std::size_t separators, int id, std::string& out)
+{
+    const std::size_t start = out.size();
+    rs->AppendRecordText(stored, FieldSep, out);
+    // Nearly every record is plain ASCII with only its own separators; the others are written piece by piece.
+    if (isPlainRecord(std::string_view(out).substr(start), separators)) {
+        out += "\r\n";
+        return true;
+    }
+    out.resize(start);
+    bool first = true;
+    for (const int i : stored) {
+        if (!first) {
+            out += FieldSep;
+        }
+        first = false;
+        const std::size_t pieceStart = out.size();
+        rs->AppendText(i, out);
+        const std::string_view piece = std::string_view(out).substr(pieceStart);
+        if (isPlainRecord(piece, 0)) {
+            continue;
+        }
+        // The format has no quoting: a separator or line break would split the record, and a character
+        // outside Windows-1252 would be lost, so such a value must never reach the file.
+        const std::string text(piece);
+        out.resize(pieceStart);
+        if (const auto problem = storableTextProblem(text)) {
+            return fail("Could not save " + dataFile_.string() + ": the " + rs->Field(i).name +
+                        " of the record with ID " + rs->Get(id).toText() + " cannot be stored. " + *problem);
+        }
+        out += *utf8ToCp1252(text);
+    }
+    out += "\r\n";
+    return true;
+}
+
+// The records in ID order, each either copied from the kept bytes (unmarked, with a known line) or formatted.
+// Unmarked records whose lines follow one another in the kept bytes are copied as one run, so an edit of one
+// record in a table saved before costs a few copies of large runs. Each record's entry in lines_ is read, then
+// set to where its line lies in `out`, in place: whatever fails from here on puts the table back as its file holds
+// it (revert), which makes lines_ anew.
+bool cTextTable::buildFileContent(std::string& out)
+{
+    const std::vector<int> stored = storedFields(*rs);
+    const int id = rs->FieldIndex("ID");
+    const std::size_t separators = stored.empty() ? 0 : stored.size() - 1;
+    std::vector<std::uint32_t> keys;
+    std::vector<std::uint8_t> marked;
+    rs->VisibleRows(keys, marked);
+    const bool kept = linesFor_ == rs->Identity();
+    std::uint32_t keyLimit = 0;
+    std::size_t toFormat = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keyLimit = std::max(keyLimit, keys[i] + 1);
+        toFormat += marked[i] || !kept || keys[i] >= lines_.size() || lines_[keys[i]].length == 0 ? 1 : 0;
+    }
+    if (!kept) {
+        lines_.clear();
+    }
+    if (lines_.size() < keyLimit) {
+        lines_.resize(keyLimit);
+    }
+    out.clear();
+    // Generous for the formatted records: pages that are reserved but never written cost nothing, while growing
+    // past the reserve copies the whole table once more.
+    out.reserve((kept ? data_.bytes.size() : 0) + toFormat * (stored.size() * 16 + 2));
+
+    std::size_t runStart = 0;
+    std::size_t runEnd = 0;
+    const auto flush = [&] {
+        out.append(data_.bytes, runStart, runEnd - runStart);
+        runStart = runEnd;
+    };
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::uint32_t key = keys[i];
+        if (kept && !marked[i] && lines_[key].length != 0) {
+            const LineRef line = lines_[key];
+            if (line.start != runEnd) {
+                flush();
+                runStart = runEnd = line.start;
+            }
+            lines_[key] = LineRef{out.size() + (runEnd - runStart), line.length};
+            runEnd += line.length;
+            continue;
+        }
+        flush();
+        rs->MoveFirst();
+        rs->Move(static_cast<long long>(i));
+        const std::size_t start = out.size();
+        if (!appendRecord(stored, separators, id, out)) {
+            return false;
+        }
+        lines_[key] = LineRef{start, static_cast<std::uint32_t>(out.size() - start)};
+    }
+    flush();
+    // Past the last record, where a walk over every record leaves it.
+    rs->MoveLast();
+    rs->MoveNext();
+    return true;
+}
+
+bool cTextTable::Save()
+{
+    errorText_.clear();
+    if (!loadedCompletely_) {
+        return failAndRevert("The table " + dataFile_.string() +
+                             " did not load completely, so it is not saved: that would replace records on disk that "
+                             "are not in memory.");
+    }
+    // The buffer of the save before last: its pages are already in memory, where a new buffer of the table's size
+    // would fault every page in again, which costs more than formatting the table.
+    std::string content = std::move(spare_);
+    try {
+        rs->ClearFilter();
+        rs->SetSort("ID");
+        if (!buildFileContent(content)) {
+            return failAndRevert(errorText_);
+        }
+    } catch (const RecordSetError& e) {
+        return failAndRevert("Could not save " + dataFile_.string() + ": " + e.what());
+    }
+    if (!writeDataFile(content)) {
+        return false;
+    }
+    // The file holds `content` now: it and each record's line in it serve the next save and the next Refresh.
+    spare_ = std::move(data_.bytes);
+    data_.bytes = std::move(content);
+    data_.stamp = files_.stamp(dataFile_);
+    linesFor_ = rs->Identity();
+    rs->TrackChanges(declaredFieldCount_);
+    savedInIdOrder_ = true;
+    return true;
+}
+
+bool cTextTable::writeDataFile(std::string_view content)
+{
+    const std::filesystem::path temp = withSuffix(dataFile_, "_TEMP");
+    const std::filesystem::path bk = withSuffix(dataFile_, "bk");
+    const std::string failed = "Could not save " + dataFile_.string() + ". ";
+    std::string why;
+    std::string ignored;
+
+    if (files_.exists(temp)) {
+        // Left by an interrupted save; it is no use to anyone and may be read-only.
+        if (!files_.setReadOnly(temp, false, why) || !files_.remove(temp, why)) {
+            return failAndRevert(failed + why);
+        }
+    }
+    const bool dataExists = files_.exists(dataFile_);
+    if (files_.exists(bk)) {
+        if (!dataExists) {
+            // Without the data file the "bk" file may be the only copy of the table; the next load restores it.
+            return failAndRevert(failed + bk.string() +
+                                 " is left from an interrupted save and is the only copy of the table.");
+        }
+        if (!files_.setReadOnly(bk, false, why) || !files_.remove(bk, why)) {
+            return failAndRevert(failed + why);
+        }
+    }
+
+    const FileOps::Handle handle = files_.openForWrite(temp, why);
+    if (handle == FileOps::InvalidHandle) {
+        return failAndRevert(failed + why);
+    }
+    // The temporary file must be complete on disk before any rename makes it the table.
+    if (!files_.write(handle, content, why) || !files_.sync(handle, why)) {
+        files_.close(handle, ignored);
+        files_.remove(temp, ignored);
+        return failAndRevert(failed + why);
+    }
+    if (!files_.close(handle, why)) {
+        files_.remove(temp, ignored);
+        return failAndRevert(failed + why);
+    }
+
+    if (dataExists && !files_.rename(dataFile_, bk, why)) {
+        files_.remove(temp, ignored);
+        return failAndRevert(failed + why);
+    }
+    if (!files_.rename(temp, dataFile_, why)) {
+        if (dataExists && !files_.rename(bk, dataFile_, ignored)) {
+            return failAndRevert(failed + why + " The old table is kept in " + bk.string() +
+                                 " and is restored at the next load.");
+        }
+        files_.remove(temp, ignored);
+        return failAndRevert(failed + why);
+    }
+    // From here on the new table is in place: the change has happened, and saying otherwise would have the user
+    // make it again. What is left only tidies up; a stale "bk" file is removed by the next load or save.
+    files_.setReadOnly(dataFile_, true, ignored);
+    files_.syncDirectory(dataFile_.parent_path(), ignored);
+    if (dataExists) {
+        files_.setReadOnly(bk, false, ignored);
+        files_.remove(bk, ignored);
+    }
+    return true;
+}
+
+} // namespace pursekin
