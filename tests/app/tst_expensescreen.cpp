@@ -520,21 +520,21 @@ private slots:
     // holds now, even when the change kept the file's size.
     void reopeningReadsTheTableOnlyWhenItsFileChanged()
     {
-        writeFixture(*h);
+        writeFixture(harness());
         QVERIFY(open());
-        const RecordSet* table = h->app().gExpense->table().rs.get();
+        const RecordSet* table = harness().app().gExpense->table().rs.get();
         const std::uint64_t loaded = table->Identity();
         closeScreen();
-        QVERIFY((screen = h->main().openExpense()));
-        QCOMPARE(h->app().gExpense->table().rs->Identity(), loaded);
+        QVERIFY((screen = harness().main().openExpense()));
+        QCOMPARE(harness().app().gExpense->table().rs->Identity(), loaded);
         QCOMPARE(rows(screen), QStringList({"03/02/2004|Food|Groceries|12.50", "03/10/2004|Rent|March rent|800.00"}));
 
         closeScreen();
-        h->writeTable("expense.txt",
-                      {"1|3/2/2004|1|Groceries|12.7", "2|3/10/2004|2|March rant|800", "3|2/9/2004|1|Bakery|30"});
-        QVERIFY((screen = h->main().openExpense()));
-        QCOMPARE(h->app().gExpense->table().rs.get(), table);
-        QVERIFY(h->app().gExpense->table().rs->Identity() != loaded);
+        harness().writeTable("expense.txt",
+                             {"1|3/2/2004|1|Groceries|12.7", "2|3/10/2004|2|March rant|800", "3|2/9/2004|1|Bakery|30"});
+        QVERIFY((screen = harness().main().openExpense()));
+        QCOMPARE(harness().app().gExpense->table().rs.get(), table);
+        QVERIFY(harness().app().gExpense->table().rs->Identity() != loaded);
         QCOMPARE(rows(screen), QStringList({"03/02/2004|Food|Groceries|12.70", "03/10/2004|Rent|March rant|800.00"}));
     }
 

@@ -19,6 +19,13 @@ TableRecord::TableRecord(AppContext& app, std::string_view dataFile, std::string
     table_.LoadData();
 }
 
+bool TableRecord::Reopen()
+{
+    error_.clear();
+    refused_ = false;
+    return table_.Refresh();
+}
+
 bool TableRecord::findRecord(std::int32_t id)
 {
     refused_ = false;

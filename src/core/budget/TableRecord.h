@@ -25,6 +25,10 @@ public:
 
     cTextTable& table() { return table_; }
 
+    /// What constructing the table object again would give, reading the table only when its files are not what it
+    /// last read or wrote (cTextTable::Refresh): how a screen starts on the table as it is on disk.
+    bool Reopen();
+
 protected:
     /// Loads the table from its data and format files; `fields` is the shape its class reads, which a table with
     /// a missing or damaged format file takes so that every query answers "nothing".

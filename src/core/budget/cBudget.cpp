@@ -38,13 +38,6 @@ cBudget::cBudget(AppContext& app)
 {
 }
 
-bool cBudget::Reopen()
-{
-    errDesc_.clear();
-    refused_ = false;
-    return table_.Refresh();
-}
-
 std::int32_t cBudget::ID() const
 {
     return static_cast<std::int32_t>(table_.rs->GetInt("ID"));

@@ -38,9 +38,6 @@ public:
     std::string CatDesc() const;
     const std::string& ErrDesc() const { return error_; }
 
-    /// What constructing the table object again would give, reading the table only when its files are not
-    /// what it last read or wrote (cTextTable::Refresh): how a screen starts on the table as it is on disk.
-    bool Reopen();
     bool Load(std::int32_t id);
     bool AddNew();
     /// Refuses a second line for the same month, year and category ("Category already exists for this

@@ -16,13 +16,6 @@ cExpense::cExpense(AppContext& app)
 {
 }
 
-bool cExpense::Reopen()
-{
-    errorDescription_.clear();
-    refused_ = false;
-    return table_.Refresh();
-}
-
 std::int32_t cExpense::ID() const
 {
     return static_cast<std::int32_t>(table_.rs->GetInt("ID"));

@@ -39,9 +39,6 @@ public:
     std::string CatDesc() const;
     const std::string& ErrorDescription() const { return error_; }
 
-    /// What constructing the table object again would give, reading the table only when its files are not
-    /// what it last read or wrote (cTextTable::Refresh): how a screen starts on the table as it is on disk.
-    bool Reopen();
     bool Load(std::int32_t id);
     void AddNew();
     /// Writes the whole table unless a refusal is pending. Any refusal or failed write puts the table back as its

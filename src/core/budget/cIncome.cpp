@@ -14,13 +14,6 @@ cIncome::cIncome(AppContext& app)
 {
 }
 
-bool cIncome::Reopen()
-{
-    errDesc_.clear();
-    refused_ = false;
-    return table_.Refresh();
-}
-
 std::int32_t cIncome::ID() const
 {
     return static_cast<std::int32_t>(table_.rs->GetInt("ID"));

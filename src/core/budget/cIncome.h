@@ -30,9 +30,6 @@ public:
     void setIncAmt(Money amount);
     const std::string& ErrDesc() const { return error_; }
 
-    /// What constructing the table object again would give, reading the table only when its files are not
-    /// what it last read or wrote (cTextTable::Refresh): how a screen starts on the table as it is on disk.
-    bool Reopen();
     bool Load(std::int32_t id);
     void AddNew();
     /// Writes the whole table unless a refusal is pending; a refused new record is taken out of the table.
