@@ -33,13 +33,19 @@ dpkg -x "$deb" "$scratch/root"
 usr=$scratch/root/usr
 shipped=(DataFiles/category_format.txt DataFiles/budget_format.txt DataFiles/expense_format.txt
          DataFiles/income_format.txt DataFiles/appdat.dat Text/EULA.rtf Text/Customize.rtf html/help.html)
-expected=(bin/pursekin share/applications/$id.desktop share/icons/hicolor/scalable/apps/$id.svg
+expected=(bin/pursekin lib/pursekin/pursekin_web.so share/applications/$id.desktop share/icons/hicolor/scalable/apps/$id.svg
           share/metainfo/$id.metainfo.xml)
 for f in "${shipped[@]}"; do expected+=("share/pursekin/$f"); done
 for f in "${expected[@]}"; do
     [ -f "$usr/$f" ] || { echo "The package lacks usr/$f" >&2; exit 1; }
 done
 [ -x "$usr/bin/pursekin" ] || { echo "usr/bin/pursekin is not executable" >&2; exit 1; }
+# The page view module takes the program's own code from the executable when it is loaded: every symbol of ours it
+# needs must be one the executable exports, or the first report would fail to open.
+ours_needed=$(nm -D --undefined-only "$usr/lib/pursekin/pursekin_web.so" | awk '{print $2}' | grep 8pursekin | sort -u)
+exported=$(nm -D --defined-only "$usr/bin/pursekin" | awk '{print $3}' | sort -u)
+missing=$(comm -23 <(printf '%s\n' "$ours_needed") <(printf '%s\n' "$exported"))
+[ -z "$missing" ] || { echo "The executable does not export what the page view needs: $missing" >&2; exit 1; }
 unexpected=$(cd "$scratch/root" && find . -type f | sed 's|^\./usr/||' | sort |
              comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
 [ -z "$unexpected" ] || { echo "The package holds unexpected files: $unexpected" >&2; exit 1; }

@@ -240,12 +240,12 @@ void tst_Reports::helpAndVersionShareOneWindow()
     GuiHarness& h = harness();
     Main& main = h.start();
     main.findChild<QAction*>("mnuHelpHelp")->trigger();
-    fWB* help = main.sharedWebView();
+    auto* help = qobject_cast<fWB*>(main.sharedWebView());
     QCOMPARE(help->windowTitle(), QString("Help"));
     QCOMPARE(help->browser()->url(), QUrl::fromLocalFile(h.path("html/help.html")));
     main.findChild<QAction*>("mnuVersion")->trigger();
     QCOMPARE(webViews(main).size(), 1);
-    QCOMPARE(main.sharedWebView(), help);
+    QCOMPARE(qobject_cast<fWB*>(main.sharedWebView()), help);
     QCOMPARE(help->browser()->url(), QUrl::fromLocalFile(h.path("html/Version.html")));
     QVERIFY(fileText(h.path("html/Version.html")).contains("Pursekin Personal Budget Software Version 1.2"));
     runSavingsReport(main);
@@ -366,7 +366,7 @@ void tst_Reports::webPagePrintsToPdf()
     Main& main = h.start();
     main.show();
     showVersion(main);
-    fWB* view = main.sharedWebView();
+    auto* view = qobject_cast<fWB*>(main.sharedWebView());
     QVERIFY(waitForPage(view));
     h.dialogs.printToPdf = h.path("version.pdf");
     QSignalSpy printed(view->browser(), &QWebEngineView::printFinished);

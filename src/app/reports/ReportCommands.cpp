@@ -5,14 +5,13 @@
 #include "budget/Calendar.h"
 #include "budget/cBudget.h"
 #include "reports/Reports.h"
+#include "reports/WebView.h"
 #include "reports/fMonthYear.h"
 #include "reports/fPrintable.h"
-#include "reports/fWB.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
 
 #include <QMdiSubWindow>
-#include <QWebEngineView>
 
 namespace pursekin {
 
@@ -28,12 +27,12 @@ void reportNotWritten(AppContext& app, const std::string& error)
     app.prompt.show("The report could not be written. " + error, "", PromptButtons::Ok, PromptIcon::Warning);
 }
 
-void maximiseAndFocus(fWB* view)
+void maximiseAndFocus(WebView* view)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget())) {
         sub->showMaximized();
     }
-    view->browser()->setFocus();
+    view->focusPage();
 }
 
 } // namespace
@@ -46,7 +45,10 @@ void runSavingsReport(Main& main)
         reportNotWritten(app, error);
         return;
     }
-    fWB* view = main.newWebView();
+    WebView* view = main.newWebView();
+    if (!view) {
+        return; // the page view could not be loaded, and the user was told
+    }
     view->SetSource(pathText(app, "/html/report.html"), "Expenses as a percent of income");
     view->setPdfName("Savings report " + QString::number(app.today().year()));
     maximiseAndFocus(view);
@@ -67,7 +69,10 @@ void runAllocationReport(Main& main)
         reportNotWritten(app, error);
         return;
     }
-    fWB* view = main.newWebView();
+    WebView* view = main.newWebView();
+    if (!view) {
+        return; // the page view could not be loaded, and the user was told
+    }
     view->SetSource(pathText(app, "/html/report.html"), "Budget Allocation Report for " +
                                                             qs(MonthName(app.ReportMonth)) + " " +
                                                             QString::number(app.ReportYear));
@@ -77,7 +82,10 @@ void runAllocationReport(Main& main)
 
 void showHelp(Main& main)
 {
-    fWB* view = main.sharedWebView();
+    WebView* view = main.sharedWebView();
+    if (!view) {
+        return; // the page view could not be loaded, and the user was told
+    }
     view->SetSource(pathText(main.app(), "/html/help.html"), "Help");
     maximiseAndFocus(view);
 }
@@ -90,7 +98,10 @@ void showVersion(Main& main)
         reportNotWritten(app, error);
         return;
     }
-    fWB* view = main.sharedWebView();
+    WebView* view = main.sharedWebView();
+    if (!view) {
+        return; // the page view could not be loaded, and the user was told
+    }
     view->SetSource(pathText(app, "\\HTML\\Version.html"), "Version");
     maximiseAndFocus(view);
 }

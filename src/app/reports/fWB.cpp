@@ -21,6 +21,9 @@ namespace pursekin {
 
 namespace {
 
+// Runs as the module is loaded (or, where the view is linked in, at start-up): the program makes its views here.
+const bool registered = (WebView::setFactory([](Main& main) -> WebView* { return new fWB(main); }), true);
+
 constexpr int MarginTwips = 120;
 constexpr int ButtonHeightTwips = 375;
 constexpr int ButtonWidthTwips = 1215;
@@ -43,7 +46,7 @@ protected:
 } // namespace
 
 fWB::fWB(Main& main, QWidget* parent)
-    : QWidget(parent), main_(main), wb_(new QWebEngineView(this)), cmdPrint_(new QPushButton("Print", this)),
+    : WebView(parent), main_(main), wb_(new QWebEngineView(this)), cmdPrint_(new QPushButton("Print", this)),
       cmdSavePdf_(new QPushButton(QStringLiteral("Save as PDF\u2026"), this))
 {
     setObjectName("fWB");
@@ -71,6 +74,11 @@ fWB::fWB(Main& main, QWidget* parent)
 }
 
 fWB::~fWB() = default;
+
+void fWB::focusPage()
+{
+    wb_->setFocus();
+}
 
 void fWB::SetSource(const QString& path, const QString& caption)
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QWidget>
+#include "reports/WebView.h"
 
 #include <memory>
 
@@ -16,18 +16,17 @@ class Main;
 /// The web page view: one local HTML page (a report, the help or the version page) in an embedded browser with a
 /// "Print" button under it. The pages are the program's own files, so scripts are off and nothing beyond the
 /// local file is ever fetched or navigated to.
-class fWB : public QWidget
+class fWB : public WebView
 {
     Q_OBJECT
 public:
     explicit fWB(Main& main, QWidget* parent = nullptr);
     ~fWB() override;
 
-    /// Sets the caption and shows `path` (a local file, or a URL).
-    void SetSource(const QString& path, const QString& caption);
+    void SetSource(const QString& path, const QString& caption) override;
     QWebEngineView* browser() const { return wb_; }
-    /// The name the "Save as PDF" dialog suggests, without ".pdf"; the caption when none is set.
-    void setPdfName(const QString& name) { pdfName_ = name; }
+    void setPdfName(const QString& name) override { pdfName_ = name; }
+    void focusPage() override;
     /// Asks where, then has the browser make a PDF of the page and writes it; pdfFinished tells when it is done.
     void savePdf();
 

@@ -7,9 +7,9 @@
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "reports/WebView.h"
 #include "reports/fChartGrid.h"
 #include "reports/fPrintable.h"
-#include "reports/fWB.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
 #include "screens/fExport.h"
@@ -510,15 +510,20 @@ fPrintable* Main::openPrintable()
     return openSingle(printable_);
 }
 
-fWB* Main::newWebView()
+WebView* Main::newWebView()
 {
-    auto* view = new fWB(*this);
+    QString error;
+    WebView* view = WebView::create(*this, error);
+    if (!view) {
+        app_.prompt.show("The page view could not be loaded. " + us(error), "", PromptButtons::Ok, PromptIcon::Warning);
+        return nullptr;
+    }
     view->setAttribute(Qt::WA_DeleteOnClose);
     addChild(view);
     return view;
 }
 
-fWB* Main::sharedWebView()
+WebView* Main::sharedWebView()
 {
     if (!sharedWeb_) {
         sharedWeb_ = newWebView();

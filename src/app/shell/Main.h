@@ -31,7 +31,7 @@ class fGenericCat;
 class fIncome;
 class fOption;
 class fPrintable;
-class fWB;
+class WebView;
 
 /// The main window: a multiple-document frame whose children are the program's screens, with the left panel of
 /// entry buttons and the recent-activity box. Entry screens exist once; opening one again activates it.
@@ -80,9 +80,9 @@ public:
     /// show the tables as they are now.
     void refreshScreens();
     /// Every report run opens a new web page view.
-    fWB* newWebView();
+    WebView* newWebView();
     /// Help and Version share one web page view.
-    fWB* sharedWebView();
+    WebView* sharedWebView();
     /// Help > About, modal: the version and the data folder.
     void showAbout();
     /// File > "Print…": prints what the active child window shows (a report's Print button; the budget screen's
@@ -133,7 +133,7 @@ private:
     QPointer<fGenericCat> genericCat_;
     QPointer<fChartGrid> chartGrid_;
     QPointer<fPrintable> printable_;
-    QPointer<fWB> sharedWeb_;
+    QPointer<WebView> sharedWeb_;
     QList<QKeySequence> commandKeys_;
 };
 
