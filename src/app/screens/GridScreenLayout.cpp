@@ -80,8 +80,8 @@ int GridScreen::arrangeStripAndGrid(int controlHeight, int bottomMargin)
 
 bool GridScreen::isFigureColumn(int column) const
 {
-    const ColumnSpec& spec = columns_[static_cast<std::size_t>(column)];
-    return spec.WidthShare != 0.0 && spec.Kind != "String";
+    const ColumnSpec& shape = columns_[static_cast<std::size_t>(column)];
+    return shape.WidthShare != 0.0 && shape.Kind != "String";
 }
 
 int GridScreen::headingWidth(int column) const
