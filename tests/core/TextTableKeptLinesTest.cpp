@@ -213,6 +213,7 @@ public:
         return inner_.readAll(p, e);
     }
     Handle openForWrite(const fs::path& p, std::string& e) override { return inner_.openForWrite(p, e); }
+    Handle openForAppend(const fs::path& p, std::string& e) override { return inner_.openForAppend(p, e); }
     bool write(Handle h, std::string_view d, std::string& e) override { return inner_.write(h, d, e); }
     bool sync(Handle h, std::string& e) override { return inner_.sync(h, e); }
     bool close(Handle h, std::string& e) override { return inner_.close(h, e); }

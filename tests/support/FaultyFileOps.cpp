@@ -89,6 +89,19 @@ FileOps::Handle FaultyFileOps::openForWrite(const std::filesystem::path& path, s
     return handle;
 }
 
+FileOps::Handle FaultyFileOps::openForAppend(const std::filesystem::path& path, std::string& error)
+{
+    if (!begin(Op::Open, path, error)) {
+        return InvalidHandle;
+    }
+    const Handle handle = real_.openForAppend(path, error);
+    if (handle != InvalidHandle) {
+        open_[handle] = path;
+    }
+    end();
+    return handle;
+}
+
 bool FaultyFileOps::write(Handle handle, std::string_view data, std::string& error)
 {
     if (!begin(Op::Write, nameOf(handle), error)) {

@@ -7,6 +7,7 @@
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "change/ChangePath.h"
 #include "reports/WebView.h"
 #include "reports/fChartGrid.h"
 #include "reports/fPrintable.h"
@@ -22,6 +23,7 @@
 #include "shell/Ui.h"
 #include "shell/fAbout.h"
 #include "shell/fAgreement.h"
+#include "shell/fHistory.h"
 #include "shell/fOption.h"
 
 #include <QApplication>
@@ -154,9 +156,30 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
     setCentralWidget(central);
 
     buildMenus();
+    changeToken_ = app_.changes->subscribe([this] { changeAnnounced(); });
+    updateUndoActions();
 }
 
-Main::~Main() = default;
+Main::~Main()
+{
+    app_.changes->unsubscribe(changeToken_);
+}
+
+void Main::changeAnnounced()
+{
+    updateUndoActions();
+    if (refreshQueued_) {
+        return;
+    }
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            refreshScreens();
+        },
+        Qt::QueuedConnection);
+}
 
 void Main::showAbout()
 {
@@ -456,11 +479,60 @@ fExport* Main::exportRecords()
 void Main::refreshScreens()
 {
     for (GridScreen* screen : std::initializer_list<GridScreen*>{budget_, expense_, income_}) {
-        if (screen) {
-            screen->fillGrid();
+        // A screen in the middle of an edit fills itself when the edit ends.
+        if (screen && screen->editRow() < 0) {
+            runGuarded(app_.prompt, [screen] { screen->fillGrid(); });
         }
     }
+    if (chartGrid_) {
+        runGuarded(app_.prompt, [this] { chartGrid_->Graph_Cash_Flow(); });
+    }
+    if (history_) {
+        history_->fill();
+    }
     ShowRecentActivity();
+}
+
+fHistory* Main::openHistory()
+{
+    return openSingle(history_);
+}
+
+void Main::undoLastChange()
+{
+    std::string error;
+    if (!app_.changes->undo(error)) {
+        app_.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
+    }
+    updateUndoActions();
+}
+
+void Main::redoLastChange()
+{
+    std::string error;
+    if (!app_.changes->redo(error)) {
+        app_.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
+    }
+    updateUndoActions();
+}
+
+void Main::updateUndoActions()
+{
+    if (!undo_ || !redo_) {
+        return;
+    }
+    // "Undo Add Expense “Lunch” 12.50", with U underlined; an ampersand in a description stays one.
+    const auto caption = [](const QString& verb, const std::optional<std::string>& text) {
+        return text ? "&" + verb +
+                          QString::fromStdString(text->substr(static_cast<std::size_t>(verb.size()))).replace('&', "&&")
+                    : "&" + verb;
+    };
+    const std::optional<std::string> undoText = app_.changes->undoText();
+    const std::optional<std::string> redoText = app_.changes->redoText();
+    undo_->setText(caption("Undo", undoText));
+    undo_->setEnabled(undoText.has_value());
+    redo_->setText(caption("Redo", redoText));
+    redo_->setEnabled(redoText.has_value());
 }
 
 fExpense* Main::openExpense()

@@ -13,6 +13,7 @@ class QFrame;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,6 +30,7 @@ class fExport;
 class fImport;
 class fGenericCat;
 class fIncome;
+class fHistory;
 class fOption;
 class fPrintable;
 class WebView;
@@ -76,9 +78,14 @@ public:
     fImport* importStatement();
     /// File > "Export…".
     fExport* exportRecords();
-    /// After records were added from outside the screens (an import): every open screen and the recent activity
-    /// show the tables as they are now.
+    /// Every open screen, the overview, the history and the recent activity show the tables as they are now. Runs
+    /// once after every change, whichever window made it (the change path announces each change).
     void refreshScreens();
+    /// Edit > "History…".
+    fHistory* openHistory();
+    /// Edit > Undo and Redo; a refusal or failure is shown and changes nothing.
+    void undoLastChange();
+    void redoLastChange();
     /// Every report run opens a new web page view.
     WebView* newWebView();
     /// Help and Version share one web page view.
@@ -113,6 +120,10 @@ private:
         IncomeVsExpenses
     };
     void runMainCommand(MainCommand command);
+    /// The Edit menu's captions name the step they would take back or do again.
+    void updateUndoActions();
+    /// Called by the change path; the refresh runs once the action that made the change has finished.
+    void changeAnnounced();
 
     AppContext& app_;
     Dialogs& dialogs_;
@@ -134,7 +145,12 @@ private:
     QPointer<fChartGrid> chartGrid_;
     QPointer<fPrintable> printable_;
     QPointer<WebView> sharedWeb_;
+    QPointer<fHistory> history_;
     QList<QKeySequence> commandKeys_;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    int changeToken_ = 0;
+    bool refreshQueued_ = false;
 };
 
 } // namespace pursekin

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -33,6 +34,17 @@ void Main::buildMenus()
                    [this] { mdi_->closeActiveSubWindow(); });
     file->addSeparator();
     addMenuCommand(file, "E&xit", "mnuExit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    edit->setObjectName("mnuEdit");
+    undo_ = edit->addAction("&Undo", this, [this] { undoLastChange(); });
+    undo_->setObjectName("mnuUndo");
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_ = edit->addAction("&Redo", this, [this] { redoLastChange(); });
+    redo_->setObjectName("mnuRedo");
+    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    commandKeys_ << undo_->shortcuts() << redo_->shortcuts();
+    edit->addSeparator();
+    edit->addAction("&History\u2026", this, [this] { openHistory(); })->setObjectName("mnuHistory");
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools->setObjectName("mnuTools");
     // The entry screens open maximised whichever way they are reached.
@@ -99,6 +111,13 @@ bool Main::keepsCommandKey(QObject* watched, QEvent* event) const
     const QKeySequence pressed(static_cast<const QKeyEvent*>(event)->keyCombination());
     if (!commandKeys_.contains(pressed)) {
         return false;
+    }
+    // While a text box has typing to take back, Undo and Redo are its own.
+    if (const auto* box = qobject_cast<const QLineEdit*>(watched)) {
+        if ((undo_->shortcuts().contains(pressed) && box->isUndoAvailable()) ||
+            (redo_->shortcuts().contains(pressed) && box->isRedoAvailable())) {
+            return false;
+        }
     }
     event->ignore();
     return true;

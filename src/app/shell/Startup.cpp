@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/Startup.h"
+#include "change/ChangePath.h"
 
 #include "budget/AppContext.h"
 #include "common/Clock.h"
@@ -39,7 +40,14 @@ std::unique_ptr<Main> openMainWindow(AppContext& context, Dialogs& dialogs, QtPr
     PromptService& prompt = context.prompt;
     context.readSettings();
     applyFontFallback(context);
+    // A change that a process end interrupted is finished, or taken back, before any table is read.
+    for (const std::string& text : context.changes->recover()) {
+        prompt.show(text, "", PromptButtons::Ok, PromptIcon::Information);
+    }
     context.createTables();
+    if (const std::string problem = context.changes->openHistory(); !problem.empty()) {
+        prompt.show(problem, "", PromptButtons::Ok, PromptIcon::Warning);
+    }
     if (const auto problems = context.tableLoadProblems(); !problems.empty()) {
         std::string text = "Pursekin could not read all of its data:\n";
         for (const std::string& problem : problems) {

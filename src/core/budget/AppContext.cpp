@@ -5,6 +5,7 @@
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "change/ChangePath.h"
 
 #include <charconv>
 
@@ -33,7 +34,8 @@ bool settingBool(const std::string& text)
 } // namespace
 
 AppContext::AppContext(std::filesystem::path dir, FileOps& fileOps, const Clock& today, PromptService& prompts)
-    : dataDir(std::move(dir)), files(fileOps), clock(today), prompt(prompts)
+    : dataDir(std::move(dir)), files(fileOps), clock(today), prompt(prompts),
+      changes(std::make_unique<ChangePath>(*this))
 {
 }
 

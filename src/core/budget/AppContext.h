@@ -20,6 +20,7 @@ class cCategory;
 class cBudget;
 class cExpense;
 class cIncome;
+class ChangePath;
 
 /// The program's application-wide values in one object: the data folder, the file operations, today's date,
 /// the prompt service, the settings values, the four table objects and the report period. The program holds one;
@@ -64,6 +65,9 @@ public:
     std::unique_ptr<cBudget> gBudget;
     std::unique_ptr<cExpense> gExpense;
     std::unique_ptr<cIncome> gIncome;
+
+    /// The one way every change reaches the tables, with the history that Undo walks.
+    std::unique_ptr<ChangePath> changes;
 
     /// The period chosen in the month picker; -1 while nothing is chosen.
     std::int16_t ReportMonth = -1;

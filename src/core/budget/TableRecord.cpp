@@ -3,15 +3,16 @@
 
 #include "budget/AppContext.h"
 #include "budget/cCategory.h"
+#include "change/ChangePath.h"
 #include "common/Cp1252.h"
 
 #include <utility>
 
 namespace pursekin {
 
-TableRecord::TableRecord(AppContext& app, std::string_view dataFile, std::string_view formatFile,
+TableRecord::TableRecord(AppContext& app, TableKind kind, std::string_view dataFile, std::string_view formatFile,
                          std::vector<FieldInfo> fields)
-    : app_(app), table_(app.files)
+    : app_(app), kind_(kind), table_(app.files)
 {
     table_.setDataFile(app.path(dataFile));
     table_.setFormatFile(app.path(formatFile));
@@ -44,7 +45,52 @@ bool TableRecord::appendRecord()
         refuse(table_.errorText());
         return false;
     }
+    app_.changes->noteAdded(kind_, static_cast<std::int32_t>(table_.rs->GetInt("ID")));
     return true;
+}
+
+void TableRecord::noteCurrent()
+{
+    RecordSet& rs = *table_.rs;
+    if (!rs.Eof() && rs.FieldIndex("ID") >= 0 && !rs.IsNull("ID")) {
+        app_.changes->noteBefore(kind_, static_cast<std::int32_t>(rs.GetInt("ID")));
+    }
+}
+
+bool TableRecord::saveRecord()
+{
+    ChangePath& changes = *app_.changes;
+    if (refused_) {
+        refused_ = false;
+        dropChange();
+        return false;
+    }
+    error_.clear();
+    if (changes.holding()) {
+        return true;
+    }
+    return changes.commit({}, error_);
+}
+
+void TableRecord::dropChange()
+{
+    ChangePath& changes = *app_.changes;
+    const bool touched = changes.touches(kind_);
+    changes.discard();
+    if (!touched) {
+        table_.revert();
+    }
+}
+
+bool TableRecord::deleteById(std::int32_t id)
+{
+    error_.clear();
+    if (!table_.Find(id)) {
+        error_ = table_.errorText().empty() ? "Could not find the ID." : table_.errorText();
+        return false;
+    }
+    noteCurrent();
+    return deleteRecord(table_, id, error_);
 }
 
 void TableRecord::refuse(std::string why)
@@ -55,6 +101,7 @@ void TableRecord::refuse(std::string why)
 
 void TableRecord::setField(std::string_view field, Value value)
 {
+    noteCurrent();
     table_.rs->Set(field, std::move(value));
     table_.rs->Set("Modified", Value(true));
 }
@@ -76,6 +123,8 @@ void TableRecord::setCheckedText(std::string_view field, std::string_view text, 
 
 std::int16_t TableRecord::categoryFor(std::string_view description)
 {
+    // A new category is saved with the record it was made for, in the same step, or not at all.
+    const ChangePath::Defer defer(*app_.changes);
     const std::int16_t catId = app_.gCategory->Get_CatID_From_CatDesc(description);
     if (catId == 0) {
         refuse(app_.gCategory->ErrDesc());

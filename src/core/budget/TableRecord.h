@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "change/ChangeSet.h"
 #include "storage/cTextTable.h"
 
 #include <cstdint>
@@ -32,7 +33,8 @@ public:
 protected:
     /// Loads the table from its data and format files; `fields` is the shape its class reads, which a table with
     /// a missing or damaged format file takes so that every query answers "nothing".
-    TableRecord(AppContext& app, std::string_view dataFile, std::string_view formatFile, std::vector<FieldInfo> fields);
+    TableRecord(AppContext& app, TableKind kind, std::string_view dataFile, std::string_view formatFile,
+                std::vector<FieldInfo> fields);
     ~TableRecord() = default;
 
     /// Moves to the record with that ID and drops any refusal; the error text is cleared when the record is found
@@ -41,8 +43,15 @@ protected:
     /// Appends a record to fill in; starts a new operation. When the table cannot take one, the error says why and
     /// the refusal keeps the following Save from writing anything.
     bool appendRecord();
-    bool saveRecord() { return saveChange(table_, refused_, error_); }
-    bool deleteById(std::int32_t id) { return deleteRecord(table_, id, error_); }
+    /// Saves through the change path: everything changed since the last save, in every table, as one step; or,
+    /// while a larger change is being gathered (ChangePath::Scope), adds to it. A pending refusal drops the whole
+    /// step (every table touched is put back as its file holds it) and leaves the refusal's text.
+    bool saveRecord();
+    bool deleteById(std::int32_t id);
+    /// Drops the step being gathered: every table it touched, and this one, as their files hold them.
+    void dropChange();
+    /// Marks the current record as about to change, so that the change path keeps its values before.
+    void noteCurrent();
 
     void refuse(std::string why);
     /// Sets a field of the current record and marks the record changed.
@@ -55,6 +64,7 @@ protected:
     std::int16_t categoryFor(std::string_view description);
 
     AppContext& app_;
+    const TableKind kind_;
     cTextTable table_;
     std::string error_;
     bool refused_ = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cBudget.h"
 
+#include "change/ChangePath.h"
+
 #include "budget/AppContext.h"
 #include "budget/Calendar.h"
 #include "budget/cCategory.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +32,7 @@ std::string lineCriteria(int month, int year, std::int32_t catId)
 } // namespace
 
 cBudget::cBudget(AppContext& app)
-    : TableRecord(app, "\\DataFiles\\budget.txt", "\\DataFiles\\budget_format.txt",
+    : TableRecord(app, TableKind::Budget, "\\DataFiles\\budget.txt", "\\DataFiles\\budget_format.txt",
                   {{"ID", FieldType::Integer},
                    {"Month", FieldType::Integer},
                    {"Year", FieldType::Integer},
@@ -137,7 +140,7 @@ bool cBudget::Save()
         rs.ClearFilter();
         if (matches > 1) {
             error_ = "Category already exists for this month/year";
-            table_.revert();
+            dropChange();
             return false;
         }
     }
@@ -148,7 +151,8 @@ bool cBudget::AddMonthLines(std::int16_t month, std::int16_t year, const std::ve
 {
     error_.clear();
     refused_ = false;
-    // Categories first: each new one is saved on its own, and a line is only added once its category is in the file.
+    // The categories and the lines arrive as one step, or not at all.
+    ChangePath::Scope change(*app_.changes);
     std::vector<std::int16_t> catIds;
     for (const NewLine& line : lines) {
         const std::int16_t catId = app_.gCategory->Get_CatID_From_CatDesc(line.category);
@@ -164,9 +168,7 @@ bool cBudget::AddMonthLines(std::int16_t month, std::int16_t year, const std::ve
         catIds.push_back(catId);
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!table_.AddNew()) {
-            error_ = table_.errorText();
-            table_.revert();
+        if (!appendRecord()) {
             return false;
         }
         setCatID(catIds[i]);
@@ -176,14 +178,9 @@ bool cBudget::AddMonthLines(std::int16_t month, std::int16_t year, const std::ve
     }
     if (refused_) {
         refused_ = false;
-        table_.revert();
         return false;
     }
-    if (!lines.empty() && !table_.Save()) {
-        error_ = table_.errorText();
-        return false;
-    }
-    return true;
+    return change.commit("Create Budget for " + MonthName(month) + " " + std::to_string(year), error_);
 }
 
 bool cBudget::Does_Month_Year_CatID_Exist(std::int16_t month, std::int16_t year, std::int32_t catId)
@@ -258,22 +255,29 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
             rs.ClearFilter();
             RecordSet::Ptr previous = GetMonthBudget(prevMonth, prevYear, false);
             rs.ClearFilter();
-            // The month arrives whole or not at all, in one write. The previous month holds each category once,
+            // The month arrives whole or not at all, as one step. The previous month holds each category once,
             // so the copies need no duplicate check.
-            bool added = false;
-            for (previous->MoveFirst(); !previous->Eof(); previous->MoveNext()) {
-                AddNew();
-                setAmount(previous->GetMoney("Amount"));
-                setCatID(static_cast<std::int32_t>(previous->GetInt("CatID")));
-                setMnth(m);
-                setYr(y);
-                added = true;
-            }
-            if (added && refused_) {
+            error_.clear();
+            {
+                ChangePath::Scope change(*app_.changes);
+                std::set<std::int64_t> copied;
+                for (previous->MoveFirst(); !previous->Eof(); previous->MoveNext()) {
+                    // A hand-edited month may hold a category twice; the month keeps one line per category, as
+                    // saving each line on its own would (the second is refused as already there).
+                    if (!copied.insert(previous->GetInt("CatID")).second) {
+                        continue;
+                    }
+                    AddNew();
+                    setAmount(previous->GetMoney("Amount"));
+                    setCatID(static_cast<std::int32_t>(previous->GetInt("CatID")));
+                    setMnth(m);
+                    setYr(y);
+                }
+                // A refused line leaves the scope uncommitted, which takes the whole copy back.
+                if (!refused_) {
+                    change.commit("Copy Budget to " + MonthName(m) + " " + std::to_string(y), error_);
+                }
                 refused_ = false;
-                table_.revert();
-            } else if (added && !table_.Save()) {
-                error_ = table_.errorText();
             }
             result = GetMonthBudget(m, y, false);
         }

@@ -6,7 +6,7 @@
 namespace pursekin {
 
 cCategory::cCategory(AppContext& app)
-    : TableRecord(app, "\\DataFiles\\category.txt", "\\DataFiles\\category_format.txt",
+    : TableRecord(app, TableKind::Category, "\\DataFiles\\category.txt", "\\DataFiles\\category_format.txt",
                   {{"ID", FieldType::Integer}, {"CatDesc", FieldType::Text, 50}})
 {
 }

@@ -7,7 +7,7 @@
 namespace pursekin {
 
 cExpense::cExpense(AppContext& app)
-    : TableRecord(app, "\\DataFiles\\expense.txt", "\\DataFiles\\expense_format.txt",
+    : TableRecord(app, TableKind::Expense, "\\DataFiles\\expense.txt", "\\DataFiles\\expense_format.txt",
                   {{"ID", FieldType::Integer},
                    {"TrxDate", FieldType::Date},
                    {"CatID", FieldType::Integer},

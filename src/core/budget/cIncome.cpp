@@ -6,7 +6,7 @@
 namespace pursekin {
 
 cIncome::cIncome(AppContext& app)
-    : TableRecord(app, "\\DataFiles\\income.txt", "\\DataFiles\\income_format.txt",
+    : TableRecord(app, TableKind::Income, "\\DataFiles\\income.txt", "\\DataFiles\\income_format.txt",
                   {{"ID", FieldType::Integer},
                    {"IncDate", FieldType::Date},
                    {"IncDesc", FieldType::Text, 50},

@@ -14,4 +14,14 @@ Date SystemClock::today() const
                          static_cast<unsigned>(local.tm_mday));
 }
 
+std::int64_t SystemClock::now() const
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const Date day = Date::fromYmd(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                                   static_cast<unsigned>(local.tm_mday));
+    return static_cast<std::int64_t>(day.serial()) * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
 } // namespace pursekin

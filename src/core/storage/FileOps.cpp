@@ -115,6 +115,20 @@ FileOps::Handle PosixFileOps::openForWrite(const std::filesystem::path& path, st
     return fd;
 }
 
+FileOps::Handle PosixFileOps::openForAppend(const std::filesystem::path& path, std::string& error)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = describe("open", path, errno);
+        return InvalidHandle;
+    }
+    openFiles_[fd] = path;
+    return fd;
+}
+
 bool PosixFileOps::write(Handle handle, std::string_view data, std::string& error)
 {
     while (!data.empty()) {

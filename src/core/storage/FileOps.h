@@ -46,6 +46,8 @@ public:
     virtual std::optional<std::string> readAll(const std::filesystem::path& path, std::string& error) = 0;
     /// Creates the file, or empties an existing one, and opens it for writing.
     virtual Handle openForWrite(const std::filesystem::path& path, std::string& error) = 0;
+    /// Opens the file for writing at its end, creating it when missing: how a log grows without rewriting it.
+    virtual Handle openForAppend(const std::filesystem::path& path, std::string& error) = 0;
     /// Writes all of `data` (retrying short writes).
     virtual bool write(Handle handle, std::string_view data, std::string& error) = 0;
     /// Flushes the file's contents to the disk.
@@ -70,6 +72,7 @@ public:
     bool exists(const std::filesystem::path& path) override;
     std::optional<std::string> readAll(const std::filesystem::path& path, std::string& error) override;
     Handle openForWrite(const std::filesystem::path& path, std::string& error) override;
+    Handle openForAppend(const std::filesystem::path& path, std::string& error) override;
     bool write(Handle handle, std::string_view data, std::string& error) override;
     bool sync(Handle handle, std::string& error) override;
     bool close(Handle handle, std::string& error) override;

@@ -85,6 +85,21 @@ FileOps::Handle MemoryFileOps::openForWrite(const std::filesystem::path& path, s
     return handle;
 }
 
+FileOps::Handle MemoryFileOps::openForAppend(const std::filesystem::path& path, std::string& error)
+{
+    const auto it = files_.find(path);
+    if (it == files_.end()) {
+        return openForWrite(path, error);
+    }
+    if (it->second.readOnly) {
+        error = "Could not open " + path.string() + ": Permission denied.";
+        return InvalidHandle;
+    }
+    const Handle handle = nextHandle_++;
+    open_[handle] = path;
+    return handle;
+}
+
 MemoryFileOps::File* MemoryFileOps::openFile(Handle handle, const char* action, std::string& error)
 {
     const auto it = open_.find(handle);

@@ -28,6 +28,7 @@ public:
     bool exists(const std::filesystem::path& path) override;
     std::optional<std::string> readAll(const std::filesystem::path& path, std::string& error) override;
     Handle openForWrite(const std::filesystem::path& path, std::string& error) override;
+    Handle openForAppend(const std::filesystem::path& path, std::string& error) override;
     bool write(Handle handle, std::string_view data, std::string& error) override;
     bool sync(Handle handle, std::string& error) override;
     bool close(Handle handle, std::string& error) override;

@@ -180,6 +180,46 @@ bool cTextTable::AddNew()
     }
 }
 
+bool cTextTable::AddNewWithId(std::int32_t id)
+{
+    errorText_.clear();
+    try {
+        rs->ClearFilter();
+        const int idIndex = rs->FieldIndex("ID");
+        if (idIndex < 0) {
+            return fail("Could not add a record to " + dataFile_.string() + ": the table did not load.");
+        }
+        rs->SetFilter("ID = " + std::to_string(id));
+        const bool taken = !rs->Eof();
+        // RowNumber is the position in ID order: the records after this one move down a place.
+        rs->SetFilter("ID > " + std::to_string(id));
+        const long long after = rs->RecordCount();
+        const int rowNumber = rs->FieldIndex(HiddenRowNumber);
+        if (!taken) {
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                rs->Set(rowNumber, Value(rs->GetInt(HiddenRowNumber) + 1));
+            }
+        }
+        rs->ClearFilter();
+        if (taken) {
+            return fail("Could not add the record with ID " + std::to_string(id) + " to " + dataFile_.string() +
+                        ": a record with that ID exists.");
+        }
+        const long long position = rs->RecordCount() + 1 - after;
+        rs->AddNew();
+        rs->Set(idIndex, Value(static_cast<std::int64_t>(id)));
+        if (highestId_) {
+            highestId_ = std::max<std::int64_t>(*highestId_, id);
+        }
+        rs->Set(HiddenNew, Value(true));
+        rs->Set(HiddenModified, Value(true));
+        rs->Set(HiddenRowNumber, Value(static_cast<std::int64_t>(position)));
+        return true;
+    } catch (const RecordSetError& e) {
+        return fail(std::string("Could not add a record: ") + e.what());
+    }
+}
+
 bool cTextTable::Find(std::int32_t id)
 {
     try {
@@ -242,21 +282,6 @@ bool cTextTable::Delete(std::int32_t id)
 long long cTextTable::RecordCount() const
 {
     return rs ? rs->RecordCount() : 0;
-}
-
-bool saveChange(cTextTable& table, bool& refused, std::string& error)
-{
-    if (refused) {
-        refused = false;
-        table.revert();
-        return false;
-    }
-    error.clear();
-    if (!table.Save()) {
-        error = table.errorText();
-        return false;
-    }
-    return true;
 }
 
 bool deleteRecord(cTextTable& table, std::int32_t id, std::string& error)

@@ -50,6 +50,19 @@ public:
 
     bool LoadData();
     bool Save();
+
+    /// A save in two steps, so that several tables can change together: prepareSave writes the new table to
+    /// "<data>_TEMP", synced, and leaves the data file as it was (on failure the table is put back as its file holds
+    /// it, as Save does); placePrepared renames it into place through "bk". Between the two, abandonPrepared drops
+    /// the new file and puts the table back as its file holds it. A prepared table whose placing failed still has
+    /// its "_TEMP" file, and placePrepared may be called again.
+    bool prepareSave();
+    bool placePrepared(std::string& error);
+    void abandonPrepared();
+    bool hasPrepared() const { return prepared_.has_value(); }
+    /// Puts a record with this ID into the table (no record may have it yet), in its place in ID order, marked new:
+    /// how a taken-back delete brings a record back as it was.
+    bool AddNewWithId(std::int32_t id);
     bool AddNew();
     bool Delete(std::int32_t id);
     bool Find(std::int32_t id);
@@ -107,7 +120,9 @@ private:
     void keepLoadedLines(RecordSet& target, std::string bytes);
     bool buildFileContent(std::string& out);
     bool appendRecord(const std::vector<int>& stored, std::size_t separators, int id, std::string& out);
-    bool writeDataFile(std::string_view content);
+    bool writeTempFile(std::string_view content);
+    bool renameIntoPlace(std::string& why);
+    void keepWritten(std::string content);
     bool upToDate();
     bool stillHolds(KnownFile& known, const std::filesystem::path& path);
 
@@ -129,7 +144,8 @@ private:
     std::vector<LineRef> lines_; ///< by row key of the record set named linesFor_
     std::string spare_;          ///< the bytes the save before last wrote: the next save's buffer
     std::uint64_t linesFor_ = 0;
-    bool savedInIdOrder_ = false; ///< the file was last written by this table, in ID order
+    bool savedInIdOrder_ = false;         ///< the file was last written by this table, in ID order
+    std::optional<std::string> prepared_; ///< what prepareSave wrote to "_TEMP", until it is placed or abandoned
 };
 
 /// Calls `each(rs)` on every record of the table, in the record set's present order and without a filter, and
@@ -149,11 +165,6 @@ template <class Each> void forEachRecord(cTextTable& table, Each&& each)
     }
 }
 
-/// What each table class does to save its current change: a pending refusal (`refused`, set by a setter that
-/// refused a value; cleared here) puts the table back as its file holds it, so the values set beside the refused
-/// one go too, and leaves `error` as the refusal's text; a failed write has put the table back already and leaves
-/// its own text in `error`. True when the change is on disk.
-bool saveChange(cTextTable& table, bool& refused, std::string& error);
 /// Takes the record out of the table in memory (the following saveChange writes it); `error` says why not.
 bool deleteRecord(cTextTable& table, std::int32_t id, std::string& error);
 

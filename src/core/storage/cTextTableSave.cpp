@@ -155,9 +155,12 @@ bool cTextTable::buildFileContent(std::string& out)
     return true;
 }
 
-bool cTextTable::Save()
+bool cTextTable::prepareSave()
 {
     errorText_.clear();
+    if (prepared_) {
+        abandonPrepared();
+    }
     if (!loadedCompletely_) {
         return failAndRevert("The table " + dataFile_.string() +
                              " did not load completely, so it is not saved: that would replace records on disk that "
@@ -175,9 +178,42 @@ bool cTextTable::Save()
     } catch (const RecordSetError& e) {
         return failAndRevert("Could not save " + dataFile_.string() + ": " + e.what());
     }
-    if (!writeDataFile(content)) {
+    if (!writeTempFile(content)) {
         return false;
     }
+    prepared_ = std::move(content);
+    return true;
+}
+
+bool cTextTable::placePrepared(std::string& error)
+{
+    if (!prepared_) {
+        return true;
+    }
+    std::string why;
+    if (!renameIntoPlace(why)) {
+        error = "Could not save " + dataFile_.string() + ". " + why;
+        return false;
+    }
+    keepWritten(std::move(*prepared_));
+    prepared_.reset();
+    return true;
+}
+
+void cTextTable::abandonPrepared()
+{
+    if (prepared_) {
+        std::string ignored;
+        files_.remove(withSuffix(dataFile_, "_TEMP"), ignored);
+        prepared_.reset();
+    }
+    const std::string failure = errorText_;
+    revert();
+    errorText_ = failure;
+}
+
+void cTextTable::keepWritten(std::string content)
+{
     // The file holds `content` now: it and each record's line in it serve the next save and the next Refresh.
     spare_ = std::move(data_.bytes);
     data_.bytes = std::move(content);
@@ -185,10 +221,26 @@ bool cTextTable::Save()
     linesFor_ = rs->Identity();
     rs->TrackChanges(declaredFieldCount_);
     savedInIdOrder_ = true;
+}
+
+bool cTextTable::Save()
+{
+    if (!prepareSave()) {
+        return false;
+    }
+    std::string why;
+    if (!renameIntoPlace(why)) {
+        std::string ignored;
+        files_.remove(withSuffix(dataFile_, "_TEMP"), ignored);
+        prepared_.reset();
+        return failAndRevert("Could not save " + dataFile_.string() + ". " + why);
+    }
+    keepWritten(std::move(*prepared_));
+    prepared_.reset();
     return true;
 }
 
-bool cTextTable::writeDataFile(std::string_view content)
+bool cTextTable::writeTempFile(std::string_view content)
 {
     const std::filesystem::path temp = withSuffix(dataFile_, "_TEMP");
     const std::filesystem::path bk = withSuffix(dataFile_, "bk");
@@ -202,9 +254,8 @@ bool cTextTable::writeDataFile(std::string_view content)
             return failAndRevert(failed + why);
         }
     }
-    const bool dataExists = files_.exists(dataFile_);
     if (files_.exists(bk)) {
-        if (!dataExists) {
+        if (!files_.exists(dataFile_)) {
             // Without the data file the "bk" file may be the only copy of the table; the next load restores it.
             return failAndRevert(failed + bk.string() +
                                  " is left from an interrupted save and is the only copy of the table.");
@@ -228,18 +279,24 @@ bool cTextTable::writeDataFile(std::string_view content)
         files_.remove(temp, ignored);
         return failAndRevert(failed + why);
     }
+    return true;
+}
 
+// Leaves either the old table in place (false, the "_TEMP" file still there) or the new one (true).
+bool cTextTable::renameIntoPlace(std::string& why)
+{
+    const std::filesystem::path temp = withSuffix(dataFile_, "_TEMP");
+    const std::filesystem::path bk = withSuffix(dataFile_, "bk");
+    std::string ignored;
+    const bool dataExists = files_.exists(dataFile_);
     if (dataExists && !files_.rename(dataFile_, bk, why)) {
-        files_.remove(temp, ignored);
-        return failAndRevert(failed + why);
+        return false;
     }
     if (!files_.rename(temp, dataFile_, why)) {
         if (dataExists && !files_.rename(bk, dataFile_, ignored)) {
-            return failAndRevert(failed + why + " The old table is kept in " + bk.string() +
-                                 " and is restored at the next load.");
+            why += " The old table is kept in " + bk.string() + " and is restored at the next load.";
         }
-        files_.remove(temp, ignored);
-        return failAndRevert(failed + why);
+        return false;
     }
     // From here on the new table is in place: the change has happened, and saying otherwise would have the user
     // make it again. What is left only tidies up; a stale "bk" file is removed by the next load or save.

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "change/ChangeSet.h"
+#include "change/History.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pursekin {
+
+class AppContext;
+class cTextTable;
+
+/// The one way a change reaches the tables. The table classes note each record they are about to change (its
+/// values before) and each record they add; a save then commits everything noted, in every table, as one step:
+///
+/// 1. each changed table is written to "<table>_TEMP" and synced (the table files are untouched);
+/// 2. a commit record naming the tables and holding the step's history line is written and synced: the change
+///    has happened from here on;
+/// 3. each "_TEMP" file is renamed into place through "bk";
+/// 4. the step is added to the history;
+/// 5. the commit record is removed.
+///
+/// A failure before step 2 puts every table back as its file holds it (memory and files as before the change); a
+/// failure after it is finished again at once, or else at the next start (recover). A process that ends between
+/// two steps leaves either the commit record, and the change is finished at the next start, or no commit record,
+/// and the "_TEMP" files left are removed. Undo and Redo are changes like any other.
+///
+/// Every committed change is announced once to every listener (the screens, reports and lists that show records).
+class ChangePath
+{
+public:
+    explicit ChangePath(AppContext& app);
+    ChangePath(const ChangePath&) = delete;
+    ChangePath& operator=(const ChangePath&) = delete;
+
+    /// Finishes or takes back a change that a process end interrupted. Call once the data folder is ready and
+    /// before the tables load; returns what to tell the user (nothing when there was nothing to do).
+    std::vector<std::string> recover();
+    /// Reads the history; returns what to tell the user when it was damaged (empty otherwise).
+    std::string openHistory();
+
+    // What the table classes call.
+    /// Remembers the record's values before the first change of it in the step being gathered.
+    void noteBefore(TableKind kind, std::int32_t id);
+    void noteAdded(TableKind kind, std::int32_t id);
+    /// While held, saves gather into one step instead of committing (see Scope and Defer).
+    bool holding() const { return holds_ > 0; }
+    /// Keeps saves made while it lives from committing, without deciding anything when it ends: a category made
+    /// on the way to a budget line or an expense is saved with that record, or not at all.
+    class Defer
+    {
+    public:
+        explicit Defer(ChangePath& path) : path_(path) { ++path_.holds_; }
+        ~Defer() { --path_.holds_; }
+        Defer(const Defer&) = delete;
+        Defer& operator=(const Defer&) = delete;
+
+    private:
+        ChangePath& path_;
+    };
+    bool pending() const { return !noted_.empty(); }
+    bool touches(TableKind kind) const;
+
+    /// Commits everything noted as one step named `label` (a name is made from the records when empty). False with
+    /// `error` when nothing was changed; true when the change is in place (a warning about its tidying-up may
+    /// still have been shown).
+    bool commit(std::string label, std::string& error);
+    /// Drops everything noted: every table touched is put back as its file holds it.
+    void discard();
+
+    /// Gathers every save made while it lives into one step. commit() writes it; a scope left without commit
+    /// discards what it gathered (unless it was nested in another scope, which then decides).
+    class Scope
+    {
+    public:
+        explicit Scope(ChangePath& path);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        bool commit(std::string label, std::string& error);
+
+    private:
+        ChangePath& path_;
+        bool open_ = true;
+    };
+
+    /// Applies record changes given as values (a restore, a year view's fill) as one step, after checking that
+    /// each record is still as `before` says.
+    bool apply(const std::vector<RecordChange>& changes, std::string label, std::string& error);
+
+    /// "Undo Add Expense “Lunch” 12.50"; nothing when there is nothing to undo.
+    std::optional<std::string> undoText() const;
+    std::optional<std::string> redoText() const;
+    bool undo(std::string& error);
+    bool redo(std::string& error);
+    /// Takes back every step done after `stepId`, in one step of its own.
+    bool undoAfter(std::uint64_t stepId, std::string& error);
+
+    const History& history() const { return history_; }
+    /// A name for a step from its records ("Delete Budget Line “Food” March 2004").
+    std::string describe(const std::vector<RecordChange>& changes) const;
+    /// "Expense “Lunch” 12.50": a record as the user knows it; `context` names categories made in the same step.
+    std::string recordName(const RecordChange& change, const std::vector<RecordChange>& context) const;
+
+    using Listener = std::function<void()>;
+    int subscribe(Listener listener);
+    void unsubscribe(int token);
+
+    /// The file that marks a change being written ("DataFiles/change-in-progress.txt").
+    std::filesystem::path commitRecordFile() const;
+
+private:
+    struct Noted
+    {
+        TableKind table;
+        std::int32_t id;
+        std::optional<RecordValues> before;
+    };
+    struct Unfinished
+    {
+        std::vector<TableKind> tables;
+        std::string line;
+        bool inHistory = false;
+    };
+
+    cTextTable& tableOf(TableKind kind) const;
+    std::optional<RecordValues> valuesOf(TableKind kind, std::int32_t id) const;
+    bool write(const std::vector<RecordChange>& changes, const std::string& line, std::string& error);
+    bool finishUnfinished(std::string& error);
+    void dropTables(const std::vector<TableKind>& tables);
+    bool applyValues(const std::vector<RecordChange>& changes, bool check, std::string& error);
+    bool replay(const History::Entry& entry, bool back, std::string& error);
+    void announce();
+
+    AppContext& app_;
+    History history_;
+    std::vector<Noted> noted_;
+    std::map<std::pair<TableKind, std::int32_t>, std::size_t> notedAt_;
+    int holds_ = 0;
+    std::optional<Unfinished> unfinished_;
+    std::map<int, Listener> listeners_;
+    int nextToken_ = 1;
+};
+
+} // namespace pursekin
