@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/AppFixture.h"
 
+#include "change/ChangePath.h"
+
 #include "storage/cTextTable.h"
 
 #include <sstream>
@@ -52,7 +54,10 @@ AppContext& AppFixture::start()
 AppContext& AppFixture::start(FileOps& ops)
 {
     app = std::make_unique<AppContext>(dir.path(), ops, clock, prompt);
+    // As the program starts: an interrupted change is finished or taken back before the tables are read.
+    recovered = app->changes->recover();
     app->createTables();
+    historyProblem = app->changes->openHistory();
     return *app;
 }
 

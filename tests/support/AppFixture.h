@@ -39,6 +39,9 @@ protected:
     FixedClock clock{Date::fromYmd(2004, 3, 15)};
     ScriptedPrompt prompt{reportToGTest};
     std::unique_ptr<AppContext> app;
+    /// What the latest start said about an interrupted change, and about the history.
+    std::vector<std::string> recovered;
+    std::string historyProblem;
 };
 
 } // namespace pursekin::test

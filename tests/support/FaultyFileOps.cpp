@@ -41,6 +41,10 @@ bool FaultyFileOps::begin(Op op, const std::filesystem::path& path, std::string&
                           const std::filesystem::path& target)
 {
     calls_.push_back({op, path, target});
+    if (dieAfter_ > 0 && count() > dieAfter_) {
+        error = "The process has ended.";
+        return false;
+    }
     if (count() == failAt_ || (!failPath_.empty() && (path == failPath_ || target == failPath_))) {
         error = std::string("Injected failure of ") + toString(op) + " on " + path.string() + ".";
         return false;

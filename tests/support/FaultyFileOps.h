@@ -48,6 +48,9 @@ public:
     /// Every operation on this file (or renaming to it) fails, until disarmed with an empty path: a disk that
     /// refuses one file for as long as a test needs.
     void failPath(std::filesystem::path path) { failPath_ = std::move(path); }
+    /// The process ends right after operation number n: every later mutating operation fails without touching the
+    /// disk, which stays exactly as the end left it; 0 disarms.
+    void dieAfter(int n) { dieAfter_ = n; }
     /// Runs the hook right after operation number n has been carried out; 0 disarms.
     void callAfter(int n, std::function<void()> hook);
 
@@ -74,6 +77,7 @@ private:
     std::vector<Call> calls_;
     std::map<Handle, std::filesystem::path> open_;
     int failAt_ = 0;
+    int dieAfter_ = 0;
     std::filesystem::path failPath_;
     int hookAt_ = 0;
     std::function<void()> hook_;

@@ -51,6 +51,9 @@ PromptAnswer ScriptedPrompt::show(const std::string& text, const std::string& ti
 {
     prompts_.push_back({text, title, buttons, icon});
     if (script_.empty()) {
+        if (allowAny_) {
+            return cautiousAnswer(buttons);
+        }
         fail("Unexpected prompt: \"" + text + "\" titled \"" + title + "\"");
         return cautiousAnswer(buttons);
     }

@@ -43,6 +43,10 @@ public:
     /// Forgets the prompts recorded so far (not the script).
     void clearRecorded() { prompts_.clear(); }
 
+    /// While on, a prompt nobody scripted is answered cautiously without counting as a failure: for runs where a
+    /// fault injected at each point in turn may or may not lead to a message.
+    void allowAny(bool allow) { allowAny_ = allow; }
+
     /// True while no scripted answer is waiting.
     bool allAnswered() const { return script_.empty(); }
     /// Counts the answers still waiting as a failure, and drops them.
@@ -67,6 +71,7 @@ private:
     std::deque<Step> script_;
     std::vector<RecordedPrompt> prompts_;
     std::vector<std::string> failures_;
+    bool allowAny_ = false;
 };
 
 } // namespace pursekin::test

@@ -2,6 +2,7 @@
 #include "shell/Main.h"
 
 #include "budget/AppContext.h"
+#include "budget/Calendar.h"
 #include "budget/RecentActivity.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
@@ -325,7 +326,12 @@ bool Main::completeStartUp()
         const Date today = app_.today();
         auto budget = app_.gBudget->GetMonthBudget(static_cast<std::int16_t>(today.month()),
                                                    static_cast<std::int16_t>(today.year()), true);
-        if (budget->Eof()) {
+        if (!app_.gBudget->ErrDesc().empty()) {
+            // The month before has lines that could not be copied: the set-up screen would offer to start over.
+            app_.prompt.show("Last month's budget could not be copied into " + MonthName(static_cast<int>(today.month())) + " " +
+                                 std::to_string(static_cast<int>(today.year())) + ": " + app_.gBudget->ErrDesc(),
+                             "", PromptButtons::Ok, PromptIcon::Warning);
+        } else if (budget->Eof()) {
             openGenericCat();
         }
     });

@@ -62,7 +62,11 @@ bool TableRecord::saveRecord()
     ChangePath& changes = *app_.changes;
     if (refused_) {
         refused_ = false;
-        dropChange();
+        // Inside a larger change the refusal goes to whoever gathers it (a category refused on the way to a
+        // budget line refuses the line, whose own save then drops the whole step).
+        if (!changes.holding()) {
+            dropChange();
+        }
         return false;
     }
     error_.clear();

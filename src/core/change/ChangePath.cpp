@@ -201,7 +201,7 @@ bool ChangePath::commit(std::string label, std::string& error)
         return true;
     }
     Step step;
-    step.id = history_.nextId();
+    step.id = loadedHistory().nextId();
     step.time = app_.clock.now();
     step.label = label.empty() ? describe(changes) : std::move(label);
     step.changes = changes;
@@ -269,8 +269,8 @@ bool ChangePath::write(const std::vector<RecordChange>& changes, const std::stri
     notedAt_.clear();
     // 3.–5. Putting it in place. A step that fails is tried once more; if it still fails, the commit record stays
     // and the change is finished before the next one, or at the next start.
-    unfinished_ = Unfinished{tables, line, false};
-    history_.take(line);
+    unfinished_ = Unfinished{tables, line, false, false};
+    loadedHistory().take(line);
     if (!finishUnfinished(why) && !finishUnfinished(why)) {
         app_.prompt.show("The change was saved, but putting it wholly in place failed: " + why +
                              " Pursekin finishes it before the next change, or when it next starts.",
@@ -290,8 +290,11 @@ bool ChangePath::finishUnfinished(std::string& error)
         }
     }
     if (!unfinished_->inHistory) {
+        // A write whose sync failed may have reached the file all the same: never add the line twice.
+        const bool there = unfinished_->historyTried && loadedHistory().fileHolds(unfinished_->line);
+        unfinished_->historyTried = true;
         std::string why;
-        if (!history_.append(unfinished_->line, why)) {
+        if (!there && !loadedHistory().append(unfinished_->line, why)) {
             error = "The change could not be added to the history of changes: " + why;
             return false;
         }
@@ -416,19 +419,19 @@ bool ChangePath::replay(const History::Entry& entry, bool back, std::string& err
 
 std::optional<std::string> ChangePath::undoText() const
 {
-    const History::Entry* entry = history_.nextUndo();
+    const History::Entry* entry = loadedHistory().nextUndo();
     return entry ? std::optional<std::string>("Undo " + entry->label) : std::nullopt;
 }
 
 std::optional<std::string> ChangePath::redoText() const
 {
-    const History::Entry* entry = history_.nextRedo();
+    const History::Entry* entry = loadedHistory().nextRedo();
     return entry ? std::optional<std::string>("Redo " + entry->label) : std::nullopt;
 }
 
 bool ChangePath::undo(std::string& error)
 {
-    const History::Entry* entry = history_.nextUndo();
+    const History::Entry* entry = loadedHistory().nextUndo();
     if (!entry) {
         error = "There is nothing to undo.";
         return false;
@@ -438,7 +441,7 @@ bool ChangePath::undo(std::string& error)
 
 bool ChangePath::redo(std::string& error)
 {
-    const History::Entry* entry = history_.nextRedo();
+    const History::Entry* entry = loadedHistory().nextRedo();
     if (!entry) {
         error = "There is nothing to redo.";
         return false;
@@ -448,13 +451,13 @@ bool ChangePath::redo(std::string& error)
 
 bool ChangePath::undoAfter(std::uint64_t stepId, std::string& error)
 {
-    const History::Entry* chosen = history_.find(stepId);
+    const History::Entry* chosen = loadedHistory().find(stepId);
     if (!chosen) {
         error = "That step is no longer in the history of changes.";
         return false;
     }
     std::vector<RecordChange> back;
-    const auto& entries = history_.entries();
+    const auto& entries = loadedHistory().entries();
     for (auto it = entries.rbegin(); it != entries.rend() && it->id != stepId; ++it) {
         if (it->undone) {
             continue;
@@ -666,7 +669,22 @@ std::vector<std::string> ChangePath::recover()
 
 std::string ChangePath::openHistory()
 {
+    historyLoaded_ = true;
     return history_.load(app_.clock.now());
+}
+
+History& ChangePath::loadedHistory() const
+{
+    if (!historyLoaded_) {
+        historyLoaded_ = true;
+        history_.load(app_.clock.now());
+    }
+    return history_;
+}
+
+const History& ChangePath::history() const
+{
+    return loadedHistory();
 }
 
 } // namespace pursekin

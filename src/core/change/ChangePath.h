@@ -103,7 +103,7 @@ public:
     /// Takes back every step done after `stepId`, in one step of its own.
     bool undoAfter(std::uint64_t stepId, std::string& error);
 
-    const History& history() const { return history_; }
+    const History& history() const;
     /// A name for a step from its records ("Delete Budget Line “Food” March 2004").
     std::string describe(const std::vector<RecordChange>& changes) const;
     /// "Expense “Lunch” 12.50": a record as the user knows it; `context` names categories made in the same step.
@@ -128,6 +128,7 @@ private:
         std::vector<TableKind> tables;
         std::string line;
         bool inHistory = false;
+        bool historyTried = false;
     };
 
     cTextTable& tableOf(TableKind kind) const;
@@ -139,8 +140,12 @@ private:
     bool replay(const History::Entry& entry, bool back, std::string& error);
     void announce();
 
+    /// The history as read at start; read on first use by a caller that never opened it.
+    History& loadedHistory() const;
+
     AppContext& app_;
-    History history_;
+    mutable History history_;
+    mutable bool historyLoaded_ = false;
     std::vector<Noted> noted_;
     std::map<std::pair<TableKind, std::int32_t>, std::size_t> notedAt_;
     int holds_ = 0;

@@ -299,6 +299,9 @@ bool History::takeLine(std::string_view line)
     }
     const char kind = (*fields)[0][0];
     if (kind == 'S') {
+        if (!entries_.empty() && entries_.back().id == *id && entries_.back().line == std::string(line) + '\n') {
+            return true; // written twice when a sync failed after the write
+        }
         if (fields->size() < 5 || *id < nextId_) {
             return false;
         }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "guisupport/GuiHarness.h"
 
+#include "change/ChangePath.h"
+
 #include "shell/Startup.h"
 #include "shell/Ui.h"
 
@@ -155,7 +157,13 @@ Main& GuiHarness::start()
     context();
     app_->readSettings();
     applyFontFallback(*app_);
+    for (const std::string& text : app_->changes->recover()) {
+        prompt.show(text, "", PromptButtons::Ok, PromptIcon::Information);
+    }
     app_->createTables();
+    if (const std::string problem = app_->changes->openHistory(); !problem.empty()) {
+        prompt.show(problem, "", PromptButtons::Ok, PromptIcon::Warning);
+    }
     main_ = std::make_unique<Main>(*app_, dialogs);
     main_->resize(1200, 900);
     return *main_;
