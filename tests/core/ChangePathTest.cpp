@@ -281,32 +281,31 @@ TEST_F(ChangePathTest, EveryFileOperationFailingOrEndingTheProcessLeavesTheChang
              return app->changes->redo(error);
          }},
     };
+    const auto fresh = [this] {
+        table("category.txt", {"1|Food", "2|Rent"});
+        table("budget.txt", {"1|2|2004|1|300", "2|2|2004|2|800"});
+        table("expense.txt", {"1|2/3/2004|1|Bread|3.5"});
+        table("income.txt", {"1|2/1/2004|Salary|2000"});
+        dir.writeBytes("DataFiles/history.txt", "");
+    };
     for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The states before and after the change, from a run without faults.
+        fresh();
+        PosixFileOps real;
+        start(real);
+        c.before();
+        const State before = stateOf(*app);
+        const std::optional<std::string> undoBefore = app->changes->undoText();
+        ASSERT_TRUE(c.change());
+        const State after = stateOf(*app);
+        const std::optional<std::string> undoAfter = app->changes->undoText();
+        ASSERT_NE(show(before), show(after));
         for (const bool ends : {false, true}) {
             for (int n = 1;; ++n) {
-                SCOPED_TRACE(std::string(c.name) + (ends ? ", process ends after operation " : ", operation ") +
-                             std::to_string(n) + (ends ? "" : " fails"));
-                table("category.txt", {"1|Food", "2|Rent"});
-                table("budget.txt", {"1|2|2004|1|300", "2|2|2004|2|800"});
-                table("expense.txt", {"1|2/3/2004|1|Bread|3.5"});
-                table("income.txt", {"1|2/1/2004|Salary|2000"});
-                dir.writeBytes("DataFiles/history.txt", "");
-                PosixFileOps real;
-                start(real);
-                c.before();
-                const State before = stateOf(*app);
-                const std::optional<std::string> undoBefore = app->changes->undoText();
-                // The state the change leaves, from a run without faults.
-                ASSERT_TRUE(c.change());
-                const State after = stateOf(*app);
-                const std::optional<std::string> undoAfter = app->changes->undoText();
-                ASSERT_NE(show(before), show(after));
-
-                table("category.txt", {"1|Food", "2|Rent"});
-                table("budget.txt", {"1|2|2004|1|300", "2|2|2004|2|800"});
-                table("expense.txt", {"1|2/3/2004|1|Bread|3.5"});
-                table("income.txt", {"1|2/1/2004|Salary|2000"});
-                dir.writeBytes("DataFiles/history.txt", "");
+                SCOPED_TRACE((ends ? "the process ends after operation " : "operation ") + std::to_string(n) +
+                             (ends ? "" : " fails"));
+                fresh();
                 FaultyFileOps faulty;
                 start(faulty);
                 c.before();
