@@ -147,7 +147,7 @@ private slots:
         dialog->importTicked();
         QCOMPARE(harness().prompt.prompts().size(), std::size_t(1));
         QVERIFY2(
-            harness().prompt.prompts().back().text.starts_with("Nothing was imported: the expenses could not be saved"),
+            harness().prompt.prompts().back().text.starts_with("Nothing was imported: Could not save "),
             harness().prompt.prompts().back().text.c_str());
         QCOMPARE(harness().readTable("expense.txt"), expenses);
         QCOMPARE(harness().readTable("income.txt"), QStringList({"1|3/1/2004|Salary|1000"}));

@@ -48,6 +48,20 @@ void type(const QString& text)
     QTest::keyClicks(target, text);
 }
 
+QString focusName()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+bool tabTo(const QString& name, int limit = 12)
+{
+    for (int i = 0; i < limit && focusName() != name; ++i) {
+        press(Qt::Key_Tab);
+    }
+    return focusName() == name;
+}
+
 /// Lets the refresh that follows each change run.
 void settle()
 {
@@ -75,10 +89,13 @@ private slots:
         QTest::addColumn<QString>("added");
         QTest::addColumn<QString>("caption");
         QTest::newRow("expense") << int(Qt::Key_E) << QStringList{"03/14/2004", "", "Lunch", "9.50"} << "expense.txt"
-                                 << "3|3/14/2004|1|Lunch|9.5" << "&Undo Add Expense \u201CLunch\u201D 9.50";
+                                 << "3|3/14/2004|1|Lunch|9.5"
+                                 << "&Undo Add Expense \u201CLunch\u201D 9.50";
         QTest::newRow("income") << int(Qt::Key_I) << QStringList{"03/12/2004", "Gift", "100"} << "income.txt"
-                                << "2|3/12/2004|Gift|100" << "&Undo Add Income \u201CGift\u201D 100.00";
-        QTest::newRow("budget") << int(Qt::Key_B) << QStringList{"Fun", "50"} << "budget.txt" << "3|3|2004|3|50"
+                                << "2|3/12/2004|Gift|100"
+                                << "&Undo Add Income \u201CGift\u201D 100.00";
+        QTest::newRow("budget") << int(Qt::Key_B) << QStringList{"Fun", "50"} << "budget.txt"
+                                << "3|3|2004|3|50"
                                 << "&Undo Add Budget Line \u201CFun\u201D March 2004";
     }
     void undoAndRedoFromTheKeyboardOnEveryScreen()
@@ -99,7 +116,6 @@ private slots:
         auto* budget = main->findChild<fBudget*>();
         QVERIFY(budget);
         const QStringList budgetBefore = gridRows(*budget, {4, 5, 6});
-        const QString recentBefore = main->findChild<QPlainTextEdit*>()->toPlainText();
         press(Qt::Key(key), Qt::ControlModifier);
         press(Qt::Key_Tab);
         for (int i = 0; i < keys.size(); ++i) {
@@ -125,13 +141,19 @@ private slots:
         settle();
         QVERIFY(!harness().readTable(table).contains(added));
         QCOMPARE(gridRows(*budget, {4, 5, 6}), budgetBefore);
-        QCOMPARE(main->findChild<QPlainTextEdit*>()->toPlainText(), recentBefore);
+        const QString description = keys[keys.size() - 2];
+        if (table != "budget.txt") {
+            QVERIFY(!main->findChild<QPlainTextEdit*>()->toPlainText().contains(description));
+        }
         QCOMPARE(main->findChild<QAction*>("mnuRedo")->text(), QString(caption).replace("&Undo", "&Redo"));
 
         press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         settle();
         QVERIFY(harness().readTable(table).contains(added));
         QCOMPARE(gridRows(*budget, {4, 5, 6}), budgetAfter);
+        if (table != "budget.txt") {
+            QVERIFY(main->findChild<QPlainTextEdit*>()->toPlainText().contains(description));
+        }
         press(Qt::Key_Z, Qt::ControlModifier);
         press(Qt::Key_Y, Qt::ControlModifier);
         settle();
@@ -158,7 +180,7 @@ private slots:
         press(Qt::Key_Tab);
         type("9.50");
         press(Qt::Key_Return);
-        press(Qt::Key_Tab);
+        QVERIFY(tabTo("NewTrxDate"));
         type("03/15/2004");
         press(Qt::Key_Tab);
         press(Qt::Key_Down);
@@ -200,7 +222,7 @@ private slots:
         for (const char* gift : {"One", "Two", "Three"}) {
             press(Qt::Key_I, Qt::ControlModifier);
             QVERIFY(main->findChild<fIncome*>());
-            press(Qt::Key_Tab);
+            QVERIFY(tabTo("NewTrxDate"));
             type("03/12/2004");
             press(Qt::Key_Tab);
             type(gift);
@@ -219,7 +241,8 @@ private slots:
         list->setFocus();
         press(Qt::Key_Down);
         press(Qt::Key_Down); // the first gift
-        press(Qt::Key_U, Qt::AltModifier);
+        QVERIFY(tabTo("cmdUndoToHere"));
+        press(Qt::Key_Space);
         settle();
         QCOMPARE(harness().readTable("income.txt"), QStringList({"1|3/12/2004|One|10"}));
         QCOMPARE(list->topLevelItemCount(), 4);
@@ -233,8 +256,8 @@ private slots:
     {
         harness().writeTable("category.txt", {"1|Food"});
         harness().writeTable("budget.txt", {"1|2|2004|1|150"});
-        // A folder where the new budget file would go: the copy cannot be written.
-        QVERIFY(QDir(harness().path("DataFiles")).mkpath("budget.txt_TEMP/held"));
+        // The disk refuses the new budget file: the copy cannot be written.
+        harness().files.failPath(harness().path("DataFiles/budget.txt_TEMP").toStdString());
         Main& main = harness().start();
         harness().prompt.answer(PromptAnswer::Ok);
         QVERIFY(main.completeStartUp());

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The one change path: every change is one step, all or nothing across tables and across a process end, and Undo
 // and Redo walk the steps, also after a restart.
+#include "change/ChangePath.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
-#include "change/ChangePath.h"
 #include "import/ImportCommit.h"
 #include "support/AppFixture.h"
 #include "support/FaultyFileOps.h"
@@ -25,8 +25,8 @@ using State = std::array<std::vector<std::string>, 4>;
 State stateOf(AppContext& app)
 {
     State state;
-    const std::array<cTextTable*, 4> tables = {&app.gCategory->table(), &app.gBudget->table(),
-                                               &app.gExpense->table(), &app.gIncome->table()};
+    const std::array<cTextTable*, 4> tables = {&app.gCategory->table(), &app.gBudget->table(), &app.gExpense->table(),
+                                               &app.gIncome->table()};
     for (std::size_t t = 0; t < tables.size(); ++t) {
         RecordSet& rs = *tables[t]->rs;
         rs.ClearFilter();
@@ -199,7 +199,9 @@ TEST_F(ChangePathTest, RandomChangesUndosRedosAndRestartsMatchTheModel)
                 // A month without lines takes a copy of the month before; a month with lines stays as it is.
                 const auto month = static_cast<std::int16_t>(1 + pick(12));
                 const bool empty = app->gBudget->GetMonthBudget(month, 2004, false)->RecordCount() == 0;
-                const bool before = month > 1 && app->gBudget->GetMonthBudget(static_cast<std::int16_t>(month - 1), 2004, false)->RecordCount() > 0;
+                const bool before =
+                    month > 1 &&
+                    app->gBudget->GetMonthBudget(static_cast<std::int16_t>(month - 1), 2004, false)->RecordCount() > 0;
                 app->gBudget->GetMonthBudget(month, 2004, true);
                 changed = empty && before;
                 break;

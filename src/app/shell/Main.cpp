@@ -328,7 +328,8 @@ bool Main::completeStartUp()
                                                    static_cast<std::int16_t>(today.year()), true);
         if (!app_.gBudget->ErrDesc().empty()) {
             // The month before has lines that could not be copied: the set-up screen would offer to start over.
-            app_.prompt.show("Last month's budget could not be copied into " + MonthName(static_cast<int>(today.month())) + " " +
+            app_.prompt.show("Last month's budget could not be copied into " +
+                                 MonthName(static_cast<int>(today.month())) + " " +
                                  std::to_string(static_cast<int>(today.year())) + ": " + app_.gBudget->ErrDesc(),
                              "", PromptButtons::Ok, PromptIcon::Warning);
         } else if (budget->Eof()) {

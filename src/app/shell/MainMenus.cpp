@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -111,13 +110,6 @@ bool Main::keepsCommandKey(QObject* watched, QEvent* event) const
     const QKeySequence pressed(static_cast<const QKeyEvent*>(event)->keyCombination());
     if (!commandKeys_.contains(pressed)) {
         return false;
-    }
-    // While a text box has typing to take back, Undo and Redo are its own.
-    if (const auto* box = qobject_cast<const QLineEdit*>(watched)) {
-        if ((undo_->shortcuts().contains(pressed) && box->isUndoAvailable()) ||
-            (redo_->shortcuts().contains(pressed) && box->isRedoAvailable())) {
-            return false;
-        }
     }
     event->ignore();
     return true;

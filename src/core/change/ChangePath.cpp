@@ -653,10 +653,10 @@ std::vector<std::string> ChangePath::recover()
     bool takenBack = hadRecord;
     for (const TableKind kind : AllTableKinds) {
         const std::filesystem::path temp = withSuffix(dataFile(kind), "_TEMP");
+        // Something of that name that is not ours to remove (a folder) says nothing about a change.
         if (files.exists(temp)) {
             files.setReadOnly(temp, false, ignored);
-            files.remove(temp, ignored);
-            takenBack = true;
+            takenBack = files.remove(temp, ignored) || takenBack;
         }
     }
     files.remove(commitFile, ignored);

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// What Undo costs the user: an edited expense saved durably through the change path (the new table file, the
+// commit record, the renames and the history line, each synced) beside the same edit saved by the table alone, with
+// no commit record and no history. Each runs on a data set of its own, so the two never share a warm table.
+#include "DataSet.h"
+
+#include "budget/AppContext.h"
+#include "budget/cExpense.h"
+#include "change/ChangePath.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace pursekin;
+using namespace pursekin::bench;
+
+namespace {
+
+struct EditSet
+{
+    EditSet(int expenses, const char* name)
+        : dir((std::getenv("PURSEKIN_BENCH_DIR") ? std::filesystem::path(std::getenv("PURSEKIN_BENCH_DIR"))
+                                                 : std::filesystem::temp_directory_path()) /
+              ("pursekin-history-" + std::string(name) + "-" + std::to_string(expenses))),
+          app((std::filesystem::remove_all(dir), writeDataSet(dir, {30, 40, expenses}), dir), files, clock, prompt)
+    {
+        app.changes->recover();
+        app.createTables();
+        app.changes->openHistory();
+        cExpense& expenses_ = *app.gExpense;
+        editedId = static_cast<std::int32_t>(expenses_.GetMonthExpense(6, 2015)->GetInt("ID"));
+    }
+    ~EditSet() { std::filesystem::remove_all(dir); }
+
+    /// Moves the expense between two days, so that every edit changes it.
+    void edit()
+    {
+        cExpense& expenses = *app.gExpense;
+        flip = !flip;
+        expenses.Load(editedId);
+        expenses.setTrxDate(Date::fromYmd(2015, 6, flip ? 10 : 11));
+    }
+
+    std::filesystem::path dir;
+    PosixFileOps files;
+    FixedClock clock{benchToday()};
+    NullPrompt prompt;
+    AppContext app;
+    std::int32_t editedId = 0;
+    bool flip = false;
+};
+
+void fail(const std::string& why)
+{
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::abort();
+}
+
+void BM_EditWithHistory(benchmark::State& state)
+{
+    EditSet set(static_cast<int>(state.range(0)), "with");
+    for (auto _ : state) {
+        set.edit();
+        if (!set.app.gExpense->Save()) {
+            fail(set.app.gExpense->ErrorDescription());
+        }
+    }
+}
+
+void BM_EditWithoutHistory(benchmark::State& state)
+{
+    EditSet set(static_cast<int>(state.range(0)), "without");
+    for (auto _ : state) {
+        set.edit();
+        set.app.changes->discard(); // forget what the change path noted: the table saves alone
+        set.edit();
+        if (!set.app.gExpense->table().Save()) {
+            fail(set.app.gExpense->table().errorText());
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_EditWithHistory)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditWithoutHistory)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
