@@ -253,7 +253,8 @@ private slots:
         QCOMPARE(model->index(0, ImportModel::Category).data().toString(), QString("Food"));
         QCOMPARE(model->index(0, ImportModel::Tick).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QVERIFY(harness().readSettings().contains("[ImportCategoryRules]"));
-        dialog->reject();
+        harness().prompt.answer(PromptAnswer::Ok, "Imported 1 expense and 0 income records.");
+        QVERIFY(dialog->importTicked());
 
         // The next statement's rows are guessed by the rule; removing it forgets it.
         harness().dialogs.statementFiles.push_back(file);

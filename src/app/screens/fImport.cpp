@@ -701,8 +701,9 @@ bool fImport::importTicked()
         return false;
     }
     main_.refreshScreens();
-    main_.app().prompt.show("Imported " + std::to_string(outcome.expensesAdded) + " expenses and " +
-                                std::to_string(outcome.incomeAdded) + " income records.",
+    main_.app().prompt.show(us(QString("Imported %1 and %2.")
+                                   .arg(count(outcome.expensesAdded, "expense", "expenses"),
+                                        count(outcome.incomeAdded, "income record", "income records"))),
                             Title, PromptButtons::Ok, PromptIcon::Information);
     accept();
     return true;
