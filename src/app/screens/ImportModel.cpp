@@ -35,7 +35,7 @@ QVariant ImportModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return {};
     }
-    static const char* const names[] = {"Import", "Line", "Date", "Description", "Amount", "Type", "Category", "Flags"};
+    static const char* const names[] = {"Import", "Flags", "Line", "Date", "Description", "Amount", "Type", "Category"};
     return section >= 0 && section < ColumnCount ? QVariant(names[section]) : QVariant();
 }
 

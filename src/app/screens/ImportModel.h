@@ -18,13 +18,13 @@ public:
     enum Column
     {
         Tick,
+        Flags, ///< next to the tick, so why a row is unticked shows at any width
         Line,
         DateColumn,
         Description,
         Amount,
         Kind,
         Category,
-        Flags,
         ColumnCount
     };
 

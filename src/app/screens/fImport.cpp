@@ -540,6 +540,7 @@ void fImport::buildPlan(StatementRead read)
                               QAbstractItemView::EditKeyPressed);
     preview_->setColumnWidth(ImportModel::Description, 260);
     preview_->setColumnWidth(ImportModel::Category, 140);
+    preview_->setColumnWidth(ImportModel::Flags, 220);
     connect(model_, &ImportModel::ticksChanged, this, [this] {
         updateSummary();
         showRowReason();
