@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Importing a bank statement: a 100,000-row statement read, checked against a household's thirty years (100k
-// expenses) and made ready for the preview, which must take well under two seconds in all. The parts are timed
-// apart so a slow one shows; OFX goes through libofx and is timed on a smaller statement.
+// expenses) and made ready for the preview, which must take well under two seconds in all, in each format: CSV,
+// QIF, OFX 1.x (SGML) and OFX 2.x (XML). The reading alone is timed apart too, so a slow part shows.
 #include "DataSet.h"
 
 #include "budget/AppContext.h"
@@ -70,6 +70,26 @@ std::string ofxStatement(int rows)
     return out + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
 }
 
+std::string ofxXmlStatement(int rows)
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"220\" "
+                      "SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\n<OFX><BANKMSGSRSV1><STMTTRNRS>"
+                      "<TRNUID>1</TRNUID><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY></STATUS><STMTRS><CURDEF>USD"
+                      "</CURDEF><BANKACCTFROM><BANKID>1</BANKID><ACCTID>2</ACCTID><ACCTTYPE>CHECKING</ACCTTYPE>"
+                      "</BANKACCTFROM><BANKTRANLIST><DTSTART>20200101</DTSTART><DTEND>20260101</DTEND>\n";
+    const Date last = benchToday();
+    char line[320];
+    for (int i = 0; i < rows; ++i) {
+        const Date day = last.addDays(-(rows - i) % 3000);
+        std::snprintf(line, sizeof line,
+                      "  <STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>%04d%02u%02u120000[-5:EST]</DTPOSTED><TRNAMT>-%d."
+                      "10</TRNAMT><FITID>F%d</FITID><NAME>%s</NAME></STMTTRN>\n",
+                      day.year(), day.month(), day.day(), i % 500, i, Payees[i % 10]);
+        out += line;
+    }
+    return out + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+}
+
 constexpr int StatementRows = 100'000;
 
 void BM_ReadCsvStatement(benchmark::State& state)
@@ -93,15 +113,71 @@ void BM_ReadQifStatement(benchmark::State& state)
 }
 BENCHMARK(BM_ReadQifStatement)->Unit(benchmark::kMillisecond);
 
-void BM_ReadOfxStatement10k(benchmark::State& state)
+void BM_ReadOfxSgmlStatement(benchmark::State& state)
 {
-    const std::string bytes = ofxStatement(10'000);
+    const std::string bytes = ofxStatement(StatementRows);
     for (auto _ : state) {
         benchmark::DoNotOptimize(readOfx(bytes));
     }
-    state.SetItemsProcessed(state.iterations() * 10'000);
+    state.SetItemsProcessed(state.iterations() * StatementRows);
 }
-BENCHMARK(BM_ReadOfxStatement10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOfxSgmlStatement)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOfxXmlStatement(benchmark::State& state)
+{
+    const std::string bytes = ofxXmlStatement(StatementRows);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readOfx(bytes));
+    }
+    state.SetItemsProcessed(state.iterations() * StatementRows);
+}
+BENCHMARK(BM_ReadOfxXmlStatement)->Unit(benchmark::kMillisecond);
+
+/// The records of a household's thirty years, gathered once as the dialog does before it reads the file.
+const ExistingRecords& householdRecords()
+{
+    static const ExistingRecords records = [] {
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pursekin-import-bench-plan";
+        std::filesystem::remove_all(dir);
+        writeDataSet(dir, {30, 40, 100'000});
+        PosixFileOps files;
+        FixedClock clock{benchToday()};
+        NullPrompt prompt;
+        AppContext app(dir, files, clock, prompt);
+        app.createTables();
+        ExistingRecords existing = existingRecordsOf(app);
+        std::filesystem::remove_all(dir);
+        return existing;
+    }();
+    return records;
+}
+
+/// Read and checked against the household's records, ready for the preview: what the user waits for after
+/// choosing a 100,000-row file, in each format.
+void BM_ReadAndPlan(benchmark::State& state, int format)
+{
+    const std::string bytes = format == 0   ? usBankCsv(StatementRows)
+                              : format == 1 ? qifStatement(StatementRows)
+                              : format == 2 ? ofxStatement(StatementRows)
+                                            : ofxXmlStatement(StatementRows);
+    const ExistingRecords& existing = householdRecords();
+    for (auto _ : state) {
+        StatementRead read;
+        if (format == 0) {
+            const CsvDocument doc = openCsv(bytes);
+            read = readCsv(doc.table, doc.mapping);
+        } else {
+            read = format == 1 ? readQif(bytes) : readOfx(bytes);
+        }
+        const ImportPlan plan = planImport(std::move(read), existing, benchToday());
+        benchmark::DoNotOptimize(plan.tickedCount());
+    }
+    state.SetItemsProcessed(state.iterations() * StatementRows);
+}
+BENCHMARK_CAPTURE(BM_ReadAndPlan, Csv, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadAndPlan, Qif, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadAndPlan, OfxSgml, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadAndPlan, OfxXml, 3)->Unit(benchmark::kMillisecond);
 
 /// What the import dialog does between choosing the file and showing the preview: read the CSV, gather the
 /// tables' records, check every row.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Bank statements. The first byte picks the reader ("0" CSV with its guessed mapping, "1" QIF, "2" OFX through
-// libofx; anything else as the import dialog does, by content); the rest is the file. Whatever the bytes, a reader
+// Bank statements. The first byte picks the reader ("0" CSV with its guessed mapping, "1" QIF, "2" OFX; anything
+// else as the import dialog does, by content); the rest is the file. Whatever the bytes, a reader
 // returns rows or errors or a refusal: a refusal comes without rows, rows carry readable UTF-8 descriptions and
 // line numbers inside the file in ascending order, and the preview's checks take every row. For CSV, every record
 // written back with the export's quoting splits into the same fields again.
@@ -70,13 +70,6 @@ void checkCsvRoundTrip(const CsvTable& table, char delimiter)
 
 } // namespace
 
-// libofx leaks its own parse objects on some malformed SGML; those are not the readers'. Leaks from Pursekin's code
-// still count.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libofx.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) {
@@ -103,10 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkRead(readQif(bytes), decodeStatementText(bytes));
         break;
     case StatementFormat::Ofx:
-        // libofx works through a temporary file and a full SGML parser: keep the inputs it sees small.
-        if (bytes.size() <= 16384) {
-            checkRead(readOfx(bytes), bytes);
-        }
+        checkRead(readOfx(bytes), bytes);
         break;
     }
     return 0;

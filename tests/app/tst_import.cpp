@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -178,6 +181,125 @@ private slots:
         QCOMPARE(model->index(0, ImportModel::Category).data().toString(), QString("Rent"));
         QCOMPARE(model->index(0, ImportModel::Flags).data().toString(), QString());
         QVERIFY(dialog->plan().rows[0].ticked);
+        dialog->reject();
+    }
+
+    void headerlessColumnsSpelledDatesDoubtsAndCategoriesInBulk()
+    {
+        restartHarness(Date::fromYmd(2004, 3, 31));
+        writeFixture(harness());
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        const QString file = harness().path("headerless.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("03/11/2004,Kiosk,122,-7.00\n03/12/2004,Bakery,123,-8.00\n");
+        out.close();
+        harness().dialogs.statementFiles.push_back(file);
+        fImport* dialog = main->importStatement();
+        QVERIFY(dialog);
+        auto* amount = dialog->findChild<QComboBox*>("cboAmountColumn");
+        QCOMPARE(amount->currentText(), QString("4: -7.00")); // named by its first value, not the cheque number
+        // Both orders read every date and both run in sequence: the dialog says so instead of guessing silently.
+        auto* doubts = dialog->findChild<QLabel*>("lblGuessDoubts");
+        QVERIFY(!doubts->isHidden());
+        QVERIFY(doubts->text().contains("Choose the order of the dates"));
+        auto* sample = dialog->findChild<QTableWidget*>("tblSample");
+        QCOMPARE(sample->item(0, 1)->text(), QString("11 March 2004"));
+
+        dialog->showPreview();
+        ImportModel* model = dialog->model();
+        auto* preview = dialog->findChild<QTableView*>("tblPreview");
+        auto* reason = dialog->findChild<QLabel*>("lblRowReason");
+        preview->setCurrentIndex(model->index(1, ImportModel::Description));
+        QCOMPARE(reason->text(), QString("Line 2: choose a category"));
+        preview->selectAll();
+        auto* category = dialog->findChild<QComboBox*>("cboBulkCategory");
+        category->setCurrentIndex(category->findText("Food"));
+        dialog->findChild<QPushButton*>("cmdSetCategory")->click();
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(model->index(row, ImportModel::Category).data().toString(), QString("Food"));
+            QCOMPARE(model->index(row, ImportModel::Tick).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        }
+        QCOMPARE(reason->text(), QString());
+        QCOMPARE(dialog->findChild<QLabel*>("lblSummary")->text(),
+                 QString("2 of 2 rows ticked for import; 0 lines could not be read."));
+        dialog->reject();
+    }
+
+    void categoryRulesAreKeptAppliedAndRemoved()
+    {
+        restartHarness(Date::fromYmd(2004, 3, 31));
+        writeFixture(harness());
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        const QString file = harness().path("kiosk.qif");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("!Type:Bank\nD3/10/2004\nT-4.00\nPKIOSK 12 MAIN ST\n^\n");
+        out.close();
+        harness().dialogs.statementFiles.push_back(file);
+        fImport* dialog = main->importStatement();
+        QVERIFY(dialog);
+        ImportModel* model = dialog->model();
+        QCOMPARE(model->index(0, ImportModel::Flags).data().toString(), QString("choose a category"));
+        dialog->findChild<QTableView*>("tblPreview")->setCurrentIndex(model->index(0, ImportModel::Description));
+        auto* text = dialog->findChild<QLineEdit*>("txtRuleText");
+        QCOMPARE(text->text(), QString("KIOSK 12 MAIN ST")); // the selected row's description, to shorten
+        text->setText("kiosk");
+        auto* category = dialog->findChild<QComboBox*>("cboBulkCategory");
+        category->setCurrentIndex(category->findText("Food"));
+        dialog->findChild<QPushButton*>("cmdAddRule")->click();
+        QCOMPARE(model->index(0, ImportModel::Category).data().toString(), QString("Food"));
+        QCOMPARE(model->index(0, ImportModel::Tick).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(harness().readSettings().contains("[ImportCategoryRules]"));
+        harness().prompt.answer(PromptAnswer::Ok, "Imported 1 expense and 0 income records.");
+        QVERIFY(dialog->importTicked());
+
+        // The next statement's rows are guessed by the rule; removing it forgets it.
+        harness().dialogs.statementFiles.push_back(file);
+        fImport* again = main->importStatement();
+        QVERIFY(again);
+        QCOMPARE(again->model()->index(0, ImportModel::Category).data().toString(), QString("Food"));
+        auto* rules = again->findChild<QListWidget*>("lstCategoryRules");
+        QCOMPARE(rules->count(), 1);
+        QCOMPARE(rules->item(0)->text(), QString("Descriptions containing \u201Ckiosk\u201D go into Food"));
+        rules->setCurrentRow(0);
+        again->findChild<QPushButton*>("cmdRemoveRule")->click();
+        QCOMPARE(rules->count(), 0);
+        again->reject();
+        harness().dialogs.statementFiles.push_back(file);
+        fImport* third = main->importStatement();
+        QVERIFY(third);
+        QCOMPARE(third->model()->index(0, ImportModel::Category).data().toString(), QString());
+        third->reject();
+    }
+
+    void readsALargeStatementOnAWorkerThread()
+    {
+        writeFixture(harness());
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        QByteArray ofx = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS>"
+                         "<CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD<BANKTRANLIST>\n";
+        constexpr int Rows = 12000; // over the size that is read behind a progress dialog
+        for (int i = 0; i < Rows; ++i) {
+            ofx += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20040302<TRNAMT>-" + QByteArray::number(i % 90 + 1) +
+                   ".25<FITID>" + QByteArray::number(i) + "<NAME>Corner shop number " + QByteArray::number(i) +
+                   "</STMTTRN>\n";
+        }
+        ofx += "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+        QVERIFY(ofx.size() > 1024 * 1024);
+        const QString file = harness().path("large.ofx");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(ofx);
+        out.close();
+        harness().dialogs.statementFiles.push_back(file);
+        fImport* dialog = main->importStatement();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->plan().rows.size(), std::size_t(Rows));
+        QCOMPARE(dialog->plan().rows.back().source.description, std::string("Corner shop number 11999"));
         dialog->reject();
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The matching rules of the import preview, on plain values: category guess, duplicates, bad rows, budget flags.
 #include "import/ImportPlan.h"
+#include "import/ImportSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST(ImportMatching, PreviewFlagsDuplicatesBadRowsAndBudgetGaps)
         {false, 1, "duplicate of line 4 of this file"},
         {false, 0, "the date 04/21/2025 is after today"},
         {false, 0, "The text holds"},
-        {false, 0, "the description is longer than fifty characters"},
+        {false, 0, "choose a category"}, // shortened to fifty characters, no longer a problem
         {false, 3, "Rent is not budgeted in this month"},
         {false, 1, "the date 05/02/2025 is after today"},
         {false, 0, "the month has no budget"},
@@ -108,6 +109,25 @@ TEST(ImportMatching, PreviewFlagsDuplicatesBadRowsAndBudgetGaps)
         }
     }
     EXPECT_EQ(plan.tickedCount(), 3u);
+}
+
+TEST(ImportMatching, RulesComeBeforeTheLastExpenseAndSurviveTheSettingsText)
+{
+    ExistingRecords e = sample();
+    e.rules = {{"coffee", 2}, {"shop", 3}};
+    StatementRead read;
+    read.rows = {{2, d(2025, 3, 10), money("-2"), "Coffee  Shop #12", ""}, // the first matching rule wins
+                 {3, d(2025, 3, 10), money("-2"), "Landlord", ""},         // no rule: the last expense
+                 {4, d(2025, 3, 10), money("-2"), "BIG SHOP", ""}};
+    const ImportPlan plan = planImport(read, e, d(2025, 4, 1));
+    EXPECT_EQ(plan.rows[0].catId, 2);
+    EXPECT_EQ(plan.rows[1].catId, 3);
+    EXPECT_EQ(plan.rows[2].catId, 3);
+
+    EXPECT_EQ(ruleFromText(ruleToText({"a|b", 7})), (CategoryRule{"a|b", 7}));
+    for (const char* bad : {"", "7", "x|coffee", "0|coffee", "-1|coffee", "7|  ", "7 |coffee"}) {
+        EXPECT_FALSE(ruleFromText(bad)) << bad;
+    }
 }
 
 TEST(ImportMatching, EvaluatingAgainKeepsChoicesAndSeesNewBudgetLines)

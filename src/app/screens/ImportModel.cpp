@@ -35,7 +35,7 @@ QVariant ImportModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return {};
     }
-    static const char* const names[] = {"Import", "Line", "Date", "Description", "Amount", "Type", "Category", "Flags"};
+    static const char* const names[] = {"Import", "Flags", "Line", "Date", "Description", "Amount", "Type", "Category"};
     return section >= 0 && section < ColumnCount ? QVariant(names[section]) : QVariant();
 }
 
@@ -76,6 +76,12 @@ QVariant ImportModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::EditRole && index.column() == Category) {
         return row.catId;
+    }
+    if (role == Qt::ToolTipRole && index.column() == Description && !row.fullDescription.empty()) {
+        return qs(row.fullDescription);
+    }
+    if (role == Qt::ToolTipRole && index.column() == Flags) {
+        return qs(row.flagText(existing_));
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole) {
         return {};
@@ -157,6 +163,38 @@ bool ImportModel::setData(const QModelIndex& index, const QVariant& value, int r
     }
     reevaluate();
     return true;
+}
+
+int ImportModel::setCategory(const std::vector<int>& rows, std::int32_t catId)
+{
+    std::vector<std::pair<ImportRow*, bool>> changed;
+    for (const int r : rows) {
+        ImportRow* row = planRow(r);
+        if (row && row->isExpense() && row->catId != catId) {
+            changed.emplace_back(row, row->importable());
+            row->catId = catId;
+        }
+    }
+    if (changed.empty()) {
+        return 0;
+    }
+    evaluateImport(plan_, existing_, today_);
+    for (const auto& [row, wasImportable] : changed) {
+        if (!wasImportable && row->importable() && row->duplicateOf.empty()) {
+            row->ticked = true;
+        }
+    }
+    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    emit ticksChanged();
+    return static_cast<int>(changed.size());
+}
+
+QString ImportModel::reason(int row) const
+{
+    if (row < 0 || row >= rowCount()) {
+        return {};
+    }
+    return data(index(row, Flags), Qt::DisplayRole).toString();
 }
 
 void ImportModel::reevaluate()

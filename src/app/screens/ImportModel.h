@@ -18,13 +18,13 @@ public:
     enum Column
     {
         Tick,
+        Flags, ///< next to the tick, so why a row is unticked shows at any width
         Line,
         DateColumn,
         Description,
         Amount,
         Kind,
         Category,
-        Flags,
         ColumnCount
     };
 
@@ -42,6 +42,12 @@ public:
     ImportRow* planRow(int row);
     /// After the tables changed (a budget line added): the checks run again and every row is shown anew.
     void reevaluate();
+    /// Gives every expense among the model rows the category (rows of income and lines that could not be read are
+    /// left alone); a row that waited for it is ticked as when the category is chosen in the row. The number of
+    /// rows changed.
+    int setCategory(const std::vector<int>& rows, std::int32_t catId);
+    /// Why the model row is flagged or could not be read, "" when nothing stands in its way.
+    QString reason(int row) const;
 
 signals:
     void ticksChanged();

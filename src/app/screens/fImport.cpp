@@ -14,20 +14,29 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <exception>
+#include <functional>
+#include <optional>
+#include <thread>
 
 namespace pursekin {
 
@@ -51,6 +60,97 @@ QComboBox* combo(QWidget* parent, const char* name)
     return c;
 }
 
+using Progress = std::function<bool(double)>;
+
+/// Files larger than this are read on a worker thread behind a progress dialog.
+constexpr std::size_t LargeStatementBytes = 1024 * 1024;
+
+/// Reads a large file on a worker thread while a progress dialog with Cancel shows and the window repaints; Cancel
+/// ends the wait (OFX stops reading at once; the other readers are fast enough to be let finish, and their result
+/// is dropped). Nothing when cancelled. An exception of the reading is rethrown here. A small file is read at once.
+template <class Result>
+std::optional<Result> readWithProgress(QWidget* parent, std::size_t size,
+                                       const std::function<Result(const Progress&)>& work)
+{
+    if (size < LargeStatementBytes) {
+        return work([](double) { return true; });
+    }
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> permille{0};
+    std::optional<Result> result;
+    std::exception_ptr error;
+    QEventLoop loop;
+    QProgressDialog progress("Reading the statement…", "Cancel", 0, 1000, parent);
+    progress.setObjectName("dlgReadProgress");
+    progress.setAccessibleName("Reading the statement");
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        cancelled = true;
+        loop.quit();
+    });
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] { progress.setValue(permille.load()); });
+    std::thread worker([&] {
+        try {
+            result = work([&](double share) {
+                permille = static_cast<int>(share * 1000);
+                return !cancelled.load();
+            });
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    timer.start(50);
+    loop.exec();
+    worker.join();
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+QLabel* note(QWidget* parent, const char* name, const QString& accessibleName)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setAccessibleName(accessibleName);
+    l->setWordWrap(true);
+    l->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    return l;
+}
+
+/// "11 March 2025": the sample shows how a date was read in words, which no reader of any country takes the wrong
+/// way round.
+QString spelledDate(Date d)
+{
+    static const char* const Months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    return QString("%1 %2 %3").arg(d.day()).arg(Months[d.month() - 1]).arg(d.year());
+}
+
+/// "1 row", "2 rows".
+QString count(std::size_t n, const char* one, const char* many)
+{
+    return QString("%1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
+QString joined(const std::vector<std::string>& texts)
+{
+    QStringList lines;
+    for (const std::string& t : texts) {
+        lines << qs(t);
+    }
+    return lines.join('\n');
+}
+
 } // namespace
 
 fImport::fImport(Main& main, const QString& fileName, std::string bytes, QWidget* parent)
@@ -70,25 +170,41 @@ fImport::fImport(Main& main, const QString& fileName, std::string bytes, QWidget
         const StatementFormat format = detectStatementFormat(bytes_, us(fileName));
         if (format == StatementFormat::Csv) {
             isCsv_ = true;
-            csv_ = openCsv(bytes_);
+            auto opened = readWithProgress<CsvDocument>(parentWidget(), bytes_.size(),
+                                                        [this](const Progress&) { return openCsv(bytes_); });
+            if (!opened) {
+                return;
+            }
+            csv_ = std::move(*opened);
             CsvMapping mapping = csv_.mapping;
             if (const auto remembered = rememberedMapping(main_.app(), csvLayoutKey(csv_.table, mapping))) {
                 if (remembered->delimiter != mapping.delimiter) {
                     csv_.table = parseCsv(csv_.text, remembered->delimiter);
                 }
                 mapping = *remembered;
+                csv_.doubts.clear(); // the user chose this mapping for the bank's files before
             }
             setMappingControls(mapping);
+            guessDoubts_->setText(joined(csv_.doubts));
+            guessDoubts_->setVisible(!csv_.doubts.empty());
             pages_->setCurrentIndex(0);
             ready_ = true;
             return;
         }
-        StatementRead read = format == StatementFormat::Ofx ? readOfx(bytes_) : readQif(bytes_);
+        auto done =
+            readWithProgress<StatementRead>(parentWidget(), bytes_.size(), [this, format](const Progress& progress) {
+                return format == StatementFormat::Ofx ? readOfx(bytes_, progress) : readQif(bytes_);
+            });
+        if (!done || done->refusal == CancelledRead) {
+            return;
+        }
+        StatementRead read = std::move(*done);
         if (!read.refusal.empty()) {
             refuse(read.refusal);
             return;
         }
         back_->hide();
+        readNotes_ = read.notes;
         buildPlan(std::move(read));
         ready_ = true;
     } catch (const std::exception& e) {
@@ -151,6 +267,8 @@ void fImport::buildMappingPage()
     sample_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mappingProblem_ = new QLabel(page);
     mappingProblem_->setObjectName("lblMappingProblem");
+    guessDoubts_ = note(page, "lblGuessDoubts", "What the guess is unsure of");
+    guessDoubts_->hide();
     next_ = button(page, "cmdPreview", "Preview");
     auto* cancel = button(page, "cmdCancelMapping", "Cancel");
     auto* buttons = new QHBoxLayout;
@@ -159,6 +277,7 @@ void fImport::buildMappingPage()
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
+    layout->addWidget(guessDoubts_);
     auto* sampleCaption = new QLabel("The first rows as they will be read:", page);
     sampleCaption->setObjectName("lblSample");
     sampleCaption->setBuddy(sample_);
@@ -188,7 +307,13 @@ void fImport::buildPreviewPage()
     preview_->setObjectName("tblPreview");
     preview_->setAccessibleName("Rows to import");
     preview_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    preview_->setSelectionMode(QAbstractItemView::SingleSelection);
+    preview_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    notes_ = note(page, "lblImportNotes", "About the file");
+    notes_->hide();
+    rowReason_ = note(page, "lblRowReason", "Why the selected row is flagged");
+    bulkCategory_ = combo(page, "cboBulkCategory");
+    bulkCategory_->setAccessibleName("Category for the selected rows");
+    setCategory_ = button(page, "cmdSetCategory", "Set &Category of Selected Rows");
     preview_->verticalHeader()->hide();
     preview_->horizontalHeader()->setStretchLastSection(true);
     back_ = button(page, "cmdBack", "Back");
@@ -204,10 +329,44 @@ void fImport::buildPreviewPage()
     buttons->addStretch(1);
     buttons->addWidget(import_);
     buttons->addWidget(cancel);
+    auto* bulk = new QHBoxLayout;
+    bulk->addWidget(rowReason_, 1);
+    bulk->addWidget(bulkCategory_);
+    bulk->addWidget(setCategory_);
+    ruleText_ = new QLineEdit(page);
+    ruleText_->setObjectName("txtRuleText");
+    ruleText_->setAccessibleName("Descriptions containing");
+    auto* ruleCaption = new QLabel("Always put descriptions &containing", page);
+    ruleCaption->setObjectName("lblRuleText");
+    ruleCaption->setBuddy(ruleText_);
+    auto* ruleInto = new QLabel("into the category chosen above", page);
+    ruleInto->setObjectName("lblRuleInto");
+    auto* addRule = button(page, "cmdAddRule", "Add &Rule");
+    rules_ = new QListWidget(page);
+    rules_->setObjectName("lstCategoryRules");
+    rules_->setAccessibleName("Category rules");
+    rules_->setMaximumHeight(80);
+    auto* removeRule = button(page, "cmdRemoveRule", "Re&move Rule");
+    auto* ruleRow = new QHBoxLayout;
+    ruleRow->addWidget(ruleCaption);
+    ruleRow->addWidget(ruleText_, 1);
+    ruleRow->addWidget(ruleInto);
+    ruleRow->addWidget(addRule);
+    auto* ruleList = new QHBoxLayout;
+    ruleList->addWidget(rules_, 1);
+    ruleList->addWidget(removeRule, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(summary_);
+    layout->addWidget(notes_);
     layout->addWidget(preview_, 1);
+    layout->addLayout(bulk);
+    layout->addLayout(ruleRow);
+    layout->addLayout(ruleList);
+    connect(addRule, &QPushButton::clicked, this,
+            [this] { this->addRule(ruleText_->text(), bulkCategory_->currentData().toInt()); });
+    connect(removeRule, &QPushButton::clicked, this, [this] { this->removeRule(rules_->currentRow()); });
     layout->addLayout(buttons);
+    connect(setCategory_, &QPushButton::clicked, this, [this] { setCategoryOfSelection(); });
     pages_->addWidget(page);
     connect(back_, &QPushButton::clicked, this, [this] { pages_->setCurrentIndex(0); });
     connect(addToBudget_, &QPushButton::clicked, this, [this] {
@@ -254,12 +413,17 @@ void fImport::fillColumnLists()
     const CsvMapping guess = guessCsvMapping(csv_.table, csv_.table.records.empty() ? ',' : currentMapping().delimiter);
     const std::vector<std::string>* header =
         guess.headerRecord >= 0 ? &csv_.table.records[guess.headerRecord].fields : nullptr;
+    // Without a header a column is named by its first value ("3: -76.00"), which says more than its number.
+    const std::size_t first = static_cast<std::size_t>(std::max(guess.firstDataRecord, 0));
+    const std::vector<std::string>* sample =
+        !header && first < csv_.table.records.size() ? &csv_.table.records[first].fields : nullptr;
     for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_}) {
         const QSignalBlocker block(c);
         c->clear();
         c->addItem("(none)", -1);
         for (std::size_t i = 0; i < width; ++i) {
-            const QString name = header && i < header->size() ? qs(shortenForMessage((*header)[i], 30)) : QString();
+            const std::vector<std::string>* names = header ? header : sample;
+            const QString name = names && i < names->size() ? qs(shortenForMessage((*names)[i], 30)) : QString();
             c->addItem(QString::number(i + 1) + (name.isEmpty() ? QString() : ": " + name), static_cast<int>(i));
         }
     }
@@ -317,7 +481,7 @@ void fImport::refreshSample()
     };
     std::vector<Shown> shown;
     for (const StatementRow& r : read.rows) {
-        shown.push_back({r.line, qs(r.date.format()), qs(r.description), qs(r.amount.format(2))});
+        shown.push_back({r.line, spelledDate(r.date), qs(r.description), qs(r.amount.format(2))});
     }
     for (const RowError& e : read.errors) {
         shown.push_back({e.line, QString(), qs(e.reason), QString()});
@@ -340,7 +504,9 @@ void fImport::showPreview()
         return;
     }
     rememberMapping(main_.app(), csvLayoutKey(csv_.table, m), m);
-    buildPlan(readCsv(csv_.table, m));
+    StatementRead read = readCsv(csv_.table, m);
+    readNotes_ = read.notes;
+    buildPlan(std::move(read));
 }
 
 void fImport::buildPlan(StatementRead read)
@@ -374,27 +540,112 @@ void fImport::buildPlan(StatementRead read)
                               QAbstractItemView::EditKeyPressed);
     preview_->setColumnWidth(ImportModel::Description, 260);
     preview_->setColumnWidth(ImportModel::Category, 140);
-    connect(model_, &ImportModel::ticksChanged, this, [this] { updateSummary(); });
+    preview_->setColumnWidth(ImportModel::Flags, 220);
+    connect(model_, &ImportModel::ticksChanged, this, [this] {
+        updateSummary();
+        showRowReason();
+    });
+    connect(preview_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showRowReason(); });
+    notes_->setText(joined(readNotes_));
+    notes_->setVisible(!readNotes_.empty());
     std::vector<std::pair<std::string, std::int32_t>> categories;
     for (const auto& [id, name] : existing_.categories) {
         categories.emplace_back(name, id);
     }
     std::sort(categories.begin(), categories.end());
     addCategory_->clear();
+    bulkCategory_->clear();
     for (const auto& [name, id] : categories) {
         addCategory_->addItem(qs(name), id);
+        bulkCategory_->addItem(qs(name), id);
     }
+    showRowReason();
+    fillRules();
     updateSummary();
     pages_->setCurrentIndex(1);
 }
 
 void fImport::updateSummary()
 {
-    summary_->setText(QString("%1 of %2 rows ticked for import; %3 lines could not be read.")
+    summary_->setText(QString("%1 of %2 ticked for import; %3 could not be read.")
                           .arg(plan_.tickedCount())
-                          .arg(plan_.rows.size())
-                          .arg(plan_.errors.size()));
+                          .arg(count(plan_.rows.size(), "row", "rows"))
+                          .arg(count(plan_.errors.size(), "line", "lines")));
     import_->setEnabled(plan_.tickedCount() > 0);
+}
+
+void fImport::showRowReason()
+{
+    const QModelIndex current = preview_->currentIndex();
+    const QString reason = model_ && current.isValid() ? model_->reason(current.row()) : QString();
+    if (model_ && current.isValid()) {
+        if (const ImportRow* row = model_->planRow(current.row())) {
+            ruleText_->setText(qs(row->source.description));
+        }
+    }
+    rowReason_->setText(
+        reason.isEmpty()
+            ? QString()
+            : "Line " + model_->data(model_->index(current.row(), ImportModel::Line), Qt::DisplayRole).toString() +
+                  ": " + reason);
+}
+
+void fImport::fillRules()
+{
+    rules_->clear();
+    for (const CategoryRule& rule : existing_.rules) {
+        rules_->addItem(QString("Descriptions containing \u201C%1\u201D go into %2")
+                            .arg(qs(rule.contains), qs(describeCategory(existing_.categories, rule.catId))));
+    }
+}
+
+bool fImport::addRule(const QString& contains, std::int32_t catId)
+{
+    const std::string text(us(contains.simplified()));
+    if (text.empty()) {
+        refuse("Type the text that the descriptions contain.");
+        return false;
+    }
+    if (catId <= 0) {
+        refuse("Choose the category for the descriptions.");
+        return false;
+    }
+    existing_.rules.push_back({text, catId});
+    saveCategoryRules(main_.app(), existing_.rules);
+    fillRules();
+    if (model_) {
+        std::vector<int> rows;
+        for (int r = 0; r < static_cast<int>(plan_.rows.size()); ++r) {
+            const ImportRow& row = plan_.rows[static_cast<std::size_t>(r)];
+            if (row.isExpense() && row.catId == 0 && ruleCategory({existing_.rules.back()}, row.source.description)) {
+                rows.push_back(r);
+            }
+        }
+        model_->setCategory(rows, catId);
+    }
+    return true;
+}
+
+void fImport::removeRule(int index)
+{
+    if (index < 0 || index >= static_cast<int>(existing_.rules.size())) {
+        return;
+    }
+    existing_.rules.erase(existing_.rules.begin() + index);
+    saveCategoryRules(main_.app(), existing_.rules);
+    fillRules();
+}
+
+int fImport::setCategoryOfSelection()
+{
+    if (!model_ || bulkCategory_->currentIndex() < 0) {
+        return 0;
+    }
+    std::vector<int> rows;
+    for (const QModelIndex& index : preview_->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    return model_->setCategory(rows, bulkCategory_->currentData().toInt());
 }
 
 bool fImport::addCategoryToBudget(int row)
@@ -451,8 +702,9 @@ bool fImport::importTicked()
         return false;
     }
     main_.refreshScreens();
-    main_.app().prompt.show("Imported " + std::to_string(outcome.expensesAdded) + " expenses and " +
-                                std::to_string(outcome.incomeAdded) + " income records.",
+    main_.app().prompt.show(us(QString("Imported %1 and %2.")
+                                   .arg(count(outcome.expensesAdded, "expense", "expenses"),
+                                        count(outcome.incomeAdded, "income record", "income records"))),
                             Title, PromptButtons::Ok, PromptIcon::Information);
     accept();
     return true;

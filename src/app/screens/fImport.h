@@ -11,6 +11,8 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
@@ -42,6 +44,16 @@ public:
     /// chosen beside the button, which the row then takes) gets a line of 0.00 in the row's month.
     bool addCategoryToBudget(int row);
 
+    /// The category chosen beside "Set Category" given to every selected expense row; the number of rows changed.
+    int setCategoryOfSelection();
+
+    /// "Always put descriptions containing … into …": keeps the rule in the settings file and gives its category to
+    /// every expense row without one whose description matches. False when the text is empty or no category is
+    /// chosen (the user is told).
+    bool addRule(const QString& contains, std::int32_t catId);
+    /// Forgets the rule at the index of the rule list; rows keep the categories they have.
+    void removeRule(int index);
+
     CsvMapping currentMapping() const;
     ImportModel* model() const { return model_; }
     ImportPlan& plan() { return plan_; }
@@ -56,6 +68,8 @@ private:
     void buildPlan(StatementRead read);
     void updateSummary();
     void refuse(const std::string& text);
+    void showRowReason();
+    void fillRules();
 
     Main& main_;
     QString fileName_;
@@ -81,9 +95,17 @@ private:
     QCheckBox* chkInvert_ = nullptr;
     QTableWidget* sample_ = nullptr;
     QLabel* mappingProblem_ = nullptr;
+    QLabel* guessDoubts_ = nullptr;
     QPushButton* next_ = nullptr;
 
     QLabel* summary_ = nullptr;
+    QLabel* notes_ = nullptr;
+    QLabel* rowReason_ = nullptr;
+    QComboBox* bulkCategory_ = nullptr;
+    QPushButton* setCategory_ = nullptr;
+    std::vector<std::string> readNotes_;
+    QLineEdit* ruleText_ = nullptr;
+    QListWidget* rules_ = nullptr;
     QTableView* preview_ = nullptr;
     ImportModel* model_ = nullptr;
     QPushButton* back_ = nullptr;

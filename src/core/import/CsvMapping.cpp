@@ -47,54 +47,136 @@ enum class Role
     Balance
 };
 
-bool matchesAny(const std::string& name, std::initializer_list<std::string_view> words)
+/// The header name's words, lower case, separated by anything but letters and digits; " betrag (€) " becomes
+/// " betrag € " so that a word or a phrase is found only whole.
+std::string headerWords(std::string_view raw)
 {
-    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return name == w; });
+    const std::string lower = lowerUtf8(raw);
+    std::string words = " ";
+    for (const char c : lower) {
+        const bool wordChar = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
+        if (wordChar) {
+            words += c;
+        } else if (words.back() != ' ') {
+            words += ' ';
+        }
+    }
+    if (words.back() != ' ') {
+        words += ' ';
+    }
+    return words;
 }
 
-bool containsAny(const std::string& name, std::initializer_list<std::string_view> words)
+bool hasWord(const std::string& words, std::initializer_list<std::string_view> list)
 {
-    return std::any_of(words.begin(), words.end(),
-                       [&](std::string_view w) { return name.find(w) != std::string::npos; });
+    return std::any_of(list.begin(), list.end(),
+                       [&](std::string_view w) { return words.find(" " + std::string(w) + " ") != std::string::npos; });
 }
 
-/// What a header name says its column holds; the rank orders several candidates for one role (lower is better).
+/// What a header name says its column holds, from whole words in English, German, French, Spanish, Italian, Dutch
+/// and Portuguese; the rank orders several candidates for one role (lower is better).
 Role roleOfHeader(const std::string& raw, int& rank)
 {
-    const std::string name = normalizeDescription(raw);
+    const std::string name = headerWords(raw);
     rank = 0;
-    if (containsAny(name, {"balance", "saldo", "solde"})) {
+    if (hasWord(name, {"balance", "bal", "saldo", "solde", "kontostand", "saldi", "saldo contabile"})) {
         return Role::Balance;
     }
-    if (matchesAny(name, {"debit", "debits", "withdrawal", "withdrawals", "money out", "paid out", "soll", "ausgang",
-                          "d\xC3\xA9"
-                          "bit",
-                          "cargo", "af", "debit amount", "withdrawal amount"})) {
+    if (hasWord(name, {"debit",
+                       "debits",
+                       "withdrawal",
+                       "withdrawals",
+                       "money out",
+                       "paid out",
+                       "soll",
+                       "ausgang",
+                       "ausgaben",
+                       "d\xC3\xA9"
+                       "bit",
+                       "d\xC3\xA9"
+                       "bits",
+                       "cargo",
+                       "cargos",
+                       "af",
+                       "uscite",
+                       "addebiti",
+                       "addebito",
+                       "d\xC3\xA9"
+                       "bito",
+                       "debito",
+                       "lastschrift",
+                       "lastschriften",
+                       "belastung"})) {
         return Role::Debit;
     }
-    if (matchesAny(name, {"credit", "credits", "deposit", "deposits", "money in", "paid in", "haben", "eingang",
-                          "cr\xC3\xA9"
-                          "dit",
-                          "abono", "bij", "credit amount", "deposit amount"})) {
+    if (hasWord(name, {"credit",
+                       "credits",
+                       "deposit",
+                       "deposits",
+                       "money in",
+                       "paid in",
+                       "haben",
+                       "eingang",
+                       "einnahmen",
+                       "cr\xC3\xA9"
+                       "dit",
+                       "cr\xC3\xA9"
+                       "dits",
+                       "abono",
+                       "abonos",
+                       "bij",
+                       "entrate",
+                       "accrediti",
+                       "accredito",
+                       "cr\xC3\xA9"
+                       "dito",
+                       "credito",
+                       "gutschrift",
+                       "gutschriften"})) {
         return Role::Credit;
     }
-    if (containsAny(name, {"date", "datum", "fecha", "buchungstag", "valuta"})) {
-        rank = containsAny(name, {"value", "valuta", "wert"}) ? 1 : 0;
+    if (hasWord(name, {"valuta", "valutadatum", "wertstellung", "value date", "date de valeur", "fecha valor",
+                       "data valuta", "rentedatum", "data valor"})) {
+        rank = 1;
         return Role::Date;
     }
-    if (containsAny(name, {"amount", "betrag", "montant", "importe", "bedrag", "umsatz"}) || name == "value" ||
-        name == "sum") {
+    if (hasWord(name, {"date", "datum", "fecha", "data", "buchungstag", "buchungsdatum", "transactiedatum", "boekdatum",
+                       "posted"})) {
+        return Role::Date;
+    }
+    if (hasWord(name, {"amount", "betrag", "montant", "importe", "importo", "bedrag", "umsatz", "valor", "value", "sum",
+                       "montante", "quantia", "valeur"})) {
         return Role::Amount;
     }
-    if (containsAny(name, {"description", "beschreibung", "libell", "omschrijving", "concepto", "descripci"})) {
+    if (hasWord(name, {"description", "beschreibung", "libell\xC3\xA9", "libelle", "omschrijving", "concepto",
+                       "descripci\xC3\xB3n", "descripcion", "descrizione", "causale", "descri\xC3\xA7\xC3\xA3o",
+                       "descricao", "hist\xC3\xB3rico", "historico",
+                       "lan\xC3\xA7"
+                       "amento",
+                       "lancamento", "operazione", "op\xC3\xA9ration", "operation"})) {
         return Role::Description;
     }
-    if (containsAny(name, {"payee", "merchant", "name", "empf\xC3\xA4nger", "beg\xC3\xBCnstigter"})) {
+    if (hasWord(name, {"payee", "merchant", "name", "empf\xC3\xA4nger", "beg\xC3\xBCnstigter", "beguenstigter",
+                       "zahlungsempf\xC3\xA4nger", "auftraggeber", "naam", "nom", "beneficiario", "beneficiaire",
+                       "b\xC3\xA9n\xC3\xA9"
+                       "ficiaire",
+                       "tegenpartij", "favorecido", "counterparty"})) {
         rank = 1;
         return Role::Description;
     }
-    if (containsAny(name, {"details", "narrative", "verwendungszweck", "memo", "text", "reference", "transaction"})) {
+    if (hasWord(name,
+                {"details", "narrative", "verwendungszweck", "memo", "text", "reference", "transaction", "mededelingen",
+                 "r\xC3\xA9"
+                 "f\xC3\xA9rence",
+                 "riferimento", "referencia",
+                 "refer\xC3\xAA"
+                 "ncia",
+                 "particulars"})) {
         rank = 2;
+        return Role::Description;
+    }
+    if (hasWord(name, {"buchungstext", "type"})) {
+        rank = 3; // usually the kind of booking ("LASTSCHRIFT"), the description when nothing better is there
         return Role::Description;
     }
     return Role::None;
@@ -121,13 +203,98 @@ std::vector<std::string> columnValues(const CsvTable& table, int from, int colum
     return values;
 }
 
+bool isDigitChar(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 bool anyDate(std::string_view text)
 {
     return parseStatementDate(text, DateOrder::MonthDayYear) || parseStatementDate(text, DateOrder::DayMonthYear) ||
            parseStatementDate(text, DateOrder::YearMonthDay);
 }
 
-void guessFormats(const CsvTable& table, CsvMapping& m)
+/// What a column's values look like, over the first rows of data.
+struct ColumnShape
+{
+    std::size_t values = 0;
+    std::size_t dates = 0;
+    std::size_t amounts = 0;
+    std::size_t moneyLike = 0; ///< signed, in parentheses, with a currency or with two decimals
+    std::size_t longWhole = 0; ///< whole numbers of seven digits or more: account, document or reference numbers
+    std::size_t length = 0;
+
+    bool isAmounts() const { return values > 0 && amounts * 10 >= values * 9 && dates == 0; }
+    bool isMoney() const { return isAmounts() && moneyLike * 2 > values; }
+    bool isLongNumbers() const { return longWhole * 2 > values; }
+};
+
+bool looksLikeMoney(std::string_view t)
+{
+    if (t.empty()) {
+        return false;
+    }
+    if (t.front() == '-' || t.front() == '+' || t.front() == '(' || t.back() == '-' || t.find('$') != t.npos ||
+        t.find("\xE2\x82\xAC") != t.npos || t.find("\xC2\xA3") != t.npos) {
+        return true;
+    }
+    const std::size_t mark = t.find_last_of(".,");
+    if (mark == std::string_view::npos) {
+        return false;
+    }
+    std::size_t after = 0;
+    while (mark + 1 + after < t.size() && isDigitChar(t[mark + 1 + after])) {
+        ++after;
+    }
+    return after == 2;
+}
+
+ColumnShape shapeOf(const CsvTable& table, int from, int column)
+{
+    ColumnShape shape;
+    for (const std::string& v : columnValues(table, from, column, 50)) {
+        ++shape.values;
+        shape.length += v.size();
+        if (anyDate(v)) {
+            ++shape.dates;
+            continue;
+        }
+        if (parseStatementAmount(v, '.') || parseStatementAmount(v, ',')) {
+            ++shape.amounts;
+            shape.moneyLike += looksLikeMoney(v) ? 1 : 0;
+            shape.longWhole += (v.size() >= 7 && std::all_of(v.begin(), v.end(), isDigitChar)) ? 1 : 0;
+        }
+    }
+    return shape;
+}
+
+/// The amount column by content: the first column of money (a balance usually follows it), else the first column
+/// of numbers that are not long whole numbers, which is a doubt. Columns in `skip` are not considered.
+int amountByContent(const CsvTable& table, int from, std::size_t width, const std::vector<int>& skip,
+                    std::vector<std::string>* doubts)
+{
+    int numbers = -1;
+    for (std::size_t c = 0; c < width; ++c) {
+        const int column = static_cast<int>(c);
+        if (std::find(skip.begin(), skip.end(), column) != skip.end()) {
+            continue;
+        }
+        const ColumnShape shape = shapeOf(table, from, column);
+        if (shape.isMoney()) {
+            return column;
+        }
+        if (numbers < 0 && shape.isAmounts() && !shape.isLongNumbers()) {
+            numbers = column;
+        }
+    }
+    if (numbers >= 0 && doubts) {
+        doubts->push_back("No column holds amounts with decimals or signs; the amount column was guessed from "
+                          "whole numbers. Check it.");
+    }
+    return numbers;
+}
+
+void guessFormats(const CsvTable& table, CsvMapping& m, std::vector<std::string>* doubts)
 {
     constexpr std::size_t Sample = 500;
     const bool european = m.delimiter == ';';
@@ -137,64 +304,81 @@ void guessFormats(const CsvTable& table, CsvMapping& m)
         amounts.insert(amounts.end(), values.begin(), values.end());
     }
     m.decimalMark = guessDecimalMark(amounts);
-    const auto dates = columnValues(table, m.firstDataRecord, m.dateColumn, Sample);
-    bool dotted = false;
-    for (const std::string& d : dates) {
-        dotted = dotted || d.find('.') != std::string::npos;
+    // Every row's date counts: one 13th of a month late in the file decides the order.
+    const auto dates = columnValues(table, m.firstDataRecord, m.dateColumn, table.records.size());
+    const DateOrderGuess guess = decideDateOrder(dates, european || m.decimalMark == ',');
+    m.dateOrder = guess.order.value_or(european ? DateOrder::DayMonthYear : DateOrder::MonthDayYear);
+    if (guess.ambiguous && doubts) {
+        doubts->push_back("Every date reads both day first and month first, and their order does not tell which "
+                          "is meant. Choose the order of the dates.");
     }
-    m.dateOrder = guessDateOrder(dates, european || dotted || m.decimalMark == ',')
-                      .value_or(european || dotted ? DateOrder::DayMonthYear : DateOrder::MonthDayYear);
 }
 
-void guessFromContent(const CsvTable& table, CsvMapping& m)
+void guessFromContent(const CsvTable& table, CsvMapping& m, std::vector<std::string>* doubts)
 {
     if (m.firstDataRecord >= static_cast<int>(table.records.size())) {
         return;
     }
     const std::size_t width = table.records[m.firstDataRecord].fields.size();
-    std::size_t bestText = 0;
+    std::vector<int> numeric;
     for (std::size_t c = 0; c < width; ++c) {
-        const auto values = columnValues(table, m.firstDataRecord, static_cast<int>(c), 50);
-        if (values.empty()) {
+        const ColumnShape shape = shapeOf(table, m.firstDataRecord, static_cast<int>(c));
+        if (shape.values == 0) {
             continue;
         }
-        const auto count = [&](auto pred) {
-            return static_cast<std::size_t>(std::count_if(values.begin(), values.end(), pred));
-        };
-        const std::size_t dates = count([](const std::string& v) { return anyDate(v); });
-        const std::size_t amounts = count([](const std::string& v) {
-            return parseStatementAmount(v, '.').has_value() || parseStatementAmount(v, ',').has_value();
-        });
+        if (shape.dates * 2 > shape.values) {
+            if (m.dateColumn < 0) {
+                m.dateColumn = static_cast<int>(c);
+            }
+            numeric.push_back(static_cast<int>(c));
+        } else if (shape.isAmounts()) {
+            numeric.push_back(static_cast<int>(c));
+        }
+    }
+    m.amountColumn = amountByContent(table, m.firstDataRecord, width, {m.dateColumn}, doubts);
+    std::size_t bestText = 0;
+    for (std::size_t c = 0; c < width; ++c) {
         const int column = static_cast<int>(c);
-        if (dates * 2 > values.size() && m.dateColumn < 0) {
-            m.dateColumn = column;
-        } else if (amounts * 2 > values.size() && dates == 0) {
-            // The first amount column is the amount; a balance usually follows it.
-            if (m.amountColumn < 0) {
-                m.amountColumn = column;
-            }
-        } else {
-            std::size_t length = 0;
-            for (const std::string& v : values) {
-                length += v.size();
-            }
-            if (length > bestText) {
-                bestText = length;
-                m.descriptionColumn = column;
-            }
+        if (std::find(numeric.begin(), numeric.end(), column) != numeric.end()) {
+            continue;
+        }
+        const ColumnShape shape = shapeOf(table, m.firstDataRecord, column);
+        if (shape.length > bestText) {
+            bestText = shape.length;
+            m.descriptionColumn = column;
         }
     }
 }
 
+/// The first record after `header` that has the columns the header names holds a date where the header says: a
+/// preamble line that happens to hold a heading word is not followed by one. A header at the end of the records is
+/// taken as one.
+bool followedByData(const CsvTable& table, std::size_t header, const CsvMapping& candidate)
+{
+    const int needed = std::max({candidate.dateColumn, candidate.amountColumn, candidate.debitColumn,
+                                 candidate.creditColumn, candidate.descriptionColumn}) +
+                       1;
+    for (std::size_t r = header + 1; r < table.records.size() && r < header + 4; ++r) {
+        const auto& fields = table.records[r].fields;
+        if (static_cast<int>(fields.size()) >= needed) {
+            return anyDate(trimBlanks(fields[candidate.dateColumn]));
+        }
+    }
+    // Nothing readable follows (a header alone, or broken lines): nothing says it is not the header.
+    return header + 1 >= table.records.size();
+}
+
 } // namespace
 
-CsvMapping guessCsvMapping(const CsvTable& table, char delimiter)
+CsvMapping guessCsvMapping(const CsvTable& table, char delimiter, std::vector<std::string>* doubts)
 {
     CsvMapping m;
     m.delimiter = delimiter;
     const std::size_t scan = std::min<std::size_t>(table.records.size(), 60);
+    std::vector<int> balances;
     for (std::size_t r = 0; r < scan && m.headerRecord < 0; ++r) {
         CsvMapping candidate = m;
+        std::vector<int> candidateBalances;
         int dateRank = 0;
         int descRank = 0;
         for (std::size_t c = 0; c < table.records[r].fields.size(); ++c) {
@@ -217,18 +401,61 @@ CsvMapping guessCsvMapping(const CsvTable& table, char delimiter)
                 candidate.creditColumn = candidate.creditColumn < 0 ? column : candidate.creditColumn;
                 break;
             case Role::Balance:
+                candidateBalances.push_back(column);
+                break;
             case Role::None:
                 break;
             }
         }
         const bool hasMoney = candidate.amountColumn >= 0 || candidate.debitColumn >= 0 || candidate.creditColumn >= 0;
-        if (candidate.dateColumn >= 0 && hasMoney) {
+        if (candidate.dateColumn >= 0 && hasMoney && followedByData(table, r, candidate)) {
             if (candidate.amountColumn >= 0) {
                 candidate.debitColumn = candidate.creditColumn = -1;
             }
             candidate.headerRecord = static_cast<int>(r);
             candidate.firstDataRecord = static_cast<int>(r) + 1;
             m = candidate;
+            balances = std::move(candidateBalances);
+        }
+    }
+    if (m.headerRecord >= 0 && m.amountColumn >= 0) {
+        // The heading is trusted only as far as the values agree: a column of words or of document numbers under
+        // an amount-like heading gives way to a column of money.
+        const ColumnShape named = shapeOf(table, m.firstDataRecord, m.amountColumn);
+        if (!named.isMoney()) {
+            std::vector<int> skip = balances;
+            skip.push_back(m.dateColumn);
+            skip.push_back(m.descriptionColumn);
+            const int money =
+                amountByContent(table, m.firstDataRecord, table.records[m.headerRecord].fields.size(), skip, nullptr);
+            if (money >= 0 && shapeOf(table, m.firstDataRecord, money).isMoney()) {
+                m.amountColumn = money;
+            } else if (!named.isAmounts() && doubts) {
+                doubts->push_back("The column headed \"" +
+                                  shortenForMessage(table.records[m.headerRecord].fields[m.amountColumn], 30) +
+                                  "\" does not hold amounts. Choose the amount column.");
+            }
+        }
+    }
+    if (m.headerRecord >= 0) {
+        // Pursekin's own export of expenses lists the money spent as positive amounts.
+        std::string names;
+        for (const std::string& f : table.records[m.headerRecord].fields) {
+            names += normalizeDescription(f) + ',';
+        }
+        m.invertSign = names == "id,date,categoryid,category,description,amount,";
+    }
+    if (m.headerRecord >= 0 && m.descriptionColumn < 0) {
+        // A heading in no language listed: the column with the most text that holds no dates or amounts.
+        std::size_t bestText = 0;
+        for (std::size_t c = 0; c < table.records[m.headerRecord].fields.size(); ++c) {
+            const int column = static_cast<int>(c);
+            const ColumnShape shape = shapeOf(table, m.firstDataRecord, column);
+            if (column != m.dateColumn && column != m.amountColumn && column != m.debitColumn &&
+                column != m.creditColumn && shape.dates == 0 && !shape.isAmounts() && shape.length > bestText) {
+                bestText = shape.length;
+                m.descriptionColumn = column;
+            }
         }
     }
     if (m.headerRecord < 0) {
@@ -244,9 +471,9 @@ CsvMapping guessCsvMapping(const CsvTable& table, char delimiter)
         if (m.firstDataRecord >= static_cast<int>(scan)) {
             m.firstDataRecord = 0;
         }
-        guessFromContent(table, m);
+        guessFromContent(table, m, doubts);
     }
-    guessFormats(table, m);
+    guessFormats(table, m, doubts);
     return m;
 }
 
@@ -371,7 +598,7 @@ CsvDocument openCsv(std::string_view bytes)
     doc.text = decodeStatementText(bytes);
     const char delimiter = guessCsvDelimiter(doc.text);
     doc.table = parseCsv(doc.text, delimiter);
-    doc.mapping = guessCsvMapping(doc.table, delimiter);
+    doc.mapping = guessCsvMapping(doc.table, delimiter, &doc.doubts);
     return doc;
 }
 

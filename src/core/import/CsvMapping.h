@@ -32,10 +32,13 @@ struct CsvMapping
     std::optional<std::string> problem() const;
 };
 
-/// Guesses the mapping from the header's names (date, description, amount, debit, credit in English, German,
-/// French, Spanish and Dutch) or, without a header, from what the first rows hold. Lines above the header, or
-/// above the first line that holds a date, are taken as a preamble.
-CsvMapping guessCsvMapping(const CsvTable& table, char delimiter);
+/// Guesses the mapping from the header's names (date, description, amount, debit, credit as whole words in
+/// English, German, French, Spanish, Italian, Dutch and Portuguese) checked against the values below them, or,
+/// without a header, from what the first rows hold: the amount is the first column of money (signs, two
+/// decimals), never one of long whole numbers. The header is the first line with such names that is followed by a
+/// line with a date where it names the date; lines above it, or above the first line that holds a date, are a
+/// preamble. What the guess is unsure of is added to `doubts`, for the user to decide.
+CsvMapping guessCsvMapping(const CsvTable& table, char delimiter, std::vector<std::string>* doubts = nullptr);
 
 /// Reads the transactions with a mapping: every record from `firstDataRecord` on is a row or an error (a missing
 /// field, an unreadable date or amount, no description, an opening or closing balance line). The table's own
@@ -51,6 +54,7 @@ struct CsvDocument
     std::string text;
     CsvTable table;
     CsvMapping mapping;
+    std::vector<std::string> doubts; ///< what the guess is unsure of; the rows are not ticked until the user looks
 };
 CsvDocument openCsv(std::string_view bytes);
 

@@ -7,6 +7,7 @@
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "common/Cp1252.h"
+#include "import/ImportSettings.h"
 #include "import/ImportText.h"
 
 #include <algorithm>
@@ -16,11 +17,20 @@ namespace pursekin {
 
 namespace {
 
-std::string recordKey(Date date, Money amount, std::string_view description)
+/// A cheque and its reversal, or an expense and its refund, are two transactions: the sign is part of the key.
+std::string recordKey(Date date, Money signedAmount, std::string_view description)
 {
-    const Money size = amount < Money{} ? -amount : amount;
-    return std::to_string(date.serial()) + '|' + std::to_string(size.raw()) + '|' + normalizeDescription(description);
+    return std::to_string(date.serial()) + '|' + std::to_string(signedAmount.raw()) + '|' +
+           normalizeDescription(description);
 }
+
+std::string lettersKey(Money signedAmount, std::string_view description)
+{
+    return std::to_string(signedAmount.raw()) + '|' + letterKey(description);
+}
+
+constexpr int ProbableDuplicateDays = 3;
+constexpr std::size_t MaxDescriptionLength = 50;
 
 } // namespace
 
@@ -28,12 +38,15 @@ void ExistingRecords::index()
 {
     expensesByDescription.clear();
     recordKeys.clear();
+    byLetters.clear();
     for (const Transaction& t : expenses) {
         expensesByDescription[normalizeDescription(t.description)].push_back(&t);
-        recordKeys.insert(recordKey(t.date, t.amount, t.description));
+        recordKeys.insert(recordKey(t.date, -t.amount, t.description));
+        byLetters[lettersKey(-t.amount, t.description)].push_back({&t, true});
     }
     for (const Transaction& t : income) {
         recordKeys.insert(recordKey(t.date, t.amount, t.description));
+        byLetters[lettersKey(t.amount, t.description)].push_back({&t, false});
     }
     for (auto& [key, list] : expensesByDescription) {
         std::sort(list.begin(), list.end(), [](const Transaction* a, const Transaction* b) {
@@ -80,8 +93,21 @@ ExistingRecords existingRecordsOf(AppContext& app)
                                      static_cast<std::int32_t>(rs.GetInt("CatID"))});
     });
     existing.categories = app.gCategory->DescriptionsById();
+    existing.rules = categoryRules(app);
     existing.index();
     return existing;
+}
+
+std::int32_t ruleCategory(const std::vector<CategoryRule>& rules, std::string_view description)
+{
+    const std::string text = normalizeDescription(description);
+    for (const CategoryRule& rule : rules) {
+        const std::string part = normalizeDescription(rule.contains);
+        if (!part.empty() && text.find(part) != std::string::npos) {
+            return rule.catId;
+        }
+    }
+    return 0;
 }
 
 std::int32_t guessCategory(const ExistingRecords& existing, std::string_view description, Date day)
@@ -109,7 +135,7 @@ std::string ImportRow::flagText(const ExistingRecords& existing) const
     std::string text = problem;
     const auto add = [&](const std::string& more) { text += (text.empty() ? "" : "; ") + more; };
     if (!duplicateOf.empty()) {
-        add("duplicate of " + duplicateOf);
+        add((probableDuplicate ? "probable duplicate of " : "duplicate of ") + duplicateOf);
     }
     if (problem.empty() && isExpense()) {
         if (!monthHasBudget) {
@@ -124,6 +150,31 @@ std::string ImportRow::flagText(const ExistingRecords& existing) const
     return text;
 }
 
+namespace {
+
+/// A recorded transaction that the row probably repeats: an overlapping statement from another source writes the
+/// same payee with other spacing, punctuation or reference numbers, and may date it a day or two apart.
+const ExistingRecords::Recorded* probableMatch(const ExistingRecords& existing, const StatementRow& s)
+{
+    const std::string letters = letterKey(s.description);
+    if (letters.empty()) {
+        return nullptr;
+    }
+    const auto it = existing.byLetters.find(lettersKey(s.amount, s.description));
+    if (it == existing.byLetters.end()) {
+        return nullptr;
+    }
+    for (const ExistingRecords::Recorded& r : it->second) {
+        const auto apart = r.transaction->date.serial() - s.date.serial();
+        if (apart <= ProbableDuplicateDays && apart >= -ProbableDuplicateDays) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void evaluateImport(ImportPlan& plan, const ExistingRecords& existing, Date today)
 {
     std::unordered_map<std::string, int> firstLine;
@@ -132,9 +183,10 @@ void evaluateImport(ImportPlan& plan, const ExistingRecords& existing, Date toda
         const StatementRow& s = row.source;
         row.problem.clear();
         row.duplicateOf.clear();
+        row.probableDuplicate = false;
         if (s.description.empty()) {
             row.problem = "the description is empty";
-        } else if (utf8Length(s.description) > 50) {
+        } else if (utf8Length(s.description) > MaxDescriptionLength) {
             row.problem = "the description is longer than fifty characters";
         } else if (const auto textProblem = storableTextProblem(s.description)) {
             row.problem = *textProblem;
@@ -150,6 +202,11 @@ void evaluateImport(ImportPlan& plan, const ExistingRecords& existing, Date toda
             row.duplicateOf = "a recorded transaction";
         } else if (const auto [it, inserted] = firstLine.try_emplace(key, s.line); !inserted) {
             row.duplicateOf = "line " + std::to_string(it->second) + " of this file";
+        } else if (const ExistingRecords::Recorded* match = probableMatch(existing, s)) {
+            row.probableDuplicate = true;
+            row.duplicateOf = std::string("the recorded ") + (match->expense ? "expense" : "income") + " \"" +
+                              match->transaction->description + "\" of " + match->transaction->date.format() + ", " +
+                              match->transaction->amount.format();
         }
         row.monthHasBudget = existing.monthHasBudget(s.date);
         row.categoryBudgeted = row.catId > 0 && existing.isBudgeted(s.date, row.catId);
@@ -170,8 +227,15 @@ ImportPlan planImport(StatementRead read, const ExistingRecords& existing, Date 
     }
     for (StatementRow& source : read.rows) {
         ImportRow row;
+        if (utf8Length(source.description) > MaxDescriptionLength) {
+            row.fullDescription = source.description;
+            source.description = shortenAtWord(source.description, MaxDescriptionLength);
+        }
         if (source.amount < Money{}) {
-            row.catId = guessCategory(existing, source.description, source.date);
+            row.catId = ruleCategory(existing.rules, source.description);
+            if (row.catId == 0 || !existing.categories.contains(row.catId)) {
+                row.catId = guessCategory(existing, source.description, source.date);
+            }
             if (row.catId == 0 && !source.categoryHint.empty()) {
                 const auto it = categoryByName.find(normalizeDescription(source.categoryHint));
                 row.catId = it == categoryByName.end() ? 0 : it->second;

@@ -16,6 +16,19 @@ namespace pursekin {
 
 class AppContext;
 
+/// "Always put descriptions containing … into …": the user's own rule, which the category guess tries before the
+/// last expense with the same description.
+struct CategoryRule
+{
+    std::string contains; ///< compared as descriptions are: case and spacing ignored
+    std::int32_t catId = 0;
+
+    bool operator==(const CategoryRule&) const = default;
+};
+
+/// The category of the first rule whose text the description contains, or 0.
+std::int32_t ruleCategory(const std::vector<CategoryRule>& rules, std::string_view description);
+
 /// What the tables already hold, as the matching rules need it: plain values, so the rules are tested without files.
 struct ExistingRecords
 {
@@ -31,6 +44,7 @@ struct ExistingRecords
     std::vector<Transaction> income;
     std::set<std::tuple<int, unsigned, std::int32_t>> budgetLines; ///< (year, month, category) with a line
     CategoryDescriptions categories;
+    std::vector<CategoryRule> rules; ///< the user's category rules, in the order they are tried
 
     /// Builds the indexes below; call once after filling the lists.
     void index();
@@ -41,11 +55,18 @@ struct ExistingRecords
 
     /// Expenses by their compared description, newest first (date, then number).
     std::unordered_map<std::string, std::vector<const Transaction*>> expensesByDescription;
-    /// Date, amount without sign and compared description of every expense and income.
+    /// Date, signed amount (an expense's negative) and compared description of every expense and income.
     std::unordered_set<std::string> recordKeys;
+    /// Every expense and income by its letters (letterKey) and signed amount, for probable duplicates.
+    struct Recorded
+    {
+        const Transaction* transaction = nullptr;
+        bool expense = false;
+    };
+    std::unordered_map<std::string, std::vector<Recorded>> byLetters;
 };
 
-/// The records of the application's four tables.
+/// The records of the application's four tables, and the category rules of the settings file.
 ExistingRecords existingRecordsOf(AppContext& app);
 
 /// One row of the preview: the statement's transaction, what the user chose for it, and what the checks found.
@@ -55,8 +76,10 @@ struct ImportRow
     std::int32_t catId = 0; ///< the expense's category; 0 while none is chosen
     bool ticked = false;
     // Found by evaluateImport:
-    std::string problem;     ///< why the row cannot be imported as it stands (text, date, amount)
-    std::string duplicateOf; ///< what the row repeats ("an expense already recorded", "line 4 of this file")
+    std::string problem;            ///< why the row cannot be imported as it stands (text, date, amount)
+    std::string duplicateOf;        ///< what the row repeats ("a recorded transaction", "line 4 of this file")
+    bool probableDuplicate = false; ///< duplicateOf names a recorded transaction that the row probably repeats
+    std::string fullDescription;    ///< the file's description when it was shortened to fit, else empty
     bool monthHasBudget = false;
     bool categoryBudgeted = false;
 
@@ -79,15 +102,18 @@ struct ImportPlan
     std::size_t tickedCount() const;
 };
 
-/// Builds the preview: each expense's category guessed from the latest earlier expense with the same description
-/// (case and spacing ignored) or else from a category the file names; duplicates of recorded transactions (same
-/// date, amount and description, in either table) and of earlier rows of the file flagged; rows that cannot be
-/// imported (text the table files cannot hold or longer than fifty characters, a date after today, a zero amount)
-/// flagged. Every importable row that is no duplicate is ticked.
+/// Builds the preview: each expense's category guessed from the user's rules, else from the latest earlier expense
+/// with the same description (case and spacing ignored), else from a category the file names; a description longer than
+/// fifty characters shortened at a word (the file's text kept in `fullDescription`); duplicates of recorded
+/// transactions (same date, signed amount and description, in either table) and of earlier rows of the file flagged;
+/// probable duplicates of recorded transactions (same signed amount, a date at most three days apart, the same letters
+/// in the description) flagged with the transaction they match; rows that cannot be imported (text the table files
+/// cannot hold, a date after today, a zero amount) flagged. Every importable row that is no duplicate is ticked.
 ImportPlan planImport(StatementRead read, const ExistingRecords& existing, Date today);
 
 /// Runs the checks again after the user changed descriptions or categories, or added budget lines; choices and
-/// ticks stay, except that a row that can no longer be imported is unticked.
+/// ticks stay, except that a row that can no longer be imported is unticked. A description the user made longer
+/// than fifty characters is a problem here, not shortened.
 void evaluateImport(ImportPlan& plan, const ExistingRecords& existing, Date today);
 
 /// The latest expense before `day` with the same compared description, or nothing.

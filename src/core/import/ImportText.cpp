@@ -3,6 +3,7 @@
 
 #include "common/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <stdexcept>
@@ -116,8 +117,9 @@ bool isDigit(char c)
 }
 
 /// Splits "03/15/2025" into its three numbers and the digit count of each; false for anything else.
-bool threeNumbers(std::string_view text, std::array<int, 3>& value, std::array<int, 3>& digits)
+bool threeNumbers(std::string_view text, std::array<int, 3>& value, std::array<int, 3>& digits, bool& apostropheYear)
 {
+    apostropheYear = false;
     text = trimBlanks(text);
     // A time of day after the date ("2025-03-15 10:22", "2025-03-15T10:22:00") is not part of the day.
     if (const std::size_t t = text.find_first_of("T "); t != std::string_view::npos && t >= 6) {
@@ -137,6 +139,7 @@ bool threeNumbers(std::string_view text, std::array<int, 3>& value, std::array<i
                     return false;
                 }
             } else {
+                apostropheYear = part == 2 && text[i] == '\'';
                 ++i;
             }
             while (i < text.size() && text[i] == ' ') {
@@ -169,13 +172,185 @@ int fullYear(int year, int digits)
     return year;
 }
 
+std::optional<Date> dateOf(int year, int month, int day)
+{
+    if (year < 100 || month < 1 || month > 12 || day < 1 || day > 31) {
+        return std::nullopt;
+    }
+    try {
+        return Date::fromYmd(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+}
+
+struct MonthNames
+{
+    unsigned month;
+    std::initializer_list<std::string_view> names;
+};
+
+// Full names in English, German, French, Spanish, Italian, Dutch and Portuguese, with the spellings banks use
+// when their export has no accents; abbreviations are read as prefixes of these.
+const std::array<MonthNames, 12> Months{{
+    {1, {"january", "januar", "j\xC3\xA4nner", "janvier", "enero", "gennaio", "januari", "janeiro"}},
+    {2, {"february", "februar", "f\xC3\xA9vrier", "fevrier", "febrero", "febbraio", "februari", "fevereiro"}},
+    {3, {"march", "m\xC3\xA4rz", "maerz", "mrz", "mars", "marzo", "maart", "mar\xC3\xA7o", "marco"}},
+    {4, {"april", "avril", "abril", "aprile"}},
+    {5, {"may", "mai", "mayo", "maggio", "mei", "maio"}},
+    {6, {"june", "juni", "juin", "junio", "giugno", "junho"}},
+    {7, {"july", "juli", "juillet", "julio", "luglio", "julho"}},
+    {8, {"august", "ao\xC3\xBBt", "aout", "agosto", "augustus"}},
+    {9, {"september", "septembre", "septiembre", "setiembre", "settembre", "setembro"}},
+    {10, {"october", "oktober", "octobre", "octubre", "ottobre", "outubro"}},
+    {11, {"november", "novembre", "noviembre", "novembro"}},
+    {12,
+     {"december", "dezember",
+      "d\xC3\xA9"
+      "cembre",
+      "decembre", "diciembre", "dicembre", "dezembro"}},
+}};
+
+/// A date that names its month: day month year, month day year or year month day, with any separators.
+std::optional<Date> namedMonthDate(std::string_view text)
+{
+    unsigned month = 0;
+    int monthAt = -1;
+    std::array<int, 2> numbers{};
+    std::array<int, 2> digits{};
+    int count = 0;
+    int tokens = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            const std::size_t start = i;
+            while (i < text.size() && isDigit(text[i])) {
+                ++i;
+            }
+            if (i < text.size() && text[i] == ':') {
+                break; // a time of day
+            }
+            if (count == 2 || i - start > 4) {
+                return std::nullopt;
+            }
+            std::from_chars(text.data() + start, text.data() + i, numbers[count]);
+            digits[count++] = static_cast<int>(i - start);
+            ++tokens;
+            // "4th", "1st": the ordinal's letters belong to the number.
+            if (i + 1 < text.size() && isLetter(text[i]) && isLetter(text[i + 1]) &&
+                (i + 2 >= text.size() || !isLetter(text[i + 2]))) {
+                const std::string suffix = lowerUtf8(text.substr(i, 2));
+                if (suffix == "st" || suffix == "nd" || suffix == "rd" || suffix == "th") {
+                    i += 2;
+                }
+            }
+            continue;
+        }
+        if (isLetter(c)) {
+            const std::size_t start = i;
+            while (i < text.size() && isLetter(text[i])) {
+                ++i;
+            }
+            const std::string word = lowerUtf8(text.substr(start, i - start));
+            if (word == "de" || word == "del") {
+                continue;
+            }
+            const unsigned m = monthFromName(word);
+            if (m == 0 || month != 0) {
+                return std::nullopt;
+            }
+            month = m;
+            monthAt = tokens++;
+            continue;
+        }
+        if (c != ' ' && c != '.' && c != ',' && c != '-' && c != '/' && c != '\t') {
+            return std::nullopt;
+        }
+        ++i;
+    }
+    if (month == 0 || count != 2) {
+        return std::nullopt;
+    }
+    int day = 0;
+    int year = 0;
+    int yearDigits = 0;
+    if (monthAt == 0 || (monthAt == 1 && digits[0] <= 2)) {
+        day = numbers[0], year = numbers[1], yearDigits = digits[1];
+        if (digits[0] > 2) {
+            return std::nullopt;
+        }
+    } else if (monthAt == 1) {
+        year = numbers[0], day = numbers[1], yearDigits = digits[0];
+        if (digits[1] > 2 || yearDigits != 4) {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (yearDigits != 2 && yearDigits != 4) {
+        return std::nullopt;
+    }
+    return dateOf(fullYear(year, yearDigits), static_cast<int>(month), day);
+}
+
 } // namespace
+
+std::string lowerUtf8(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c - 'A' + 'a');
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            const auto next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97) {
+                out[i + 1] = static_cast<char>(next + 0x20);
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+unsigned monthFromName(std::string_view word)
+{
+    while (!word.empty() && word.back() == '.') {
+        word.remove_suffix(1);
+    }
+    const std::string w = lowerUtf8(word);
+    if (w.size() < 3) {
+        return 0;
+    }
+    unsigned found = 0;
+    for (const MonthNames& m : Months) {
+        for (const std::string_view name : m.names) {
+            if (name.starts_with(w)) {
+                if (found != 0 && found != m.month) {
+                    return 0; // "jui" could be juin or juillet
+                }
+                found = m.month;
+            }
+        }
+    }
+    return found;
+}
 
 std::optional<Date> parseStatementDate(std::string_view text, DateOrder order)
 {
     std::array<int, 3> v{};
     std::array<int, 3> d{};
-    if (!threeNumbers(text, v, d)) {
+    bool apostropheYear = false;
+    if (!threeNumbers(text, v, d, apostropheYear)) {
+        if (std::any_of(text.begin(), text.end(), isLetter)) {
+            return namedMonthDate(trimBlanks(text));
+        }
         return std::nullopt;
     }
     int year = 0;
@@ -193,40 +368,120 @@ std::optional<Date> parseStatementDate(std::string_view text, DateOrder order)
         year = v[0], month = v[1], day = v[2], yearDigits = d[0];
         break;
     }
+    if (apostropheYear && order != DateOrder::YearMonthDay && yearDigits <= 2) {
+        if (d[0] > 2 || d[1] > 2) {
+            return std::nullopt;
+        }
+        return dateOf(2000 + year, month, day);
+    }
     if ((yearDigits != 2 && yearDigits != 4) || (order != DateOrder::YearMonthDay && (d[0] > 2 || d[1] > 2)) ||
         (order == DateOrder::YearMonthDay && (yearDigits != 4 || d[1] > 2 || d[2] > 2))) {
         return std::nullopt;
     }
-    year = fullYear(year, yearDigits);
-    if (year < 100 || month < 1 || month > 12 || day < 1 || day > 31) {
-        return std::nullopt;
-    }
-    try {
-        return Date::fromYmd(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    } catch (const std::invalid_argument&) {
-        return std::nullopt;
-    }
+    return dateOf(fullYear(year, yearDigits), month, day);
 }
 
-std::optional<DateOrder> guessDateOrder(const std::vector<std::string>& texts, bool dayFirstHint)
+DateOrderGuess decideDateOrder(const std::vector<std::string>& texts, bool dayFirstHint)
 {
     std::vector<DateOrder> orders{DateOrder::MonthDayYear, DateOrder::DayMonthYear, DateOrder::YearMonthDay};
     if (dayFirstHint) {
         std::swap(orders[0], orders[1]);
     }
+    std::vector<DateOrder> reading;
+    std::vector<std::vector<Date>> read;
     for (const DateOrder order : orders) {
-        bool all = !texts.empty();
+        std::vector<Date> dates;
+        dates.reserve(texts.size());
         for (const std::string& text : texts) {
-            if (!parseStatementDate(text, order)) {
-                all = false;
+            const auto date = parseStatementDate(text, order);
+            if (!date) {
                 break;
             }
+            dates.push_back(*date);
         }
-        if (all) {
-            return order;
+        if (!texts.empty() && dates.size() == texts.size()) {
+            // Dates that name their month read alike in every order: nothing to choose between.
+            if (read.empty() || dates != read.front()) {
+                reading.push_back(order);
+                read.push_back(std::move(dates));
+            }
         }
     }
-    return std::nullopt;
+    if (reading.size() <= 1) {
+        return {reading.empty() ? std::nullopt : std::optional<DateOrder>(reading.front()), false};
+    }
+    const bool dotted = std::all_of(texts.begin(), texts.end(), [](const std::string& t) {
+        return t.find('.') != std::string::npos && t.find('/') == std::string::npos;
+    });
+    const auto dayFirst = std::find(reading.begin(), reading.end(), DateOrder::DayMonthYear);
+    if (dotted && dayFirst != reading.end()) {
+        return {DateOrder::DayMonthYear, false};
+    }
+    std::vector<DateOrder> inSequence;
+    for (std::size_t k = 0; k < reading.size(); ++k) {
+        const std::vector<Date>& dates = read[k];
+        const bool rising = std::is_sorted(dates.begin(), dates.end());
+        const bool falling = std::is_sorted(dates.rbegin(), dates.rend());
+        if ((rising || falling) && dates.front() != dates.back()) {
+            inSequence.push_back(reading[k]);
+        }
+    }
+    if (inSequence.size() == 1) {
+        return {inSequence.front(), false};
+    }
+    return {reading.front(), true};
+}
+
+std::optional<DateOrder> guessDateOrder(const std::vector<std::string>& texts, bool dayFirstHint)
+{
+    return decideDateOrder(texts, dayFirstHint).order;
+}
+
+std::string letterKey(std::string_view text)
+{
+    const std::string lower = lowerUtf8(text);
+    std::string out;
+    out.reserve(lower.size());
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        const char c = lower[i];
+        if (c == '\xC2' && i + 1 < lower.size() && lower[i + 1] == '\xA0') {
+            ++i; // a no-break space
+        } else if (isLetter(c)) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string shortenAtWord(std::string_view text, std::size_t limit)
+{
+    std::size_t chars = 0;
+    std::size_t cut = text.size();
+    std::size_t lastBlank = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+            continue;
+        }
+        if (chars == limit) {
+            cut = i;
+            break;
+        }
+        if (text[i] == ' ' && chars >= limit / 2) {
+            lastBlank = i;
+        }
+        ++chars;
+    }
+    if (cut == text.size()) {
+        return std::string(text);
+    }
+    if (text[cut] != ' ' && lastBlank != std::string_view::npos) {
+        cut = lastBlank;
+    }
+    std::string_view kept = text.substr(0, cut);
+    while (!kept.empty() && std::string_view(" ,;:-/").find(kept.back()) != std::string_view::npos) {
+        kept.remove_suffix(1);
+    }
+    return std::string(kept);
 }
 
 std::optional<Money> parseStatementAmount(std::string_view text, char decimalMark)

@@ -26,13 +26,34 @@ enum class DateOrder
     YearMonthDay, ///< 2025-03-15, 2025/03/15
 };
 
-/// Reads a date in the given order: three numbers separated by '/', '-', '.' or blanks (a QIF year may follow an
-/// apostrophe: 3/15'25), optionally followed by a time of day, which is ignored. Two-digit years are 2000 to 2069
-/// for 00 to 69 and 1970 to 1999 for 70 to 99. Nothing for any other text or a day that does not exist.
+/// Reads a date in the given order: three numbers separated by '/', '-', '.' or blanks, optionally followed by a
+/// time of day, which is ignored. Two-digit years are 2000 to 2069 for 00 to 69 and 1970 to 1999 for 70 to 99; a
+/// year of one or two digits after an apostrophe is Quicken's spelling of 2000 on (3/15'25, 3/29' 0; 3/15'2025 too). A
+/// date that names its month ("04 Nov 2009", "Nov 4, 2009", "4. November 2009", "4 de noviembre de 2009",
+/// "2009-Nov-04", in English, German, French, Spanish, Italian, Dutch or Portuguese, in full or abbreviated) is read
+/// whatever the order. Nothing for any other text or a day that does not exist.
 std::optional<Date> parseStatementDate(std::string_view text, DateOrder order);
 
-/// The order that reads every one of the texts, preferring month first, then day first, then year first, unless
-/// `dayFirstHint` (a European file) puts day first ahead of month first. Nothing when no order reads them all.
+/// The month a word names (1 to 12) in one of those languages, in full or as an unambiguous abbreviation of three
+/// letters or more ("Nov", "Mrz", "févr."); 0 for any other word.
+unsigned monthFromName(std::string_view word);
+
+/// How a file's dates are to be read, decided over all of them.
+struct DateOrderGuess
+{
+    std::optional<DateOrder> order; ///< nothing when no order reads them all
+    /// Month first and day first both read every date, and neither the dots nor the dates' running order told
+    /// them apart: `order` is then only the more likely one, and the user must be asked.
+    bool ambiguous = false;
+};
+
+/// The order that reads every one of the texts. When several do, dotted dates are day first (every country that
+/// writes them puts the day first); otherwise the order under which the dates run in sequence (a statement lists
+/// them oldest or newest first) wins. When that does not decide either, month first is taken, or day first when
+/// `dayFirstHint` (a European file), and the guess is marked ambiguous.
+DateOrderGuess decideDateOrder(const std::vector<std::string>& texts, bool dayFirstHint);
+
+/// The order of decideDateOrder, without saying whether it was decided.
 std::optional<DateOrder> guessDateOrder(const std::vector<std::string>& texts, bool dayFirstHint);
 
 /// Reads an amount with the given decimal mark ('.' or ','): a leading or trailing minus or plus, parentheses for a
@@ -45,6 +66,17 @@ char guessDecimalMark(const std::vector<std::string>& texts);
 
 /// Lower case (ASCII), runs of blanks made one, blanks at either end removed: how descriptions are compared.
 std::string normalizeDescription(std::string_view text);
+
+/// Only the letters of the text, in lower case: case, spacing, punctuation and digits ignored, so that "A ; B 12"
+/// and "a   b" compare equal. How a probable duplicate's description is compared.
+std::string letterKey(std::string_view text);
+
+/// Lower case for ASCII and the accented Latin-1 capitals of UTF-8 ("MÄRZ" becomes "märz").
+std::string lowerUtf8(std::string_view text);
+
+/// The text cut to at most `limit` characters at the last blank that keeps at least half of it, or at `limit`
+/// when there is none; blanks and separators left at the end are removed.
+std::string shortenAtWord(std::string_view text, std::size_t limit);
 
 /// The text without blanks (and tabs, CR, LF) at either end.
 std::string_view trimBlanks(std::string_view text);

@@ -3,80 +3,101 @@
 
 #include "import/ImportText.h"
 
-#include <libofx/libofx.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <mutex>
-#include <unistd.h>
+#include <array>
 
 namespace pursekin {
 
 namespace {
 
+// A reader of our own rather than libofx: libofx's SGML path grows with the square of the file (four minutes for
+// 100,000 rows), reads files only, keeps global state, moves dates into the machine's time zone and reads an
+// unreadable amount as 0.00. The tests compare this reader's rows with libofx's on every OFX file they hold.
+
 /// One STMTTRN aggregate as the file writes it.
 struct RawTransaction
 {
     int line = 0;
-    std::string fitId;
+    std::string type;
     std::string posted;
     std::string amount;
     std::string name;
-    bool used = false;
+    std::string memo;
+    std::string checkNumber;
 };
 
-std::string lower(std::string_view text)
+std::string upper(std::string_view text)
 {
     std::string out(text);
     for (char& c : out) {
-        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
     return out;
 }
 
-/// The text of a leaf element inside an aggregate: after "<tag>" up to the next '<' or line break.
-std::string leafValue(std::string_view block, std::string_view lowerBlock, std::string_view tag)
+/// The text of an element with XML's and SGML's character references replaced; an '&' that starts none stays.
+std::string unescape(std::string_view text)
 {
-    const std::string open = "<" + std::string(tag) + ">";
-    const std::size_t at = lowerBlock.find(open);
-    if (at == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t start = at + open.size();
-    const std::size_t end = block.find_first_of("<\r\n", start);
-    return std::string(
-        trimBlanks(block.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
-}
-
-std::vector<RawTransaction> scanTransactions(std::string_view text, const std::string& lowered)
-{
-    std::vector<RawTransaction> found;
-    std::size_t pos = 0;
-    int line = 1;
-    std::size_t counted = 0;
-    while ((pos = lowered.find("<stmttrn>", pos)) != std::string::npos) {
-        std::size_t end = lowered.find("</stmttrn>", pos);
-        const std::size_t next = lowered.find("<stmttrn>", pos + 1);
-        if (end == std::string::npos || (next != std::string::npos && next < end)) {
-            end = next == std::string::npos ? text.size() : next;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out += text[i];
+            continue;
         }
-        for (; counted < pos; ++counted) {
-            line += text[counted] == '\n' ? 1 : 0;
+        const std::size_t semi = text.find(';', i);
+        if (semi == std::string_view::npos || semi - i > 8) {
+            out += '&';
+            continue;
         }
-        const std::string_view block = text.substr(pos, end - pos);
-        const std::string_view lowerBlock = std::string_view(lowered).substr(pos, end - pos);
-        RawTransaction raw;
-        raw.line = line;
-        raw.fitId = leafValue(block, lowerBlock, "fitid");
-        raw.posted = leafValue(block, lowerBlock, "dtposted");
-        raw.amount = leafValue(block, lowerBlock, "trnamt");
-        raw.name = leafValue(block, lowerBlock, "name");
-        found.push_back(std::move(raw));
-        pos = end;
+        const std::string_view name = text.substr(i + 1, semi - i - 1);
+        static constexpr std::array<std::pair<std::string_view, char>, 5> Named{
+            {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}}};
+        bool done = false;
+        for (const auto& [entity, c] : Named) {
+            if (name == entity) {
+                out += c;
+                done = true;
+            }
+        }
+        if (!done && name.size() >= 2 && name[0] == '#') {
+            unsigned code = 0;
+            bool ok = true;
+            const bool hex = name[1] == 'x' || name[1] == 'X';
+            for (const char c : name.substr(hex ? 2 : 1)) {
+                const int digit = (c >= '0' && c <= '9')        ? c - '0'
+                                  : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                : -1;
+                ok = ok && digit >= 0 && code < 0x110000;
+                code = code * (hex ? 16 : 10) + static_cast<unsigned>(std::max(digit, 0));
+            }
+            if (ok && code > 0 && code < 0x110000 && (code < 0xD800 || code > 0xDFFF)) {
+                if (code < 0x80) {
+                    out += static_cast<char>(code);
+                } else if (code < 0x800) {
+                    out += static_cast<char>(0xC0 | (code >> 6));
+                    out += static_cast<char>(0x80 | (code & 0x3F));
+                } else if (code < 0x10000) {
+                    out += static_cast<char>(0xE0 | (code >> 12));
+                    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                    out += static_cast<char>(0x80 | (code & 0x3F));
+                } else {
+                    out += static_cast<char>(0xF0 | (code >> 18));
+                    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                    out += static_cast<char>(0x80 | (code & 0x3F));
+                }
+                done = true;
+            }
+        }
+        if (done) {
+            i = semi;
+        } else {
+            out += '&';
+        }
     }
-    return found;
+    return out;
 }
 
 /// The day written at the start of an OFX date (YYYYMMDD, then perhaps a time and zone), as written.
@@ -93,199 +114,298 @@ std::optional<Date> ofxDay(std::string_view text)
     if (text.size() > 8 && text[8] >= '0' && text[8] <= '9' && text.size() < 10) {
         return std::nullopt;
     }
-    const int year = std::stoi(std::string(text.substr(0, 4)));
-    const int month = std::stoi(std::string(text.substr(4, 2)));
-    const int day = std::stoi(std::string(text.substr(6, 2)));
-    return parseStatementDate(std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day),
-                              DateOrder::YearMonthDay);
+    const std::string iso =
+        std::string(text.substr(0, 4)) + '-' + std::string(text.substr(4, 2)) + '-' + std::string(text.substr(6, 2));
+    return parseStatementDate(iso, DateOrder::YearMonthDay);
 }
 
-struct Collected
+/// What a transaction without a name or memo is called: its cheque number, else its type in words.
+std::string describeByType(const RawTransaction& t)
 {
-    struct Transaction
+    if (!t.checkNumber.empty()) {
+        return "Cheque " + t.checkNumber;
+    }
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> Types{{
+        {"CREDIT", "Credit"},
+        {"DEBIT", "Debit"},
+        {"INT", "Interest"},
+        {"DIV", "Dividend"},
+        {"FEE", "Fee"},
+        {"SRVCHG", "Service charge"},
+        {"DEP", "Deposit"},
+        {"ATM", "Cash machine"},
+        {"POS", "Card payment"},
+        {"XFER", "Transfer"},
+        {"CHECK", "Cheque"},
+        {"PAYMENT", "Payment"},
+        {"CASH", "Cash withdrawal"},
+        {"DIRECTDEP", "Direct deposit"},
+        {"DIRECTDEBIT", "Direct debit"},
+        {"REPEATPMT", "Standing order"},
+        {"OTHER", "Other"},
+    }};
+    const std::string type = upper(t.type);
+    for (const auto& [code, words] : Types) {
+        if (type == code) {
+            return std::string(words);
+        }
+    }
+    return {};
+}
+
+/// Reads the elements in file order: start tags, end tags and the text after a start tag. Comments, processing
+/// instructions (the XML declaration, the OFX header of 2.x) and the 1.x header before the first '<' are skipped.
+class OfxScanner
+{
+public:
+    explicit OfxScanner(std::string_view text) : text_(text) {}
+
+    enum class Kind
     {
-        std::string fitId;
-        std::string name;
-        std::string memo;
-        bool investment = false;
+        Start,
+        End,
+        Text,
+        Done
     };
-    std::vector<Transaction> transactions;
-    std::string statusError;
-    bool bankAccount = false;
-    bool investmentAccount = false;
+
+    Kind next()
+    {
+        while (pos_ < text_.size()) {
+            if (text_[pos_] != '<') {
+                const std::size_t lt = text_.find('<', pos_);
+                const std::size_t end = lt == std::string_view::npos ? text_.size() : lt;
+                countLines(end);
+                value_ = trimBlanks(text_.substr(pos_, end - pos_));
+                pos_ = end;
+                if (!value_.empty()) {
+                    return Kind::Text;
+                }
+                continue;
+            }
+            if (text_.substr(pos_, 4) == "<!--") {
+                skipPast("-->");
+                continue;
+            }
+            if (pos_ + 1 < text_.size() && (text_[pos_ + 1] == '?' || text_[pos_ + 1] == '!')) {
+                skipPast(">");
+                continue;
+            }
+            const std::size_t gt = text_.find('>', pos_);
+            if (gt == std::string_view::npos) {
+                pos_ = text_.size();
+                return Kind::Done;
+            }
+            std::string_view tag = text_.substr(pos_ + 1, gt - pos_ - 1);
+            countLines(gt + 1);
+            pos_ = gt + 1;
+            const bool end = !tag.empty() && tag.front() == '/';
+            if (end) {
+                tag.remove_prefix(1);
+            }
+            const bool selfClosing = !tag.empty() && tag.back() == '/';
+            if (selfClosing) {
+                tag.remove_suffix(1);
+            }
+            tag = tag.substr(0, tag.find_first_of(" \t\r\n"));
+            name_ = upper(tag);
+            if (selfClosing) {
+                pendingEnd_ = true;
+            }
+            return end ? Kind::End : Kind::Start;
+        }
+        return Kind::Done;
+    }
+
+    /// After a self-closing tag: the end that it stands for.
+    bool takePendingEnd()
+    {
+        const bool pending = pendingEnd_;
+        pendingEnd_ = false;
+        return pending;
+    }
+
+    const std::string& name() const { return name_; }
+    std::string_view value() const { return value_; }
+    int line() const { return line_; }
+    std::size_t position() const { return pos_; }
+
+private:
+    void countLines(std::size_t upTo)
+    {
+        line_ += static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(counted_),
+                                             text_.begin() + static_cast<std::ptrdiff_t>(upTo), '\n'));
+        counted_ = upTo;
+    }
+    void skipPast(std::string_view end)
+    {
+        const std::size_t at = text_.find(end, pos_);
+        const std::size_t stop = at == std::string_view::npos ? text_.size() : at + end.size();
+        countLines(stop);
+        pos_ = stop;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t counted_ = 0;
+    int line_ = 1;
+    std::string name_;
+    std::string_view value_;
+    bool pendingEnd_ = false;
 };
-
-int onStatus(const struct OfxStatusData data, void* user)
-{
-    auto* c = static_cast<Collected*>(user);
-    const bool error =
-        data.severity_valid ? data.severity == OfxStatusData::ERROR : (data.code_valid && data.code != 0);
-    if (error && c->statusError.empty()) {
-        std::string message = data.server_message_valid && data.server_message ? data.server_message : "";
-        if (message.empty() && data.code_valid && data.description) {
-            message = data.description;
-        }
-        if (message.empty() && data.code_valid && data.name) {
-            message = data.name;
-        }
-        c->statusError = message.empty() ? "an error without a message" : message;
-        if (data.code_valid) {
-            c->statusError += " (code " + std::to_string(data.code) + ")";
-        }
-    }
-    return 0;
-}
-
-int onAccount(const struct OfxAccountData data, void* user)
-{
-    auto* c = static_cast<Collected*>(user);
-    if (data.account_type_valid &&
-        (data.account_type == OfxAccountData::OFX_INVESTMENT || data.account_type == OfxAccountData::OFX_401K)) {
-        c->investmentAccount = true;
-    } else {
-        c->bankAccount = true;
-    }
-    return 0;
-}
-
-int onTransaction(const struct OfxTransactionData data, void* user)
-{
-    auto* c = static_cast<Collected*>(user);
-    Collected::Transaction t;
-    t.fitId = data.fi_id_valid ? data.fi_id : "";
-    t.name = data.name_valid ? data.name : "";
-    t.memo = data.memo_valid ? data.memo : "";
-    t.investment = data.invtransactiontype_valid != 0;
-    c->transactions.push_back(std::move(t));
-    return 0;
-}
-
-/// libofx reads files only, and keeps global state: one statement at a time, through a private temporary file.
-bool runLibofx(std::string_view bytes, Collected& collected)
-{
-    static std::mutex oneAtATime;
-    const std::lock_guard lock(oneAtATime);
-    ofx_PARSER_msg = ofx_DEBUG_msg = ofx_DEBUG1_msg = ofx_DEBUG2_msg = ofx_DEBUG3_msg = ofx_DEBUG4_msg =
-        ofx_DEBUG5_msg = ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg = ofx_ERROR_msg = 0;
-    std::error_code ec;
-    std::string path = (std::filesystem::temp_directory_path(ec) / "pursekin-ofx-XXXXXX").string();
-    const int fd = mkstemp(path.data());
-    if (fd < 0) {
-        return false;
-    }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0) {
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (written == bytes.size()) {
-        LibofxContextPtr context = libofx_get_new_context();
-        ofx_set_status_cb(context, onStatus, &collected);
-        ofx_set_account_cb(context, onAccount, &collected);
-        ofx_set_transaction_cb(context, onTransaction, &collected);
-        libofx_proc_file(context, path.c_str(), OFX);
-        libofx_free_context(context);
-    }
-    std::filesystem::remove(path, ec);
-    return written == bytes.size();
-}
 
 } // namespace
 
-StatementRead readOfx(std::string_view bytes)
+StatementRead readOfx(std::string_view bytes, const std::function<bool(double)>& progress)
 {
     StatementRead read;
-    const std::string lowered = lower(bytes);
-    if (lowered.find("<ofx>") == std::string::npos && lowered.find("<ofx ") == std::string::npos) {
+    const std::string text = decodeStatementText(bytes);
+    OfxScanner scanner(text);
+    bool sawOfx = false;
+    bool sawOfxEnd = false;
+    int bankStatements = 0;
+    int investmentStatements = 0;
+    int inInvestment = 0;
+    bool inStatus = false;
+    std::string statusCode;
+    std::string statusSeverity;
+    std::string statusMessage;
+    std::string statusError;
+    std::vector<RawTransaction> transactions;
+    bool inTransaction = false;
+    std::string leaf; // the element whose text comes next
+    const auto endTransaction = [&] { inTransaction = false; };
+    std::size_t nextReport = 0;
+    for (OfxScanner::Kind kind = scanner.next(); kind != OfxScanner::Kind::Done; kind = scanner.next()) {
+        if (progress && scanner.position() >= nextReport) {
+            nextReport = scanner.position() + 256 * 1024;
+            if (!progress(static_cast<double>(scanner.position()) / static_cast<double>(text.size()))) {
+                return {{}, {}, CancelledRead, {}};
+            }
+        }
+        if (kind == OfxScanner::Kind::Text) {
+            const std::string value = unescape(scanner.value());
+            if (inStatus) {
+                if (leaf == "CODE") {
+                    statusCode = value;
+                } else if (leaf == "SEVERITY") {
+                    statusSeverity = upper(value);
+                } else if (leaf == "MESSAGE") {
+                    statusMessage = value;
+                }
+            } else if (inTransaction && !transactions.empty()) {
+                RawTransaction& t = transactions.back();
+                if (leaf == "TRNTYPE") {
+                    t.type = value;
+                } else if (leaf == "DTPOSTED") {
+                    t.posted = value;
+                } else if (leaf == "TRNAMT") {
+                    t.amount = value;
+                } else if (leaf == "NAME" && t.name.empty()) {
+                    t.name = value;
+                } else if (leaf == "MEMO") {
+                    t.memo = value;
+                } else if (leaf == "CHECKNUM") {
+                    t.checkNumber = value;
+                }
+            }
+            leaf.clear();
+            continue;
+        }
+        const std::string& name = scanner.name();
+        const bool start = kind == OfxScanner::Kind::Start;
+        leaf = start ? name : std::string();
+        if (name == "OFX") {
+            sawOfx = sawOfx || start;
+            sawOfxEnd = sawOfxEnd || !start;
+        } else if (name == "STATUS") {
+            if (start) {
+                inStatus = true;
+                statusCode.clear(), statusSeverity.clear(), statusMessage.clear();
+            } else if (inStatus) {
+                inStatus = false;
+                const bool error =
+                    statusSeverity.empty() ? (!statusCode.empty() && statusCode != "0") : statusSeverity == "ERROR";
+                if (error && statusError.empty()) {
+                    statusError = statusMessage.empty() ? "an error without a message" : statusMessage;
+                    if (!statusCode.empty()) {
+                        statusError += " (code " + statusCode + ")";
+                    }
+                }
+            }
+        } else if (name == "INVSTMTRS") {
+            inInvestment += start ? 1 : (inInvestment > 0 ? -1 : 0);
+            investmentStatements += start ? 1 : 0;
+        } else if (name == "STMTRS" || name == "CCSTMTRS") {
+            bankStatements += start ? 1 : 0;
+        } else if (name == "STMTTRN") {
+            endTransaction();
+            if (start && inInvestment == 0) {
+                inTransaction = true;
+                transactions.push_back({});
+                transactions.back().line = scanner.line();
+            }
+        } else if (name == "BANKTRANLIST" && !start) {
+            endTransaction();
+        }
+        if (scanner.takePendingEnd()) {
+            leaf.clear();
+            if (name == "STMTTRN") {
+                endTransaction();
+            }
+        }
+    }
+    if (!sawOfx) {
         read.refusal = "The file is not an OFX or QFX statement: it has no <OFX> element.";
         return read;
     }
-    if (lowered.find("</ofx>") == std::string::npos) {
+    if (!sawOfxEnd) {
         read.refusal = "The OFX file is incomplete: it ends before </OFX>. Download the statement again.";
         return read;
     }
-    Collected collected;
-    if (!runLibofx(bytes, collected)) {
-        read.refusal = "The OFX file could not be handed to the OFX reader (no room for a temporary file).";
+    if (!statusError.empty()) {
+        read.refusal = "The bank's response is an error, not a statement: " + statusError;
         return read;
     }
-    if (!collected.statusError.empty()) {
-        read.refusal = "The bank's response is an error, not a statement: " + collected.statusError;
+    if (bankStatements == 0) {
+        read.refusal = investmentStatements > 0
+                           ? "The statement holds investments only; Pursekin imports bank and credit-card statements."
+                           : "The OFX file holds no bank or credit-card statement, so there is nothing to import.";
         return read;
     }
-    std::vector<RawTransaction> raw = scanTransactions(bytes, lowered);
-    const bool anyBankTransaction = std::any_of(collected.transactions.begin(), collected.transactions.end(),
-                                                [](auto& t) { return !t.investment; });
-    if (!anyBankTransaction && (collected.investmentAccount || lowered.find("<invstmtrs>") != std::string::npos) &&
-        raw.empty()) {
-        read.refusal = "The statement holds investments only; Pursekin imports bank and credit-card statements.";
-        return read;
+    if (investmentStatements > 0) {
+        read.notes.push_back("The file's investment statement was skipped: Pursekin imports bank and credit-card "
+                             "statements.");
     }
-    std::size_t nextByOrder = 0;
-    for (const Collected::Transaction& t : collected.transactions) {
-        if (t.investment) {
-            continue;
-        }
-        RawTransaction* match = nullptr;
-        if (!t.fitId.empty()) {
-            for (RawTransaction& r : raw) {
-                if (!r.used && r.fitId == t.fitId) {
-                    match = &r;
-                    break;
-                }
-            }
-        }
-        while (!match && nextByOrder < raw.size()) {
-            if (!raw[nextByOrder].used) {
-                match = &raw[nextByOrder];
-            }
-            ++nextByOrder;
-        }
-        if (!match) {
-            continue;
-        }
-        match->used = true;
-        std::string description(trimBlanks(t.name.empty() ? t.memo : t.name));
-        if (!isValidUtf8(description)) {
-            description = decodeStatementText(description);
+    read.rows.reserve(transactions.size());
+    for (RawTransaction& t : transactions) {
+        std::string description(trimBlanks(!t.name.empty() ? t.name : t.memo));
+        if (description.empty()) {
+            description = describeByType(t);
         }
         const auto fail = [&](std::string reason) {
-            read.errors.push_back({match->line, std::move(reason), shortenForMessage(description)});
+            read.errors.push_back({t.line, std::move(reason), shortenForMessage(description)});
         };
-        const std::optional<Date> date = ofxDay(match->posted);
+        const std::optional<Date> date = ofxDay(t.posted);
         if (!date) {
-            fail(match->posted.empty() ? "the transaction has no DTPOSTED date"
-                                       : "the date \"" + shortenForMessage(match->posted, 30) + "\" cannot be read");
+            fail(t.posted.empty() ? "the transaction has no DTPOSTED date"
+                                  : "the date \"" + shortenForMessage(t.posted, 30) + "\" cannot be read");
             continue;
         }
-        std::optional<Money> amount = parseStatementAmount(match->amount, '.');
-        if (!amount && match->amount.find('.') == std::string::npos) {
-            amount = parseStatementAmount(match->amount, ',');
+        std::optional<Money> amount = parseStatementAmount(t.amount, '.');
+        if (!amount && t.amount.find('.') == std::string::npos) {
+            amount = parseStatementAmount(t.amount, ',');
         }
         if (!amount) {
-            fail(match->amount.empty() ? "the transaction has no TRNAMT amount"
-                                       : "the amount \"" + shortenForMessage(match->amount, 30) + "\" cannot be read");
+            fail(t.amount.empty() ? "the transaction has no TRNAMT amount"
+                                  : "the amount \"" + shortenForMessage(t.amount, 30) + "\" cannot be read");
             continue;
         }
         if (description.empty()) {
-            fail("the transaction has neither a name nor a memo");
+            fail("the transaction has neither a name, a memo nor a type");
             continue;
         }
-        read.rows.push_back({match->line, *date, *amount, description, {}});
+        read.rows.push_back({t.line, *date, *amount, std::move(description), {}});
     }
-    for (const RawTransaction& r : raw) {
-        if (!r.used) {
-            read.errors.push_back({r.line, "the OFX reader found no transaction here; the element is damaged",
-                                   shortenForMessage(r.name)});
-        }
-    }
-    // Matching by FITID can pair libofx's transactions with elements out of file order; the preview keeps file order.
-    std::stable_sort(read.rows.begin(), read.rows.end(), [](auto& a, auto& b) { return a.line < b.line; });
-    std::stable_sort(read.errors.begin(), read.errors.end(), [](auto& a, auto& b) { return a.line < b.line; });
     return read;
 }
 

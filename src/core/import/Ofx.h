@@ -3,16 +3,22 @@
 
 #include "import/Statement.h"
 
+#include <functional>
 #include <string_view>
 
 namespace pursekin {
 
-/// Reads a bank or credit-card statement in OFX or QFX, versions 1.x (SGML) and 2.x (XML), through libofx. libofx
-/// gives the structure (which transactions, which accounts, the bank's status); the date and amount of each
-/// transaction are read from the file's own DTPOSTED and TRNAMT text, because libofx moves dates with a time zone
-/// into the machine's zone, reads an unreadable amount as 0.00 and an impossible date as a real one. Refused: an
-/// error response of the bank (with its message), a statement of investments only, an incomplete file, a file
-/// that is not OFX.
-StatementRead readOfx(std::string_view bytes);
+/// Reads a bank or credit-card statement in OFX or QFX, versions 1.x (SGML, leaf elements without end tags) and
+/// 2.x (XML), in one pass over the file. Each STMTTRN of a bank (STMTRS) or card (CCSTMTRS) statement is a row: the
+/// day written at the start of DTPOSTED, whatever time zone follows; TRNAMT; NAME, else MEMO, else "Cheque" and
+/// its CHECKNUM, else the name of its TRNTYPE. Refused: an error status of the bank (with its message), a file
+/// with investment statements only or with no statement at all, an incomplete file, a file that is not OFX. An
+/// investment statement beside a bank statement is skipped with a note. `progress`, when given, is called now and
+/// then with the share of the file read (0 to 1) and stops the reading when it returns false; the read is then
+/// refused with CancelledRead.
+StatementRead readOfx(std::string_view bytes, const std::function<bool(double)>& progress = {});
+
+/// The refusal of a read that the user cancelled.
+inline constexpr const char* CancelledRead = "The reading was cancelled.";
 
 } // namespace pursekin

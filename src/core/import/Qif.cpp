@@ -44,6 +44,7 @@ StatementRead readQif(std::string_view bytes)
     bool inTransactions = false;
     bool sawTransactionSection = false;
     bool sawOtherSection = false;
+    bool sawInvestments = false;
     bool inAccountBlock = false;
     QifRecord current;
     bool open = false;
@@ -75,6 +76,7 @@ StatementRead readQif(std::string_view bytes)
                                  startsWithNoCase(type, "oth l");
                 sawTransactionSection = sawTransactionSection || inTransactions;
                 sawOtherSection = sawOtherSection || !inTransactions;
+                sawInvestments = sawInvestments || startsWithNoCase(type, "invst");
                 inAccountBlock = false;
             } else if (startsWithNoCase(l, "!account")) {
                 inAccountBlock = true;
@@ -148,7 +150,18 @@ StatementRead readQif(std::string_view bytes)
             dates.push_back(r.date);
         }
     }
-    const DateOrder order = guessDateOrder(dates, false).value_or(DateOrder::MonthDayYear);
+    if (sawInvestments) {
+        read.notes.push_back("The file's investment section was skipped: Pursekin imports bank, cash and credit-card "
+                             "transactions.");
+    }
+    // Dotted dates are day first wherever they are written; slashed ones are month first as Quicken writes them,
+    // unless the file's dates only read day first or run in sequence only that way.
+    const DateOrderGuess guess = decideDateOrder(dates, false);
+    const DateOrder order = guess.order.value_or(DateOrder::MonthDayYear);
+    if (guess.ambiguous) {
+        read.notes.push_back("Every date of the file reads both month first and day first; they were read month "
+                             "first (03/04 is March 4). Check the dates before importing.");
+    }
     std::vector<std::string> amounts;
     for (const QifRecord& r : records) {
         amounts.push_back(r.amount);

@@ -37,6 +37,9 @@ struct StatementRead
     std::vector<StatementRow> rows;
     std::vector<RowError> errors;
     std::string refusal;
+    /// What the user should know about the file as a whole although it was read: a section that was skipped, dates
+    /// that could be read two ways.
+    std::vector<std::string> notes;
 };
 
 } // namespace pursekin

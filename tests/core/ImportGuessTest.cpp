@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: MIT
+// The shapes of real bank files that the readers once got wrong, each with its smallest input: dates read the
+// wrong way round, the wrong column taken as the amount, a preamble taken as the header, rows that could be
+// imported but were blocked, duplicates that ignored the sign or missed an overlapping statement.
+#include "import/CsvMapping.h"
+#include "import/ImportPlan.h"
+#include "import/Ofx.h"
+#include "import/Qif.h"
+
+#include <gtest/gtest.h>
+
+namespace pursekin {
+namespace {
+
+Date ymd(int y, unsigned m, unsigned d)
+{
+    return Date::fromYmd(y, m, d);
+}
+
+Money money(const char* text)
+{
+    return *Money::parse(text);
+}
+
+struct Row
+{
+    Date date;
+    const char* amount;
+    const char* description;
+};
+
+void expectRows(const StatementRead& read, const std::vector<Row>& expected)
+{
+    EXPECT_EQ(read.refusal, "");
+    EXPECT_TRUE(read.errors.empty()) << read.errors.front().reason;
+    ASSERT_EQ(read.rows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(read.rows[i].date, expected[i].date);
+        EXPECT_EQ(read.rows[i].amount, money(expected[i].amount));
+        EXPECT_EQ(read.rows[i].description, expected[i].description);
+    }
+}
+
+bool mentions(const std::vector<std::string>& texts, std::string_view word)
+{
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(word) != t.npos; });
+}
+
+TEST(StatementDates, BankSpellingsReadInTheirOwnOrder)
+{
+    struct Case
+    {
+        const char* text;
+        DateOrder order;
+        std::optional<Date> expected;
+    };
+    const std::vector<Case> cases{
+        {"3/29' 0", DateOrder::MonthDayYear, ymd(2000, 3, 29)}, // Quicken's 2000
+        {"12/31'99", DateOrder::MonthDayYear, ymd(2099, 12, 31)},
+        {"3/29'2000", DateOrder::MonthDayYear, ymd(2000, 3, 29)},
+        {"04 Nov 2009", DateOrder::MonthDayYear, ymd(2009, 11, 4)},
+        {"04-NOV-09", DateOrder::DayMonthYear, ymd(2009, 11, 4)},
+        {"Nov 4, 2009", DateOrder::DayMonthYear, ymd(2009, 11, 4)},
+        {"4. M\xC3\x84RZ 2025", DateOrder::DayMonthYear, ymd(2025, 3, 4)},
+        {"4 mrz 2025", DateOrder::DayMonthYear, ymd(2025, 3, 4)},
+        {"12 f\xC3\xA9vr. 2025", DateOrder::DayMonthYear, ymd(2025, 2, 12)},
+        {"4 de noviembre de 2009", DateOrder::MonthDayYear, ymd(2009, 11, 4)},
+        {"15 ago 2024", DateOrder::MonthDayYear, ymd(2024, 8, 15)},
+        {"1 mei 2024", DateOrder::MonthDayYear, ymd(2024, 5, 1)},
+        {"3 out 2024", DateOrder::MonthDayYear, ymd(2024, 10, 3)},
+        {"2009-Nov-04", DateOrder::YearMonthDay, ymd(2009, 11, 4)},
+        {"04 Nov 2009 10:22", DateOrder::MonthDayYear, ymd(2009, 11, 4)},
+        {"31 Nov 2009", DateOrder::MonthDayYear, std::nullopt},
+        {"4 jui 2009", DateOrder::MonthDayYear, std::nullopt}, // juin or juillet
+        {"4 Nox 2009", DateOrder::MonthDayYear, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseStatementDate(c.text, c.order), c.expected) << c.text;
+    }
+}
+
+TEST(StatementDates, OrderDecidedOverAllRowsOrLeftToTheUser)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> dates;
+        bool dayFirstHint;
+        DateOrder expected;
+        bool ambiguous;
+    };
+    const std::vector<Case> cases{
+        {"dots are day first", {"03.11.25", "10.11.25"}, false, DateOrder::DayMonthYear, false},
+        {"a 13th decides", {"01/02/2025", "01/13/2025"}, true, DateOrder::MonthDayYear, false},
+        {"running order decides", {"12/01/2025", "01/02/2025", "02/02/2025"}, false, DateOrder::DayMonthYear, false},
+        {"both run in order", {"01/02/2025", "02/02/2025", "03/02/2025"}, false, DateOrder::MonthDayYear, true},
+        {"nothing decides", {"04/01/2008"}, false, DateOrder::MonthDayYear, true},
+        {"nothing decides in Europe", {"04/01/2008"}, true, DateOrder::DayMonthYear, true},
+        {"month names agree in any order", {"04 Nov 2009", "05 Nov 2009"}, false, DateOrder::MonthDayYear, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DateOrderGuess guess = decideDateOrder(c.dates, c.dayFirstHint);
+        EXPECT_EQ(guess.order, c.expected);
+        EXPECT_EQ(guess.ambiguous, c.ambiguous);
+    }
+}
+
+TEST(QifShapes, DottedAndApostropheDatesAndSkippedSections)
+{
+    const StatementRead dotted = readQif("!Type:Bank\nD03.11.25\nT-5.00\nPShop\n^\nD10.11.25\nT-6.00\nPBakery\n^\n");
+    expectRows(dotted, {{ymd(2025, 11, 3), "-5", "Shop"}, {ymd(2025, 11, 10), "-6", "Bakery"}});
+    EXPECT_TRUE(dotted.notes.empty());
+
+    expectRows(readQif("!Type:Bank\nD3/29' 0\nT-1.00\nPKiosk\n^\n"), {{ymd(2000, 3, 29), "-1", "Kiosk"}});
+
+    const StatementRead mixed =
+        readQif("!Type:Invst\nD1/5/2025\nNBuy\nYACME\n^\n!Type:Bank\nD1/6/2025\nT-2.00\nPTea\n^\nD1/16/2025\nT-3."
+                "00\nPTea\n^\n");
+    expectRows(mixed, {{ymd(2025, 1, 6), "-2", "Tea"}, {ymd(2025, 1, 16), "-3", "Tea"}});
+    EXPECT_TRUE(mentions(mixed.notes, "investment section was skipped"));
+
+    const StatementRead unsure = readQif("!Type:Bank\nD3/4/2025\nT-2.00\nPTea\n^\n");
+    EXPECT_TRUE(mentions(unsure.notes, "both month first and day first"));
+}
+
+TEST(CsvShapes, TheGuessReadsTheDataAndWholeHeaderWords)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<Row> rows;
+        const char* doubt; ///< a word of the doubt the guess must raise, or "" for none
+    };
+    const std::vector<Case> cases{
+        {"headerless cheque number before the amount",
+         "4/1/2008,Check - 122,122,-76.00\n",
+         {{ymd(2008, 4, 1), "-76", "Check - 122"}},
+         "Choose the order of the dates"},
+        {"document number beside the money",
+         "Data,Historico,Documento,Valor\n11/01/2012,Compra,224885000256620,-10.00\n11/20/2012,Venda,224885000256621,"
+         "5.00\n",
+         {{ymd(2012, 11, 1), "-10", "Compra"}, {ymd(2012, 11, 20), "5", "Venda"}},
+         ""},
+        {"a heading word inside another word",
+         "Buchungsdatum;Empf\xC3\xA4nger;Umsatztyp;Betrag (\xE2\x82\xAC)\n09.12.2025;REWE;Eingang;-12,50\n",
+         {{ymd(2025, 12, 9), "-12.5", "REWE"}},
+         ""},
+        {"a preamble line holding a heading-like word",
+         "Umsatzanzeige;Datei erstellt am: 09.12.2025\n\nBuchungstag;Verwendungszweck;Betrag\n08.12.2025;Miete;-800,"
+         "00\n",
+         {{ymd(2025, 12, 8), "-800", "Miete"}},
+         ""},
+        {"month names",
+         "Date,Description,Amount\n04 Nov 2009,Coffee,-3.50\n05 Nov 2009,Tea,-2.00\n",
+         {{ymd(2009, 11, 4), "-3.5", "Coffee"}, {ymd(2009, 11, 5), "-2", "Tea"}},
+         ""},
+        {"a cheque and its reversal",
+         "03/26/2008,Check 251,-88.55\n03/26/2008,Check 251,88.55\n03/27/2008,Deposit,10.00\n",
+         {{ymd(2008, 3, 26), "-88.55", "Check 251"},
+          {ymd(2008, 3, 26), "88.55", "Check 251"},
+          {ymd(2008, 3, 27), "10", "Deposit"}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvDocument doc = openCsv(c.text);
+        expectRows(readCsv(doc.table, doc.mapping), c.rows);
+        if (*c.doubt) {
+            EXPECT_TRUE(mentions(doc.doubts, c.doubt)) << (doc.doubts.empty() ? "no doubt" : doc.doubts.front());
+        } else {
+            EXPECT_TRUE(doc.doubts.empty()) << doc.doubts.front();
+        }
+    }
+}
+
+TEST(OfxShapes, RowsWithoutNameAndFilesWithoutStatement)
+{
+    const std::string head = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"
+                             "<SEVERITY>INFO</STATUS><DTSERVER>20250101</SONRS></SIGNONMSGSRSV1>";
+    const std::string bank = "<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS>"
+                             "<CURDEF>USD<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM>"
+                             "<BANKTRANLIST><DTSTART>20250101<DTEND>20250201\n"
+                             "<STMTTRN><TRNTYPE>CHECK<DTPOSTED>20250105<TRNAMT>-200.00<FITID>1<CHECKNUM>1000"
+                             "</STMTTRN>\n"
+                             "<STMTTRN><TRNTYPE>SRVCHG<DTPOSTED>20250106<TRNAMT>-3.00<FITID>2</STMTTRN>\n"
+                             "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20250107<TRNAMT>-4.00<FITID>3<MEMO>Bread &amp; milk"
+                             "</STMTTRN>\n"
+                             "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>";
+    const std::string investments = "<INVSTMTMSGSRSV1><INVSTMTTRNRS><TRNUID>2<STATUS><CODE>0<SEVERITY>INFO</STATUS>"
+                                    "<INVSTMTRS><DTASOF>20250101<CURDEF>USD<INVTRANLIST><INVBANKTRAN><STMTTRN>"
+                                    "<TRNTYPE>CREDIT<DTPOSTED>20250108<TRNAMT>9.00<FITID>9<NAME>Cash in brokerage"
+                                    "</STMTTRN><SUBACCTFUND>CASH</INVBANKTRAN></INVTRANLIST></INVSTMTRS>"
+                                    "</INVSTMTTRNRS></INVSTMTMSGSRSV1>";
+    const StatementRead read = readOfx(head + bank + "</OFX>\n");
+    expectRows(read, {{ymd(2025, 1, 5), "-200", "Cheque 1000"},
+                      {ymd(2025, 1, 6), "-3", "Service charge"},
+                      {ymd(2025, 1, 7), "-4", "Bread & milk"}});
+    EXPECT_TRUE(read.notes.empty());
+
+    const StatementRead both = readOfx(head + bank + investments + "</OFX>\n");
+    EXPECT_EQ(both.rows.size(), 3u);
+    EXPECT_TRUE(mentions(both.notes, "investment statement was skipped"));
+
+    EXPECT_EQ(readOfx(head + "</OFX>\n").refusal,
+              "The OFX file holds no bank or credit-card statement, so there is nothing to import.");
+}
+
+ExistingRecords recorded()
+{
+    ExistingRecords e;
+    e.categories = {{1, "Food"}};
+    e.expenses = {{ymd(2008, 3, 26), money("88.55"), "Check 251", 1, 1}, {ymd(2025, 3, 10), money("5"), "A   B", 1, 2}};
+    e.income = {{ymd(2025, 3, 12), money("40"), "Refund: shop", 0, 1}};
+    e.budgetLines = {{2008, 3, 1}, {2025, 3, 1}};
+    e.index();
+    return e;
+}
+
+TEST(ImportPlanShapes, SignsOverlapsAndLongDescriptions)
+{
+    const ExistingRecords e = recorded();
+    const std::string longText = "LASTSCHRIFT EDEKA Markt Muenchen Sendlinger Strasse 12 Kartenzahlung 2025-03-09";
+    StatementRead read;
+    read.rows = {
+        {2, ymd(2008, 3, 26), money("-88.55"), "Check 251", ""},    // the recorded cheque
+        {3, ymd(2008, 3, 26), money("88.55"), "Check 251", ""},     // its reversal
+        {4, ymd(2025, 3, 12), money("-5"), "A ; B", ""},            // the same, from another statement
+        {5, ymd(2025, 3, 14), money("-5"), "a-b", ""},              // four days on: another purchase
+        {6, ymd(2025, 3, 10), money("5"), "A ; B", ""},             // money in, not the expense
+        {7, ymd(2025, 3, 11), money("40"), "REFUND SHOP 4471", ""}, // the recorded income, renumbered
+        {8, ymd(2025, 3, 9), money("-12.30"), longText, "Food"},    // too long for the table, still importable
+    };
+    const ImportPlan plan = planImport(read, e, ymd(2025, 4, 1));
+    struct Expected
+    {
+        bool ticked;
+        const char* flags;
+    };
+    const std::vector<Expected> expected{
+        {false, "duplicate of a recorded transaction"},
+        {true, ""},
+        {false, "probable duplicate of the recorded expense \"A   B\" of 03/10/2025, 5.00"},
+        {true, ""},
+        {true, ""},
+        {false, "probable duplicate of the recorded income \"Refund: shop\" of 03/12/2025, 40.00"},
+        {true, ""},
+    };
+    ASSERT_EQ(plan.rows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(plan.rows[i].source.line));
+        const std::string flags = plan.rows[i].flagText(e);
+        EXPECT_TRUE(flags.starts_with(expected[i].flags)) << flags;
+        if (plan.rows[i].catId == 0 && plan.rows[i].isExpense()) {
+            continue; // no category to be ticked with; the flags say so
+        }
+        EXPECT_EQ(plan.rows[i].ticked, expected[i].ticked);
+    }
+    const ImportRow& shortened = plan.rows[6];
+    EXPECT_EQ(shortened.source.description, "LASTSCHRIFT EDEKA Markt Muenchen Sendlinger");
+    EXPECT_EQ(shortened.fullDescription, longText);
+    EXPECT_TRUE(shortened.ticked);
+}
+
+} // namespace
+} // namespace pursekin
