@@ -61,7 +61,11 @@ protected:
     QString editDescription(int) const override { return {}; }
     bool saveEdit(int) override { return true; }
     void deleteRow(int) override {}
-    void arrangeControls() override { arrangeStripAndGrid(20, 100); }
+    void arrangeControls() override
+    {
+        arrangeStripAndGrid(20, 100);
+        layoutBannerAndLabels();
+    }
 
 private:
     int rows_;
@@ -105,10 +109,9 @@ private slots:
         const GridTable* fg = screen.grid();
         const GridModel& model = *fg->gridModel();
         QCOMPARE(fg->rowCount(), Rows);
-        // A few rows beyond those on screen are fine (the figures' widths, a row asked for twice); a whole month
-        // is not.
+        // A few rows beyond those on screen are fine (those of the figures' widths); a whole month is not.
         const long long onScreen = (fg->viewport()->height() / fg->rowHeight(0) + 1) * fg->columnCount();
-        const long long budget = onScreen + 20LL * fg->columnCount();
+        const long long budget = onScreen + 8LL * fg->columnCount();
         const long long opened = model.formattedCells();
         QVERIFY2(opened > 0 && opened <= budget, qPrintable(QString("%1 cells formatted").arg(opened)));
         // The amount column is as wide as the largest amount, in a row the grid never painted.
@@ -117,6 +120,7 @@ private slots:
         QVERIFY(fg->columnWidth(1) >= QFontMetrics(fg->font()).horizontalAdvance(largest));
 
         // Sorting the other way shows the last record first, again formatting only what is shown.
+        QVERIFY(screen.columnLabel(0));
         QTest::mouseClick(screen.columnLabel(0), Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(screen.sortOrder(), QString("ID Desc"));

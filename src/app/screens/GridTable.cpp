@@ -41,7 +41,7 @@ void GridModel::setColumns(const QStringList& captions)
     captions_ = captions;
     records_.reset();
     rows_ = 0;
-    cachedRow_ = -1;
+    made_.clear();
     endResetModel();
 }
 
@@ -52,11 +52,11 @@ void GridModel::show(std::shared_ptr<RecordSet> records)
         beginRemoveRows({}, 0, rows_ - 1);
         records_.reset();
         rows_ = 0;
-        cachedRow_ = -1;
+        made_.clear();
         endRemoveRows();
     }
     records_ = std::move(records);
-    cachedRow_ = -1;
+    made_.clear();
     const int count = records_ ? static_cast<int>(records_->RecordCount()) : 0;
     if (count > 0) {
         beginInsertRows({}, 0, count - 1);
@@ -71,28 +71,32 @@ const GridCell& GridModel::cell(int row, int column) const
     if (row < 0 || row >= rows_ || column < 0 || column >= captions_.size()) {
         return none;
     }
-    if (row != cachedRow_) {
-        cachedRow_ = -1;
-        cached_.assign(static_cast<std::size_t>(captions_.size()), GridCell());
-        RecordSet& records = *records_;
-        // The screen walks its records too: whatever a paint reads leaves it where it was.
-        const long long kept = records.AbsolutePosition();
-        try {
-            records.MoveFirst();
-            records.Move(row);
-            if (format_ && !records.Eof()) {
-                format_(records, cached_);
-            }
-        } catch (const std::exception&) {
-            // A cell that cannot be read shows empty; a paint is no place to ask the user anything.
-            cached_.assign(cached_.size(), GridCell());
-        }
-        records.MoveFirst();
-        records.Move(kept);
-        formatted_ += static_cast<long long>(cached_.size());
-        cachedRow_ = row;
+    if (const auto found = made_.find(row); found != made_.end()) {
+        return found->second[static_cast<std::size_t>(column)];
     }
-    return cached_[static_cast<std::size_t>(column)];
+    // A few screens' worth: scrolling through a large month keeps no more than that.
+    constexpr std::size_t MostRowsKept = 512;
+    if (made_.size() >= MostRowsKept) {
+        made_.clear();
+    }
+    std::vector<GridCell> cells(static_cast<std::size_t>(captions_.size()));
+    RecordSet& records = *records_;
+    // The screen walks its records too: whatever a paint reads leaves it where it was.
+    const long long kept = records.AbsolutePosition();
+    try {
+        records.MoveFirst();
+        records.Move(row);
+        if (format_ && !records.Eof()) {
+            format_(records, cells);
+        }
+    } catch (const std::exception&) {
+        // A cell that cannot be read shows empty; a paint is no place to ask the user anything.
+        cells.assign(cells.size(), GridCell());
+    }
+    records.MoveFirst();
+    records.Move(kept);
+    formatted_ += static_cast<long long>(cells.size());
+    return made_.emplace(row, std::move(cells)).first->second[static_cast<std::size_t>(column)];
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,8 @@ private:
 
 /// The rows of a grid screen: the records of a record set in its present order, each row formatted only when a
 /// view asks for it, so that showing, sorting and refilling a month cost what is on screen rather than what the
-/// month holds. The last row asked for is kept, since a view asks for every role of a cell, cell by cell, row by
-/// row.
+/// month holds. The rows made are kept until the records change (a few screens' worth at most), since a view asks
+/// for every role of every cell at each paint.
 class GridModel : public QAbstractTableModel
 {
 public:
@@ -70,8 +71,7 @@ private:
     QStringList captions_;
     std::shared_ptr<RecordSet> records_;
     int rows_ = 0;
-    mutable int cachedRow_ = -1;
-    mutable std::vector<GridCell> cached_;
+    mutable std::unordered_map<int, std::vector<GridCell>> made_;
     mutable long long formatted_ = 0;
 };
 
