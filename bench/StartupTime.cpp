@@ -5,8 +5,12 @@
 //   pursekin_startup_time prepare <folder> [expenses]   writes the data set, with the agreement accepted
 //   pursekin_startup_time <folder>                      starts as the program does and prints the time
 //   pursekin_startup_time <folder> scale                then also opens the expense screen, edits one expense,
-//                                                       saves it and fills the screen again, and prints one line
-//                                                       of figures (real and CPU ms, peak memory) for a script
+//                                                       saves it and fills the screen again (three times: the
+//                                                       first, second and third edit after start-up), closes the
+//                                                       screen and opens it again with its table unchanged, then
+//                                                       once more after another program changed the table, and
+//                                                       prints one line of figures (real and CPU ms, peak memory)
+//                                                       for a script
 //
 // The window is real when a display is (QT_QPA_PLATFORM=xcb under Xvfb), else off screen; bench/scale.sh runs
 // both, with repetitions, and prints medians.
@@ -23,6 +27,7 @@
 #include "storage/FileOps.h"
 
 #include <QElapsedTimer>
+#include <QMdiSubWindow>
 
 #include <time.h>
 #include <unistd.h>
@@ -144,6 +149,20 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the expense screen did not open\n");
         return 1;
     }
+    const auto close = [&] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
+            sub->close();
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto reopen = [&] {
+        screen = window->openExpense();
+        QCoreApplication::processEvents();
+    };
+    // Opened again before any edit: the files were written long before, so their stamps settle it unread.
+    close();
+    const Lap unchanged = timed(reopen);
     cExpense& expenses = *context.gExpense;
     const Date today = context.today();
     const RecordSet::Ptr month =
@@ -151,18 +170,34 @@ int main(int argc, char* argv[])
     const auto id = static_cast<std::int32_t>(month->GetInt("ID"));
     const Date day = month->GetDate("TrxDate");
     const Date other = day.day() == 1 ? day.addDays(1) : day.addDays(-1);
-    const Lap edit = timed([&] {
-        expenses.Load(id);
-        expenses.setTrxDate(other);
-        if (!expenses.Save()) {
-            std::fprintf(stderr, "%s\n", expenses.ErrorDescription().c_str());
-            std::exit(1);
-        }
-        screen->fillGrid();
-        QCoreApplication::processEvents();
-    });
-    std::printf("startup_ms=%.1f startup_cpu_ms=%.1f open_ms=%.1f open_cpu_ms=%.1f edit_save_ms=%.1f "
-                "edit_save_cpu_ms=%.1f peak_rss_mb=%.1f\n",
-                launch, launchCpu, open.realMs, open.cpuMs, edit.realMs, edit.cpuMs, peakRssMb());
-    return 0;
+    Lap edits[3];
+    for (int i = 0; i < 3; ++i) {
+        edits[i] = timed([&] {
+            expenses.Load(id);
+            expenses.setTrxDate(i % 2 == 0 ? other : day);
+            if (!expenses.Save()) {
+                std::fprintf(stderr, "%s\n", expenses.ErrorDescription().c_str());
+                std::exit(1);
+            }
+            screen->fillGrid();
+            QCoreApplication::processEvents();
+        });
+    }
+    close();
+    // Another program changes one amount: the screen reads the table again.
+    const std::filesystem::path file = std::filesystem::path(argv[1]) / "DataFiles" / "expense.txt";
+    std::string why;
+    std::string bytes = *files.readAll(file, why);
+    const std::size_t last = bytes.rfind('\r') - 1; // the last digit of the last amount
+    bytes[last] = bytes[last] == '1' ? '2' : '1';
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    const Lap changed = timed(reopen);
+    std::printf("startup_ms=%.1f startup_cpu_ms=%.1f open_ms=%.1f open_cpu_ms=%.1f edit1_ms=%.1f "
+                "edit1_cpu_ms=%.1f edit2_ms=%.1f edit2_cpu_ms=%.1f edit3_ms=%.1f edit3_cpu_ms=%.1f "
+                "reopen_ms=%.1f reopen_cpu_ms=%.1f changed_ms=%.1f changed_cpu_ms=%.1f peak_rss_mb=%.1f\n",
+                launch, launchCpu, open.realMs, open.cpuMs, edits[0].realMs, edits[0].cpuMs, edits[1].realMs,
+                edits[1].cpuMs, edits[2].realMs, edits[2].cpuMs, unchanged.realMs, unchanged.cpuMs, changed.realMs,
+                changed.cpuMs, peakRssMb());
+    return screen ? 0 : 1;
 }

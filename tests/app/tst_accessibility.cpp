@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -21,6 +20,7 @@
 #include "reports/fMonthYear.h"
 #include "reports/fPrintable.h"
 #include "reports/fWB.h"
+#include "screens/GridTable.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
 #include "screens/fExport.h"
@@ -105,7 +105,7 @@ void writeTables(GuiHarness& h)
 }
 
 /// The accessible name of a grid cell.
-QString cellName(QTableWidget* grid, int row, int column)
+QString cellName(QWidget* grid, int row, int column)
 {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(grid);
     QAccessibleTableInterface* table = face ? face->tableInterface() : nullptr;

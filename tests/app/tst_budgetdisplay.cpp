@@ -5,12 +5,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
 #include "guisupport/BudgetScreenTest.h"
 #include "reports/fPrintable.h"
+#include "screens/GridTable.h"
 #include "screens/fExpense.h"
 #endif
 
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(screen->sortOrder(), sortOrder);
         QStringList shown;
         for (int row = 0; row < screen->grid()->rowCount(); ++row) {
-            shown << screen->grid()->item(row, 4)->text();
+            shown << screen->grid()->cellText(row, 4);
         }
         QCOMPARE(shown, categories);
     }
@@ -95,7 +95,7 @@ private slots:
         harness().writeTable("expense.txt", {"1|3/2/2004|1|Big|" + Largest, "2|3/3/2004|1|Big|" + Largest});
         QVERIFY(open());
         QCOMPARE(rows(screen), QStringList({"Food|150.00|Out of range|Out of range", "Rent|800.00|0.00|800.00"}));
-        QCOMPARE(screen->grid()->item(0, 6)->foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(screen->grid()->cellData(0, 6, Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 0));
         QCOMPARE(child<QLineEdit>("TotalTrxAmt")->text(), QString("950.00"));
         QCOMPARE(child<QLineEdit>("TotalSpentAmt")->text(), QString("Out of range"));
         QCOMPARE(child<QLineEdit>("TotalRemaining")->text(), QString("Out of range"));
@@ -141,13 +141,12 @@ private slots:
         writeMarch(harness());
         harness().writeTable("expense.txt", {"1|3/2/2004|1|Party|200"});
         QVERIFY(open());
-        const QTableWidgetItem* remaining = screen->grid()->item(0, 7);
-        QCOMPARE(remaining->text(), QString("-50.00"));
-        QCOMPARE(remaining->foreground().color(), QColor(255, 0, 0));
-        QVERIFY(remaining->font().bold());
-        const QTableWidgetItem* amount = screen->grid()->item(0, 5);
-        QCOMPARE(amount->foreground().color(), QColor(0, 0, 0));
-        QVERIFY(!amount->font().bold());
+        const GridTable* fg = screen->grid();
+        QCOMPARE(fg->cellText(0, 7), QString("-50.00"));
+        QCOMPARE(fg->cellData(0, 7, Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        QVERIFY(fg->cellData(0, 7, Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(fg->cellData(0, 5, Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 0));
+        QVERIFY(!fg->cellData(0, 5, Qt::FontRole).value<QFont>().bold());
         QCOMPARE(child<QLineEdit>("TotalRemaining")->text(), QString("750.00"));
     }
 
@@ -181,10 +180,10 @@ private slots:
         writeMarch(harness());
         harness().writeTable("expense.txt", {"1|3/2/2004|1|Groceries|40", "2|3/9/2004|1|Groceries|80"});
         QVERIFY(open());
-        const auto share = [&](int row) { return screen->grid()->item(row, 4)->data(fBudget::SpentShareRole); };
+        const auto share = [&](int row) { return screen->grid()->cellData(row, 4, fBudget::SpentShareRole); };
         // Red pixels of the bar in a category cell: the overspent colour of the grid.
         const auto redInCell = [&](int row) {
-            QTableWidget* fg = screen->grid();
+            GridTable* fg = screen->grid();
             const QRect cell = fg->visualRect(fg->model()->index(row, 4));
             const QImage picture = fg->viewport()->grab(cell).toImage();
             int red = 0;
@@ -218,12 +217,12 @@ private slots:
     {
         writeMarch(harness());
         QVERIFY(open());
-        const QTableWidget* fg = screen->grid();
+        const GridTable* fg = screen->grid();
         for (int j = 0; j < 4; ++j) {
             QVERIFY(!screen->columnLabel(j)->isVisible());
             QVERIFY(fg->isColumnHidden(j));
         }
-        QCOMPARE(fg->item(0, 0)->text(), QString("2")); // the hidden identifier column is still written
+        QCOMPARE(fg->cellText(0, 0), QString("2")); // the hidden identifier column is still written
         for (int j = 4; j < 8; ++j) {
             const ClickableLabel* label = screen->columnLabel(j);
             QVERIFY(label->isVisible());

@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
 #include "guisupport/BudgetScreenTest.h"
+#include "screens/GridTable.h"
 #endif
 
 using namespace pursekin;
@@ -150,7 +150,7 @@ private slots:
         clickCell(screen, 1, 5);
         QCOMPARE(harness().prompt.prompts().back().title, std::string("Save Changes"));
         QCOMPARE(harness().prompt.prompts().back().buttons, PromptButtons::YesNoCancel);
-        QCOMPARE(screen->grid()->item(0, 5)->text(), foodAmount);
+        QCOMPARE(screen->grid()->cellText(0, 5), foodAmount);
         QCOMPARE(screen->editRow(), editRowAfter);
         QCOMPARE(amount->isVisible(), editRowAfter >= 0);
         QVERIFY(harness().readTable("budget.txt").contains(storedFood));

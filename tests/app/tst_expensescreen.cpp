@@ -6,7 +6,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
@@ -14,6 +13,7 @@
 #include "guisupport/GuiHarness.h"
 #include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
+#include "screens/GridTable.h"
 #include "screens/fExpense.h"
 #endif
 
@@ -305,7 +305,7 @@ private slots:
         clickCell(screen, 1, 4);
         QCOMPARE(harness().prompt.prompts().back().title, std::string("Save Changes"));
         QCOMPARE(harness().prompt.prompts().back().buttons, PromptButtons::YesNoCancel);
-        QCOMPARE(screen->grid()->item(0, 5)->text(), shown);
+        QCOMPARE(screen->grid()->cellText(0, 5), shown);
         QCOMPARE(screen->editRow(), editRowAfter);
         QVERIFY(harness().readTable("expense.txt").contains(stored));
     }
@@ -397,7 +397,7 @@ private slots:
         QTest::mouseClick(screen->columnLabel(3), Qt::LeftButton); // Category descending
         QVERIFY(harness().readTable("expense.txt").contains("1|3/2/2004|2|Key copy|12.5"));
         QCOMPARE(screen->sortOrder(), QString("CatDesc Desc"));
-        QCOMPARE(screen->grid()->item(0, 4)->text(), QString("Key copy"));
+        QCOMPARE(screen->grid()->cellText(0, 4), QString("Key copy"));
     }
 
     void cancelKeepsTheOverlayAndIgnoresTheHeading()

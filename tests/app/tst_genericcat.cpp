@@ -5,12 +5,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
 #include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
+#include "screens/GridTable.h"
 #include "screens/fBudget.h"
 #include "screens/fGenericCat.h"
 
@@ -66,7 +66,7 @@ private:
         QStringList rows;
         const auto* budget = harness().main().findChild<fBudget*>();
         for (int row = 0; budget && row < budget->grid()->rowCount(); ++row) {
-            rows << budget->grid()->item(row, 4)->text() + "|" + budget->grid()->item(row, 5)->text();
+            rows << budget->grid()->cellText(row, 4) + "|" + budget->grid()->cellText(row, 5);
         }
         return rows;
     }

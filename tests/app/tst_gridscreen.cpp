@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // A grid fill that fails part-way leaves a screen that still works: the grid paints, the screen takes clicks, the
-// user is told, and the next fill shows the rows.
+// user is told, and the next fill shows the rows. A month of many rows costs what the grid shows of it.
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
 #include "guisupport/GuiTestBase.h"
 #include "screens/GridScreen.h"
+#include "screens/GridTable.h"
 
 #include <stdexcept>
 
@@ -16,16 +16,18 @@ using namespace pursekin::test;
 
 namespace {
 
-/// A screen of two numbered rows whose fill can be made to fail after the rows are written.
-class FailingScreen : public GridScreen
+/// A screen of numbered rows (the amount of row i is i units) whose fill can be made to fail after the rows are
+/// written.
+class NumberedScreen : public GridScreen
 {
 public:
-    explicit FailingScreen(Main& main) : GridScreen(main, "TestTitle", nullptr), box_(new QLineEdit(this))
+    NumberedScreen(Main& main, int rows, bool failing)
+        : GridScreen(main, "TestTitle", nullptr), failFill(failing), rows_(rows), box_(new QLineEdit(this))
     {
         box_->hide();
         loadScreen();
     }
-    bool failFill = true;
+    bool failFill;
 
 protected:
     ColumnSpecs defineColumns() const override
@@ -39,7 +41,8 @@ protected:
         rs->AppendField("ID", FieldType::Integer);
         rs->AppendField("Amount", FieldType::Currency);
         rs->Open();
-        for (int i = 1; i <= 2; ++i) {
+        rs->Reserve(rows_);
+        for (int i = 1; i <= rows_; ++i) {
             rs->AddNew();
             rs->Set("ID", Value(i));
             rs->Set("Amount", Value(Money::fromUnits(i)));
@@ -58,9 +61,14 @@ protected:
     QString editDescription(int) const override { return {}; }
     bool saveEdit(int) override { return true; }
     void deleteRow(int) override {}
-    void arrangeControls() override { arrangeStripAndGrid(20, 100); }
+    void arrangeControls() override
+    {
+        arrangeStripAndGrid(20, 100);
+        layoutBannerAndLabels();
+    }
 
 private:
+    int rows_;
     QLineEdit* box_;
 };
 
@@ -77,7 +85,7 @@ private slots:
         h.prompt.answer(PromptAnswer::Ok,
                         "The last action could not be completed:\n\nThe amount is beyond the range of "
                         "money values.\n\nEverything saved before it is kept.");
-        FailingScreen screen(main);
+        NumberedScreen screen(main, 2, true);
         QVERIFY(h.prompt.allAnswered());
         QVERIFY(screen.grid()->updatesEnabled());
         QCOMPARE(screen.grid()->rowCount(), 0); // no half-written list passes for the whole
@@ -87,6 +95,38 @@ private slots:
         QCOMPARE(screen.grid()->rowCount(), 2);
         QVERIFY(screen.grid()->updatesEnabled());
         QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
+    }
+
+    void aLargeMonthFormatsOnlyTheRowsOnScreen()
+    {
+        constexpr int Rows = 100'000;
+        Main& main = harness().start();
+        NumberedScreen screen(main, Rows, false);
+        screen.resize(700, 500);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCoreApplication::processEvents();
+        const GridTable* fg = screen.grid();
+        const GridModel& model = *fg->gridModel();
+        QCOMPARE(fg->rowCount(), Rows);
+        // A few rows beyond those on screen are fine (those of the figures' widths); a whole month is not.
+        const long long onScreen = (fg->viewport()->height() / fg->rowHeight(0) + 1) * fg->columnCount();
+        const long long budget = onScreen + 8LL * fg->columnCount();
+        const long long opened = model.formattedCells();
+        QVERIFY2(opened > 0 && opened <= budget, qPrintable(QString("%1 cells formatted").arg(opened)));
+        // The amount column is as wide as the largest amount, in a row the grid never painted.
+        const QString largest = fg->cellText(Rows - 1, 1);
+        QCOMPARE(largest, QString("100000.00"));
+        QVERIFY(fg->columnWidth(1) >= QFontMetrics(fg->font()).horizontalAdvance(largest));
+
+        // Sorting the other way shows the last record first, again formatting only what is shown.
+        QVERIFY(screen.columnLabel(0));
+        QTest::mouseClick(screen.columnLabel(0), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(screen.sortOrder(), QString("ID Desc"));
+        QCOMPARE(fg->cellText(0, 0), QString::number(Rows));
+        const long long sorted = model.formattedCells() - opened;
+        QVERIFY2(sorted <= budget, qPrintable(QString("%1 cells formatted").arg(sorted)));
     }
 };
 

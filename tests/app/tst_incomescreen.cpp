@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
 #include "guisupport/GuiHarness.h"
 #include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
+#include "screens/GridTable.h"
 #include "screens/fIncome.h"
 #endif
 

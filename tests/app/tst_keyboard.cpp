@@ -9,13 +9,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTableWidget>
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
 #include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
 #include "reports/fPrintable.h"
+#include "screens/GridTable.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
 #include "screens/fIncome.h"
@@ -98,7 +98,7 @@ private slots:
         press(Qt::Key_E, Qt::ControlModifier);
         auto* screen = activeScreen<fExpense>(*main);
         QVERIFY(screen);
-        QTableWidget* fg = screen->grid();
+        GridTable* fg = screen->grid();
 
         // Add: the add strip comes first.
         press(Qt::Key_Tab);

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include "screens/GridTable.h"
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
@@ -44,18 +46,15 @@ void writeWidest(GuiHarness& h, int fontSize)
 QStringList cutFigures(const GridScreen& screen, const QList<int>& figureColumns)
 {
     QStringList cut;
-    const QTableWidget* fg = screen.grid();
+    const GridTable* fg = screen.grid();
     for (const int column : figureColumns) {
         for (int row = 0; row < fg->rowCount(); ++row) {
-            const QTableWidgetItem* item = fg->item(row, column);
-            const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : fg->font();
+            const QString text = fg->cellText(row, column);
+            const QVariant cellFont = fg->cellData(row, column, Qt::FontRole);
+            const QFont font = cellFont.isValid() ? cellFont.value<QFont>() : fg->font();
             // The cell's own text margins and grid line take a few pixels.
-            if (QFontMetrics(font).horizontalAdvance(item->text()) + 6 > fg->columnWidth(column)) {
-                cut << QString("%1, %2: %3 in %4 px")
-                           .arg(row)
-                           .arg(column)
-                           .arg(item->text())
-                           .arg(fg->columnWidth(column));
+            if (QFontMetrics(font).horizontalAdvance(text) + 6 > fg->columnWidth(column)) {
+                cut << QString("%1, %2: %3 in %4 px").arg(row).arg(column).arg(text).arg(fg->columnWidth(column));
             }
         }
         const ClickableLabel* heading = screen.columnLabel(column);
@@ -76,7 +75,7 @@ QStringList cutFrame(const GridScreen& screen)
     if (metrics.horizontalAdvance(month->currentText()) + metrics.height() + 8 > month->width()) {
         cut << "month selector " + month->currentText();
     }
-    const QTableWidget* fg = screen.grid();
+    const GridTable* fg = screen.grid();
     if (fg->viewport()->height() < 2 * fg->rowHeight(0)) {
         cut << QString("grid %1 px high").arg(fg->viewport()->height());
     }

@@ -339,6 +339,41 @@ TEST(RecordSetSort, StaysAcrossFiltersAndKeepsThePreviousOrderOfTies)
     EXPECT_EQ(visibleIds(*rs), (std::vector<int>{4, 1, 3, 2}));
 }
 
+// The positions a grid formats to size a column for its widest value: they follow the view (sort and filter),
+// skip nulls, and a text field's extremes are its shortest and longest texts.
+TEST(RecordSetExtremes, FollowTheViewAndSkipNulls)
+{
+    auto rs = makeExpenses();
+    const struct
+    {
+        const char* sort;
+        const char* filter;
+        const char* field;
+        std::vector<int> lowestHighestNullIds; // 0: none
+    } cases[] = {
+        {"", "", "TrxAmt", {5, 2, 0}},           {"TrxAmt desc", "", "TrxAmt", {5, 2, 0}},
+        {"", "", "TrxDate", {6, 4, 5}},          {"ID desc", "CatID = 7", "TrxDate", {1, 4, 0}},
+        {"", "", "TrxDesc", {5, 3, 0}}, // the first of the shortest in view order
+        {"", "CatID = 99", "TrxAmt", {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        rs->SetSort(c.sort);
+        rs->SetFilter(c.filter);
+        const RecordSet::Extremes found = rs->FieldExtremes(rs->FieldIndex(c.field));
+        std::vector<int> ids;
+        for (const long long at : {found.lowest, found.highest, found.firstNull}) {
+            if (at < 0) {
+                ids.push_back(0);
+                continue;
+            }
+            rs->MoveFirst();
+            rs->Move(at);
+            ids.push_back(static_cast<int>(rs->GetInt("ID")));
+        }
+        EXPECT_EQ(ids, c.lowestHighestNullIds) << c.sort << " / " << c.filter << " / " << c.field;
+    }
+}
+
 TEST(RecordSetMove, EndOfFileAndCounts)
 {
     auto empty = oneField(FieldType::Integer);

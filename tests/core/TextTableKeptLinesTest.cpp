@@ -156,6 +156,13 @@ TEST_F(KeptLinesTest, ASaveWritesWhatFormattingEveryRecordWrites)
              s.remove(6), s.add("3/7/2004", 1, "Tea", "3"), s.remove(3), s.save();
              s.save();
          }},
+        // The lines between the changes move towards the end of the file and towards its start in the same save.
+        {"lines that grow and shrink in one save", plain,
+         [](Script& s) {
+             s.edit(1, "TrxDesc", "A much longer rent"), s.edit(4, "TrxDesc", "D"), s.save();
+             s.edit(1, "TrxDesc", "R"), s.remove(3), s.edit(5, "TrxDesc", "Books and more books"), s.save();
+             s.edit(2, "TrxDesc", "A lunch long enough to move every line after it"), s.save();
+         }},
         {"a value set back to what it was", plain, [](Script& s) { s.edit(2, "TrxAmt", "12.5"), s.save(); }},
         {"Windows-1252 text, before and after an edit", "1|3/1/2004|2|Caf\xE9|5~2|3/2/2004|1|Tea|2~",
          [](Script& s) {

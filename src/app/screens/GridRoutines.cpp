@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -67,12 +67,9 @@ QFont Appearance::font(bool bold) const
     return pursekin::settingsFont(fontName, fontSize, bold);
 }
 
-void SetupGrid(const Appearance& look, QTableWidget& fg, const ColumnSpecs& columns)
+void SetupGrid(const Appearance& look, QTableView& fg, const ColumnSpecs& columns)
 {
     const int count = static_cast<int>(columns.size());
-    fg.clearContents();
-    fg.setRowCount(1);
-    fg.setColumnCount(count);
     fg.verticalHeader()->hide();
 
     // The header row is a thin strip only: the readable headings are the labels above the grid.
@@ -83,12 +80,6 @@ void SetupGrid(const Appearance& look, QTableWidget& fg, const ColumnSpecs& colu
     header->setHighlightSections(false);
     header->setMinimumSectionSize(0);
     header->setSectionResizeMode(QHeaderView::Fixed);
-    QStringList captions;
-    for (int i = 0; i < count - 1; ++i) {
-        captions << columns[static_cast<std::size_t>(i)].Caption;
-    }
-    captions << QString();
-    fg.setHorizontalHeaderLabels(captions);
     for (int i = 0; i < count - 1; ++i) {
         fg.setColumnHidden(i, columns[static_cast<std::size_t>(i)].WidthShare == 0.0);
     }
@@ -114,7 +105,7 @@ void SetupGrid(const Appearance& look, QTableWidget& fg, const ColumnSpecs& colu
     }
 }
 
-void SizeGridColumns(QTableWidget& fg, const ColumnSpecs& columns)
+void SizeGridColumns(QTableView& fg, const ColumnSpecs& columns)
 {
     // 590 twips are kept back for the delete column, the edges and the scroll bar.
     const double width = pixelsToTwips(fg.width());

@@ -13,7 +13,7 @@
 
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 namespace pursekin {
@@ -55,12 +55,12 @@ using ColumnSpecs = std::vector<ColumnSpec>;
 // The grid stands in for a cell grid with one fixed header row: the table's horizontal header is that row (a thin
 // strip; the readable headings are the labels above the grid), and table row r is data row r + 1.
 
-/// Shape, header row, fonts and colours of a grid for the columns. Hidden columns get width 0; the delete column
-/// 250 twips. The other widths come from the screen's layout pass (SizeGridColumns).
-void SetupGrid(const Appearance& look, QTableWidget& fg, const ColumnSpecs& columns);
+/// Shape, header row, fonts and colours of a grid whose model has the columns. Hidden columns get width 0; the
+/// delete column 250 twips. The other widths come from the screen's layout pass (SizeGridColumns).
+void SetupGrid(const Appearance& look, QTableView& fg, const ColumnSpecs& columns);
 /// The layout pass's column rule: with W the grid's width in twips, data column i gets (W - 590) x share. A grid
 /// of 590 twips or less keeps its widths.
-void SizeGridColumns(QTableWidget& fg, const ColumnSpecs& columns);
+void SizeGridColumns(QTableView& fg, const ColumnSpecs& columns);
 /// Creates the missing heading labels (children of `frame`, all named "ColumnLabel" with their index in the
 /// property "Index"), styles them and lays them out left to right by width share over `usableWidth` twips, hidden
 /// ones with width 0, so that they stand over the grid's columns when the frame has the grid's left and width.

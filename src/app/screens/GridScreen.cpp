@@ -19,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QToolTip>
 
 #include <algorithm>
@@ -47,6 +46,8 @@ GridScreen::GridScreen(Main& main, const QString& titleName, QWidget* parent)
     delete_->setObjectName("Delete");
     delete_->setPixmap(deletePicture(twipsToPixels(200)));
     delete_->hide();
+    fg_->gridModel()->setRowFormat(
+        [this](const RecordSet& records, std::vector<GridCell>& cells) { formatRow(records, cells); });
 
     connect(monthYear_, &QComboBox::activated, this, &GridScreen::periodChosen);
     fg_->viewport()->installEventFilter(this);
@@ -64,7 +65,7 @@ GridScreen::GridScreen(Main& main, const QString& titleName, QWidget* parent)
 
 GridScreen::~GridScreen() = default;
 
-QTableWidget* GridScreen::grid() const
+GridTable* GridScreen::grid() const
 {
     return fg_;
 }
@@ -100,11 +101,16 @@ void GridScreen::loadScreen()
 void GridScreen::setUpColumns()
 {
     columns_ = defineColumns();
+    QStringList captions;
+    for (const ColumnSpec& column : columns_) {
+        captions << column.Caption;
+    }
+    fg_->gridModel()->setColumns(captions);
     SetupGrid(appearance_, *fg_, columns_);
     SizeGridColumns(*fg_, columns_);
 }
 
-void GridScreen::decorateCell(QTableWidgetItem&, const ColumnSpec&, const RecordSet&) {}
+void GridScreen::decorateCell(GridCell&, const ColumnSpec&, const RecordSet&) {}
 
 void GridScreen::fillGrid()
 {
@@ -132,8 +138,8 @@ void GridScreen::writeGrid()
         }
     });
     if (!runGuarded(app_.prompt, [this] { writeRows(); })) {
-        // What was written before the fault would be a part shown as the whole.
-        fg_->setRowCount(0);
+        // What was shown before the fault would be a part shown as the whole.
+        fg_->gridModel()->show(nullptr);
         records_ = RecordSet::create();
     }
 }
@@ -149,30 +155,7 @@ void GridScreen::writeRows()
     fg_->setAccessibleName(titleText().simplified());
 
     const int keptRow = fg_->currentRow();
-    fg_->clearContents();
-    fg_->setRowCount(static_cast<int>(records_->RecordCount()));
-    const QPixmap picture = delete_->pixmap();
-    int row = 0;
-    for (records_->MoveFirst(); !records_->Eof(); records_->MoveNext(), ++row) {
-        for (int i = 0; i < deleteColumn(); ++i) {
-            const ColumnSpec& column = columns_[static_cast<std::size_t>(i)];
-            auto* item = new QTableWidgetItem(cellTextOf(*records_, column));
-            item->setBackground(Qt::white);
-            item->setForeground(Qt::black);
-            const bool number = column.Kind == "Money" || column.Kind == "Number";
-            item->setTextAlignment(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
-            decorateCell(*item, column, *records_);
-            fg_->setItem(row, i, item);
-        }
-        auto* picked = new QTableWidgetItem;
-        picked->setData(Qt::DecorationRole, picture);
-        picked->setBackground(Qt::white);
-        picked->setToolTip("Delete");
-        const int described = descriptionColumn();
-        picked->setData(Qt::AccessibleTextRole,
-                        described < 0 ? QString("Delete") : "Delete " + fg_->item(row, described)->text());
-        fg_->setItem(row, deleteColumn(), picked);
-    }
+    fg_->gridModel()->show(records_);
     afterRows();
 
     if (fillLeavesHeaderCurrent() || fg_->rowCount() == 0 || keptRow < 0) {
@@ -180,6 +163,28 @@ void GridScreen::writeRows()
     } else {
         fg_->setCurrentCell(std::min(keptRow, fg_->rowCount() - 1), 0);
     }
+}
+
+void GridScreen::formatRow(const RecordSet& records, std::vector<GridCell>& cells)
+{
+    for (int i = 0; i < deleteColumn(); ++i) {
+        const ColumnSpec& column = columns_[static_cast<std::size_t>(i)];
+        GridCell& cell = cells[static_cast<std::size_t>(i)];
+        cell.setText(cellTextOf(records, column));
+        cell.setBackground(Qt::white);
+        cell.setForeground(Qt::black);
+        const bool number = column.Kind == "Money" || column.Kind == "Number";
+        cell.setData(Qt::TextAlignmentRole,
+                     static_cast<int>(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft)));
+        decorateCell(cell, column, records);
+    }
+    GridCell& picked = cells[static_cast<std::size_t>(deleteColumn())];
+    picked.setData(Qt::DecorationRole, delete_->pixmap());
+    picked.setBackground(Qt::white);
+    picked.setData(Qt::ToolTipRole, QString("Delete"));
+    const int described = descriptionColumn();
+    picked.setData(Qt::AccessibleTextRole,
+                   described < 0 ? QString("Delete") : "Delete " + cells[static_cast<std::size_t>(described)].text());
 }
 
 void GridScreen::headingClicked(int j)
@@ -255,15 +260,16 @@ bool GridScreen::showShortenedCell(const QHelpEvent& help)
 {
     // A text shortened to its column (the ellipsis) shows whole in the tool tip; elsewhere the grid's own tip.
     const QModelIndex index = fg_->indexAt(help.pos());
-    const QTableWidgetItem* item = index.isValid() ? fg_->item(index.row(), index.column()) : nullptr;
-    if (!item || item->text().isEmpty()) {
+    const QString text = index.isValid() ? fg_->cellText(index.row(), index.column()) : QString();
+    if (text.isEmpty()) {
         return false;
     }
-    const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : fg_->font();
-    if (QFontMetrics(font).horizontalAdvance(item->text()) + twipsToPixels(100) <= fg_->columnWidth(index.column())) {
+    const QVariant cellFont = fg_->cellData(index.row(), index.column(), Qt::FontRole);
+    const QFont font = cellFont.isValid() ? cellFont.value<QFont>() : fg_->font();
+    if (QFontMetrics(font).horizontalAdvance(text) + twipsToPixels(100) <= fg_->columnWidth(index.column())) {
         return false;
     }
-    QToolTip::showText(help.globalPos(), item->text(), fg_->viewport());
+    QToolTip::showText(help.globalPos(), text, fg_->viewport());
     return true;
 }
 

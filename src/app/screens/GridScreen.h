@@ -22,12 +22,11 @@ class QFrame;
 class QHelpEvent;
 class QKeyEvent;
 class QMdiSubWindow;
-class QTableWidget;
-class QTableWidgetItem;
 
 namespace pursekin {
 
 class AppContext;
+class GridCell;
 class GridTable;
 class Main;
 
@@ -40,8 +39,9 @@ class Main;
 /// the hooks below; rows handed to them are table rows (0 = the first data row) and columns are grid columns.
 ///
 /// What the base does:
-/// - fill (fillGrid): periodRecords(), sorted by the sort text; beforeRows(); the title; one row per record with
-///   the cell texts of cellTextOf() and decorateCell(); the delete picture in the last column; afterRows().
+/// - fill (fillGrid): periodRecords(), sorted by the sort text; beforeRows(); the title; the records shown one row
+///   each; afterRows(). A row's cells are made when the grid paints it: the texts of cellTextOf() and
+///   decorateCell(), the delete picture in the last column.
 /// - heading click: the sort text becomes the heading's field, or the field + " Desc" when it already was the
 ///   field; a pending edit is closed; the grid is refilled when no edit stays open.
 /// - mouse-up on the grid (ignored unless gridClicksAllowed()): a pending edit is closed first; when none stays
@@ -70,7 +70,7 @@ public:
     /// Table row open in the edit overlay; -1 when none.
     int editRow() const { return editRow_; }
     const ColumnSpecs& columns() const { return columns_; }
-    QTableWidget* grid() const;
+    GridTable* grid() const;
     QComboBox* monthYear() const { return monthYear_; }
     /// Heading label j (column j); nullptr before the first layout.
     ClickableLabel* columnLabel(int j) const;
@@ -120,8 +120,9 @@ protected:
     virtual bool fillLeavesHeaderCurrent() const { return false; }
     /// Called by a fill after the records are read and sorted and before the rows are written.
     virtual void beforeRows() {}
-    /// Called for every data cell written, the record set on its record (colours and fonts of the cell).
-    virtual void decorateCell(QTableWidgetItem& item, const ColumnSpec& column, const RecordSet& records);
+    /// Called for every data cell made (when the grid paints its row, or asks for its text), the record set on its
+    /// record: colours and fonts of the cell.
+    virtual void decorateCell(GridCell& cell, const ColumnSpec& column, const RecordSet& records);
     /// Called after the rows are written (totals, lists, the recent-activity panel).
     virtual void afterRows() {}
     /// Whether the overlay's values differ from the stored record of the row in edit (an invalid date or amount
@@ -229,6 +230,7 @@ private:
     int figureWidth(int column) const;
     void writeGrid();
     void writeRows();
+    void formatRow(const RecordSet& records, std::vector<GridCell>& cells);
     void beginEdit(int row);
     void headingClicked(int j);
     void gridMouseUp(const QPoint& pos);

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
-#include <QTableWidget>
 
 #include <algorithm>
 
@@ -174,8 +173,7 @@ void GridScreen::endEditOnFocus(QWidget* widget)
 
 QString GridScreen::cellText(int row, int column) const
 {
-    const QTableWidgetItem* item = fg_->item(row, column);
-    return item ? item->text() : QString();
+    return fg_->cellText(row, column);
 }
 
 std::int32_t GridScreen::rowId(int row) const

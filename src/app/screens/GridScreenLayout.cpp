@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTableWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -95,10 +94,21 @@ int GridScreen::headingWidth(int column) const
 int GridScreen::figureWidth(int column) const
 {
     int widest = headingWidth(column);
-    for (int row = 0; row < fg_->rowCount(); ++row) {
-        if (const QTableWidgetItem* item = fg_->item(row, column)) {
-            const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : fg_->font();
-            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(item->text()) + figurePadding());
+    // The widest figure is the text of the lowest or the highest value (or of a value out of range): the record
+    // set finds them in one pass, and only their cells are made, however many rows the grid holds.
+    const int field = records_ && records_->IsOpen()
+                          ? records_->FieldIndex(us(columns_[static_cast<std::size_t>(column)].Field))
+                          : -1;
+    if (field >= 0 && fg_->rowCount() > 0) {
+        const RecordSet::Extremes at = records_->FieldExtremes(field);
+        for (const long long row : {at.lowest, at.highest, at.firstNull}) {
+            if (row < 0 || row >= fg_->rowCount()) {
+                continue;
+            }
+            const GridCell& cell = fg_->gridModel()->cell(static_cast<int>(row), column);
+            const QVariant cellFont = cell.data(Qt::FontRole);
+            const QFont font = cellFont.isValid() ? cellFont.value<QFont>() : fg_->font();
+            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(cell.text()) + figurePadding());
         }
     }
     const QFontMetrics metrics(settingsFont());

@@ -6,6 +6,7 @@
 #include "budget/cCategory.h"
 #include "common/Cp1252.h"
 #include "reports/ReportCommands.h"
+#include "screens/GridTable.h"
 #include "screens/TransactionChecks.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
 
 #include <algorithm>
 
@@ -242,7 +242,7 @@ void fBudget::beforeRows()
     FillUnusedCategoryList(app(), viewMonth(), viewYear(), *NewCatDesc);
 }
 
-void fBudget::decorateCell(QTableWidgetItem& item, const ColumnSpec& column, const RecordSet& records)
+void fBudget::decorateCell(GridCell& item, const ColumnSpec& column, const RecordSet& records)
 {
     if (column.Field == "CatDesc") {
         const Money budgeted = records.GetMoney("Amount");
@@ -439,7 +439,7 @@ void fBudget::arrangeControls()
     setColors(Totals, mainColor(), fontColor());
     setColors(frame2(), mainColor(), fontColor());
 
-    QTableWidget* fg = grid();
+    const GridTable* fg = grid();
     setMinimumWidth(tw(1500));
     const int controlHeight = NewCatDesc->sizeHint().height();
     const int controlsTop = arrangeStripAndGrid(controlHeight, 800);

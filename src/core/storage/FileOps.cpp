@@ -68,9 +68,12 @@ std::optional<std::string> PosixFileOps::readAll(const std::filesystem::path& pa
     }
     std::string data;
     struct stat st;
-    // One allocation of the right size up front: table files reach tens of megabytes.
+    // One allocation of the right size up front: table files reach tens of megabytes. A table's bytes become the
+    // buffer its next save writes in, so they get room to grow a little; pages never written cost nothing.
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        data.resize(static_cast<std::size_t>(st.st_size));
+        const auto size = static_cast<std::size_t>(st.st_size);
+        data.reserve(size + size / 32 + 4096);
+        data.resize(size);
     }
     std::size_t used = 0;
     char probe[4096];

@@ -193,6 +193,35 @@ long long RecordSet::LiveRowCount() const
     return d->live;
 }
 
+RecordSet::Extremes RecordSet::FieldExtremes(int field) const
+{
+    d->requireOpen();
+    const Impl::Column& column = d->column(field);
+    const std::vector<std::uint32_t>& view = d->view();
+    Extremes found;
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
+    for (std::size_t i = 0; i < view.size(); ++i) {
+        const std::uint32_t row = view[i];
+        if (column.nulls[row] != 0) {
+            if (found.firstNull < 0) {
+                found.firstNull = static_cast<long long>(i);
+            }
+            continue;
+        }
+        const auto value = column.isText ? static_cast<std::int64_t>(column.texts[row].size()) : column.numbers[row];
+        if (found.lowest < 0 || value < lowest) {
+            lowest = value;
+            found.lowest = static_cast<long long>(i);
+        }
+        if (found.highest < 0 || value > highest) {
+            highest = value;
+            found.highest = static_cast<long long>(i);
+        }
+    }
+    return found;
+}
+
 void RecordSet::TrackChanges(int fields)
 {
     d->trackedFields = std::clamp(fields, 0, static_cast<int>(d->columns.size()));

@@ -183,6 +183,17 @@ public:
     // --- whole table ------------------------------------------------------------------------------------------
     /// Records not deleted, whatever the filter.
     long long LiveRowCount() const;
+    /// Where a field's extreme values lie among the visible records: positions from the first, as Move counts them,
+    /// or -1 when there is none. For a number field the lowest and the highest value, for a text field the shortest
+    /// and the longest text (in bytes). One pass over the column and nothing formatted: what a grid needs to make
+    /// a column as wide as its widest value without looking at every cell.
+    struct Extremes
+    {
+        long long lowest = -1;
+        long long highest = -1;
+        long long firstNull = -1;
+    };
+    Extremes FieldExtremes(int field) const;
 
     // --- changes ----------------------------------------------------------------------------------------------
     // What lets a table that keeps each record's file line write back only the lines of the records that changed.

@@ -224,6 +224,27 @@ bool cTextTable::Find(std::int32_t id)
 {
     try {
         rs->ClearFilter();
+        // The records are nearly always in ID order (every save writes them so, and a load keeps the file's order):
+        // a binary search over the positions finds the record without the ID column's index, which the first
+        // filter on the ID would build over the whole table, making the first edit after a load cost more than
+        // the later ones. In any other order it may miss, and the filter looks.
+        long long lo = 0;
+        long long hi = rs->RecordCount();
+        while (lo < hi) {
+            const long long mid = lo + (hi - lo) / 2;
+            rs->MoveFirst();
+            rs->Move(mid);
+            if (rs->GetInt("ID") < id) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        rs->MoveFirst();
+        rs->Move(lo);
+        if (!rs->Eof() && !rs->IsNull("ID") && rs->GetInt("ID") == id) {
+            return true;
+        }
         rs->SetFilter("ID = " + std::to_string(id));
         if (rs->Eof()) {
             rs->ClearFilter();

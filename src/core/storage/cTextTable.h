@@ -142,7 +142,7 @@ private:
     KnownFile data_;
     KnownFile format_;
     std::vector<LineRef> lines_; ///< by row key of the record set named linesFor_
-    std::string spare_;          ///< the bytes the save before last wrote: the next save's buffer
+    std::string spare_;          ///< a buffer of an earlier save, for a save that cannot reuse data_.bytes
     std::uint64_t linesFor_ = 0;
     bool savedInIdOrder_ = false;         ///< the file was last written by this table, in ID order
     std::optional<std::string> prepared_; ///< what prepareSave wrote to "_TEMP", until it is placed or abandoned

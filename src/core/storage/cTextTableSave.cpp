@@ -91,10 +91,19 @@ bool cTextTable::appendRecord(const std::vector<int>& stored, std::size_t separa
 }
 
 // The records in ID order, each either copied from the kept bytes (unmarked, with a known line) or formatted.
-// Unmarked records whose lines follow one another in the kept bytes are copied as one run, so an edit of one
-// record in a table saved before costs a few copies of large runs. Each record's entry in lines_ is read, then
-// set to where its line lies in `out`, in place: whatever fails from here on puts the table back as its file holds
-// it (revert), which makes lines_ anew.
+// Unmarked records whose lines follow one another in the kept bytes form one piece, so an edit of one record in a
+// table saved before is a few large pieces and a formatted line or two.
+//
+// When the kept lines are in the file's order, which they are once the table has been saved, the new content is
+// made in the kept bytes' own buffer: each piece moves to where it now lies (those moving towards the start first,
+// front to back, then those moving towards the end, back to front, so that none overwrites one not yet moved) and
+// the formatted lines go in between. That buffer's pages are in memory since the load, while a buffer of the
+// table's size made for the first save would fault every page in, which made the first saves after a load cost
+// several times the later ones. The load gives that buffer room to grow (see readAll). Otherwise the pieces are
+// copied into `out`.
+//
+// Each record's entry in lines_ is read, then set to where its line lies in the new content: whatever fails from
+// here on puts the table back as its file holds it (revert), which reads the file and makes lines_ anew.
 bool cTextTable::buildFileContent(std::string& out)
 {
     const std::vector<int> stored = storedFields(*rs);
@@ -105,10 +114,8 @@ bool cTextTable::buildFileContent(std::string& out)
     rs->VisibleRows(keys, marked);
     const bool kept = linesFor_ == rs->Identity();
     std::uint32_t keyLimit = 0;
-    std::size_t toFormat = 0;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        keyLimit = std::max(keyLimit, keys[i] + 1);
-        toFormat += marked[i] || !kept || keys[i] >= lines_.size() || lines_[keys[i]].length == 0 ? 1 : 0;
+    for (const std::uint32_t key : keys) {
+        keyLimit = std::max(keyLimit, key + 1);
     }
     if (!kept) {
         lines_.clear();
@@ -116,42 +123,93 @@ bool cTextTable::buildFileContent(std::string& out)
     if (lines_.size() < keyLimit) {
         lines_.resize(keyLimit);
     }
-    out.clear();
-    // Generous for the formatted records: pages that are reserved but never written cost nothing, while growing
-    // past the reserve copies the whole table once more.
-    out.reserve((kept ? data_.bytes.size() : 0) + toFormat * (stored.size() * 16 + 2));
 
-    std::size_t runStart = 0;
-    std::size_t runEnd = 0;
-    const auto flush = [&] {
-        out.append(data_.bytes, runStart, runEnd - runStart);
-        runStart = runEnd;
+    struct Piece
+    {
+        std::size_t from; ///< in the kept bytes, or in `formatted`
+        std::size_t length;
+        bool formatted;
+    };
+    std::vector<Piece> pieces;
+    std::string formatted;
+    bool inFileOrder = true;
+    std::size_t lastEnd = 0;
+    const auto add = [&pieces](std::size_t from, std::size_t length, bool isFormatted) {
+        if (!pieces.empty() && pieces.back().formatted == isFormatted &&
+            pieces.back().from + pieces.back().length == from) {
+            pieces.back().length += length;
+        } else {
+            pieces.push_back({from, length, isFormatted});
+        }
     };
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::uint32_t key = keys[i];
         if (kept && !marked[i] && lines_[key].length != 0) {
             const LineRef line = lines_[key];
-            if (line.start != runEnd) {
-                flush();
-                runStart = runEnd = line.start;
-            }
-            lines_[key] = LineRef{out.size() + (runEnd - runStart), line.length};
-            runEnd += line.length;
+            inFileOrder = inFileOrder && line.start >= lastEnd;
+            lastEnd = line.start + line.length;
+            add(line.start, line.length, false);
             continue;
         }
-        flush();
         rs->MoveFirst();
         rs->Move(static_cast<long long>(i));
-        const std::size_t start = out.size();
-        if (!appendRecord(stored, separators, id, out)) {
+        const std::size_t start = formatted.size();
+        if (!appendRecord(stored, separators, id, formatted)) {
             return false;
         }
-        lines_[key] = LineRef{start, static_cast<std::uint32_t>(out.size() - start)};
+        lines_[key] = LineRef{start, static_cast<std::uint32_t>(formatted.size() - start)};
+        add(start, formatted.size() - start, true);
     }
-    flush();
     // Past the last record, where a walk over every record leaves it.
     rs->MoveLast();
     rs->MoveNext();
+
+    std::vector<std::size_t> to(pieces.size());
+    std::size_t total = 0;
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        to[p] = total;
+        total += pieces[p].length;
+    }
+    if (kept && inFileOrder && total <= data_.bytes.capacity()) {
+        out = std::move(data_.bytes);
+        data_.bytes = std::string();
+        out.resize(std::max(out.size(), total));
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            if (!pieces[p].formatted && to[p] < pieces[p].from) {
+                std::memmove(out.data() + to[p], out.data() + pieces[p].from, pieces[p].length);
+            }
+        }
+        for (std::size_t p = pieces.size(); p-- > 0;) {
+            if (!pieces[p].formatted && to[p] > pieces[p].from) {
+                std::memmove(out.data() + to[p], out.data() + pieces[p].from, pieces[p].length);
+            }
+        }
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            if (pieces[p].formatted) {
+                std::memcpy(out.data() + to[p], formatted.data() + pieces[p].from, pieces[p].length);
+            }
+        }
+        out.resize(total);
+    } else {
+        out.clear();
+        // Room to grow, as the load gives: pages reserved but never written cost nothing.
+        out.reserve(total + total / 32 + 4096);
+        for (const Piece& piece : pieces) {
+            out.append(piece.formatted ? formatted : data_.bytes, piece.from, piece.length);
+        }
+    }
+
+    // Each line's place in the new content: the records' lengths, in order, walk the pieces.
+    std::size_t p = 0;
+    std::size_t used = 0;
+    for (const std::uint32_t key : keys) {
+        if (used == pieces[p].length) {
+            ++p;
+            used = 0;
+        }
+        lines_[key].start = to[p] + used;
+        used += lines_[key].length;
+    }
     return true;
 }
 
@@ -166,8 +224,8 @@ bool cTextTable::prepareSave()
                              " did not load completely, so it is not saved: that would replace records on disk that "
                              "are not in memory.");
     }
-    // The buffer of the save before last: its pages are already in memory, where a new buffer of the table's size
-    // would fault every page in again, which costs more than formatting the table.
+    // A buffer whose pages are already in memory, where a new one of the table's size would fault every page in
+    // again: the kept bytes' own (see buildFileContent), or else the one the save before last wrote.
     std::string content = std::move(spare_);
     try {
         rs->ClearFilter();

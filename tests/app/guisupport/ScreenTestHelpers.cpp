@@ -4,22 +4,22 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTableWidget>
 #include <QtTest>
 
 #include "guisupport/GuiHarness.h"
 #include "screens/GridScreen.h"
+#include "screens/GridTable.h"
 
 namespace pursekin::test {
 
 QStringList gridRows(const GridScreen& screen, const QList<int>& columns)
 {
     QStringList result;
-    const QTableWidget* fg = screen.grid();
+    const GridTable* fg = screen.grid();
     for (int row = 0; row < fg->rowCount(); ++row) {
         QStringList cells;
         for (const int column : columns) {
-            cells << fg->item(row, column)->text();
+            cells << fg->cellText(row, column);
         }
         result << cells.join('|');
     }
@@ -37,7 +37,7 @@ QStringList entries(const QComboBox* list)
 
 void clickCell(const GridScreen* screen, int row, int column)
 {
-    QTableWidget* fg = screen->grid();
+    GridTable* fg = screen->grid();
     const QRect cell = fg->visualRect(fg->model()->index(row, column));
     QTest::mouseClick(fg->viewport(), Qt::LeftButton, {}, cell.center());
 }
