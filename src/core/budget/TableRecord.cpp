@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TableRecord.h"
 
+#include "backup/Backup.h"
 #include "budget/AppContext.h"
 #include "budget/cCategory.h"
 #include "common/Cp1252.h"
@@ -24,6 +25,13 @@ bool TableRecord::Reopen()
     error_.clear();
     refused_ = false;
     return table_.Refresh();
+}
+
+bool TableRecord::saveRecord()
+{
+    // Before anything of the change reaches the disk; a failed backup has been reported and the change goes on.
+    backupBeforeChangeIfDue(app_);
+    return saveChange(table_, refused_, error_);
 }
 
 bool TableRecord::findRecord(std::int32_t id)

@@ -41,7 +41,8 @@ protected:
     /// Appends a record to fill in; starts a new operation. When the table cannot take one, the error says why and
     /// the refusal keeps the following Save from writing anything.
     bool appendRecord();
-    bool saveRecord() { return saveChange(table_, refused_, error_); }
+    /// Every table class saves through here, so the day's first change is preceded by the day's backup.
+    bool saveRecord();
     bool deleteById(std::int32_t id) { return deleteRecord(table_, id, error_); }
 
     void refuse(std::string why);

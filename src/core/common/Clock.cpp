@@ -14,4 +14,12 @@ Date SystemClock::today() const
                          static_cast<unsigned>(local.tm_mday));
 }
 
+int SystemClock::secondsToday() const
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
 } // namespace pursekin

@@ -11,6 +11,9 @@ class Clock
 public:
     virtual ~Clock() = default;
     virtual Date today() const = 0;
+    /// Seconds since midnight, for what must be told apart within a day (the names of backups); 0 unless the
+    /// clock knows the time.
+    virtual int secondsToday() const { return 0; }
 };
 
 /// Today in the local time zone of the machine.
@@ -18,6 +21,7 @@ class SystemClock final : public Clock
 {
 public:
     Date today() const override;
+    int secondsToday() const override;
 };
 
 /// A clock that always reads the day it was given; for tests.
@@ -26,10 +30,17 @@ class FixedClock final : public Clock
 public:
     explicit FixedClock(Date day) : day_(day) {}
     Date today() const override { return day_; }
+    int secondsToday() const override { return seconds_; }
     void set(Date day) { day_ = day; }
+    void set(Date day, int secondsToday)
+    {
+        day_ = day;
+        seconds_ = secondsToday;
+    }
 
 private:
     Date day_;
+    int seconds_ = 0;
 };
 
 } // namespace pursekin

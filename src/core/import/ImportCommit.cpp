@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "import/ImportCommit.h"
 
+#include "backup/Backup.h"
 #include "budget/AppContext.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
@@ -118,6 +119,8 @@ ImportOutcome commitImport(AppContext& app, const ImportPlan& plan)
                           refused + ".";
         return outcome;
     }
+    // A bad import noticed a month later is put right from this backup.
+    backupBefore(app, BackupReason::Import);
     cExpense& expenses = *app.gExpense;
     cIncome& income = *app.gIncome;
     TableChangeUndo undo(app.files);
