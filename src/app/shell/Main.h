@@ -31,6 +31,7 @@ class fGenericCat;
 class fIncome;
 class fOption;
 class fPrintable;
+class fRestoreBackup;
 class WebView;
 
 /// The main window: a multiple-document frame whose children are the program's screens, with the left panel of
@@ -76,6 +77,11 @@ public:
     fImport* importStatement();
     /// File > "Export…".
     fExport* exportRecords();
+    /// File > "Back Up Now…": a backup kept until the user deletes it, in the data folder's Backups folder or in
+    /// a folder the user chooses.
+    void backUpNow();
+    /// File > "Restore Backup…": the list of backups and what restoring one would change.
+    fRestoreBackup* restoreBackupDialog();
     /// After records were added from outside the screens (an import): every open screen and the recent activity
     /// show the tables as they are now.
     void refreshScreens();
