@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev qt6-svg-dev
     qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginewidgets6 qt6-charts-dev libqt6charts6
     libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev libexpat1-dev poppler-utils
-    libofx-dev libcsv-dev
+    libofx-dev libcsv-dev libarchive-dev
     clang-14 libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation
     xvfb xauth

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "shell/BackupCommand.h"
 #include "shell/CommandLine.h"
 #include "shell/PursekinApplication.h"
 #include "shell/Startup.h"
@@ -25,7 +26,18 @@ int main(int argc, char* argv[])
     }
     // Read before the application exists: --help and --version must work where no display is.
     const pursekin::CommandLine line = pursekin::readCommandLine(arguments);
-    if (line.action != pursekin::CommandLine::Action::Run) {
+    using Action = pursekin::CommandLine::Action;
+    if (line.action == Action::Backup || line.action == Action::ListBackups || line.action == Action::Restore) {
+        // For scripts and cron: a core application only, so no display is needed.
+        const QCoreApplication core(argc, argv);
+        const pursekin::CommandResult result = pursekin::runBackupCommand(line, QCoreApplication::applicationDirPath());
+        const QByteArray out = result.out.toLocal8Bit();
+        const QByteArray err = result.err.toLocal8Bit();
+        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+        std::fwrite(err.constData(), 1, static_cast<std::size_t>(err.size()), stderr);
+        return result.exitCode;
+    }
+    if (line.action != Action::Run) {
         return print(line);
     }
 

@@ -87,6 +87,25 @@ void tst_Startup::commandLine_data()
     QTest::newRow("stray argument") << QStringList{"pursekin", "budget.txt"} << fail
                                     << "unexpected argument 'budget.txt'"
                                     << "";
+    const int backup = int(CommandLine::Action::Backup);
+    QTest::newRow("--backup") << QStringList{"pursekin", "--backup"} << backup << ""
+                              << "";
+    QTest::newRow("--backup DIR") << QStringList{"pursekin", "--backup", "/media/stick"} << backup << ""
+                                  << "";
+    QTest::newRow("--list-backups") << QStringList{"pursekin", "--data-dir", "/srv/b", "--list-backups"}
+                                    << int(CommandLine::Action::ListBackups) << ""
+                                    << "/srv/b";
+    QTest::newRow("--restore FILE") << QStringList{"pursekin", "--restore", "b.tar.gz"}
+                                    << int(CommandLine::Action::Restore) << ""
+                                    << "";
+    QTest::newRow("--restore needs a file") << QStringList{"pursekin", "--restore"} << fail << "Missing value"
+                                            << "";
+    QTest::newRow("two backup forms") << QStringList{"pursekin", "--backup", "--list-backups"} << fail
+                                      << "one of --backup, --list-backups and --restore"
+                                      << "";
+    QTest::newRow("--backup with two folders")
+        << QStringList{"pursekin", "--backup", "a", "b"} << fail << "unexpected argument 'a'"
+        << "";
 }
 
 void tst_Startup::commandLine()
@@ -101,6 +120,10 @@ void tst_Startup::commandLine()
     QVERIFY2(line.text.contains(text), qPrintable(line.text));
     QCOMPARE(line.text.isEmpty(), text.isEmpty());
     QCOMPARE(line.dataDir, dataDir);
+    // What the backup forms work on: the last argument, when one is given.
+    if (line.action == CommandLine::Action::Backup || line.action == CommandLine::Action::Restore) {
+        QCOMPARE(line.target, arguments.size() > 2 ? arguments.last() : QString());
+    }
 }
 
 void tst_Startup::aboutShowsAndOpensTheDataFolder()

@@ -44,6 +44,16 @@ CommandLine readCommandLine(const QStringList& arguments)
                                      QStringLiteral("Keep the budget in <dir> (made when missing)."),
                                      QStringLiteral("dir"));
     parser.addOption(dataDir);
+    const QCommandLineOption backup(QStringLiteral("backup"),
+                                    QStringLiteral("Back up the budget (into the folder [DIR] when given) and end."));
+    const QCommandLineOption listBackups(QStringLiteral("list-backups"), QStringLiteral("List the backups and end."));
+    const QCommandLineOption restore(QStringLiteral("restore"),
+                                     QStringLiteral("Restore the backup <file> and end (the budget as it is now is "
+                                                    "backed up first)."),
+                                     QStringLiteral("file"));
+    parser.addOption(backup);
+    parser.addOption(listBackups);
+    parser.addOption(restore);
 
     CommandLine line;
     const QString program = arguments.isEmpty() ? QStringLiteral("pursekin") : QFileInfo(arguments.first()).fileName();
@@ -64,10 +74,28 @@ CommandLine readCommandLine(const QStringList& arguments)
         line.text = versionText() + '\n';
         return line;
     }
-    if (!parser.positionalArguments().isEmpty()) {
+    QStringList positional = parser.positionalArguments();
+    const int backupForms = int(parser.isSet(backup)) + int(parser.isSet(listBackups)) + int(parser.isSet(restore));
+    if (backupForms > 1) {
         line.action = CommandLine::Action::Fail;
-        line.text = QStringLiteral("%1: unexpected argument '%2'\nTry '%1 --help'.\n")
-                        .arg(program, parser.positionalArguments().first());
+        line.text = QStringLiteral("%1: use one of --backup, --list-backups and --restore at a time\n").arg(program);
+        return line;
+    }
+    if (parser.isSet(backup)) {
+        line.action = CommandLine::Action::Backup;
+        // The folder is optional, so it comes as the one argument after the options.
+        if (positional.size() == 1) {
+            line.target = positional.takeFirst();
+        }
+    } else if (parser.isSet(listBackups)) {
+        line.action = CommandLine::Action::ListBackups;
+    } else if (parser.isSet(restore)) {
+        line.action = CommandLine::Action::Restore;
+        line.target = parser.value(restore);
+    }
+    if (!positional.isEmpty()) {
+        line.action = CommandLine::Action::Fail;
+        line.text = QStringLiteral("%1: unexpected argument '%2'\nTry '%1 --help'.\n").arg(program, positional.first());
         return line;
     }
     if (parser.isSet(dataDir)) {

@@ -12,14 +12,19 @@ struct CommandLine
 {
     enum class Action
     {
-        Run,   ///< start the program
-        Print, ///< print `text` to standard output and end with code 0 (--help, --version)
-        Fail   ///< print `text` to standard error and end with code 2
+        Run,         ///< start the program
+        Print,       ///< print `text` to standard output and end with code 0 (--help, --version)
+        Fail,        ///< print `text` to standard error and end with code 2
+        Backup,      ///< --backup [DIR]: make a backup (into DIR when given) and end
+        ListBackups, ///< --list-backups
+        Restore      ///< --restore FILE
     };
     Action action = Action::Run;
     QString text;
     /// --data-dir; empty when not given.
     QString dataDir;
+    /// The folder of --backup DIR (empty for the data folder's Backups) or the file of --restore FILE.
+    QString target;
 };
 
 /// "Pursekin 1.2.0".

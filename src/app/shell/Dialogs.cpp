@@ -65,4 +65,13 @@ std::optional<QString> QtDialogs::chooseExportFile(const QString& suggested, QWi
     return file;
 }
 
+std::optional<QString> QtDialogs::chooseBackupFolder(QWidget* parent)
+{
+    const QString folder = QFileDialog::getExistingDirectory(parent, "Back Up To Folder");
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
 } // namespace pursekin

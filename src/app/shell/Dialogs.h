@@ -30,6 +30,8 @@ public:
     virtual std::optional<QString> chooseStatementFile(QWidget* parent) = 0;
     /// Where to export to, starting from `suggested`, or nothing when cancelled.
     virtual std::optional<QString> chooseExportFile(const QString& suggested, QWidget* parent) = 0;
+    /// A folder to put a backup in (a USB stick, a synced folder), or nothing when cancelled.
+    virtual std::optional<QString> chooseBackupFolder(QWidget* parent) = 0;
 };
 
 /// The real dialogs: QColorDialog, QPrintDialog, QFileDialog and the desktop's handler of folders.
@@ -42,6 +44,7 @@ public:
     std::optional<QString> choosePdfFile(const QString& suggestedName, QWidget* parent) override;
     std::optional<QString> chooseStatementFile(QWidget* parent) override;
     std::optional<QString> chooseExportFile(const QString& suggested, QWidget* parent) override;
+    std::optional<QString> chooseBackupFolder(QWidget* parent) override;
 };
 
 } // namespace pursekin

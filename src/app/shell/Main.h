@@ -33,6 +33,7 @@ class fIncome;
 class fHistory;
 class fOption;
 class fPrintable;
+class fRestoreBackup;
 class WebView;
 
 /// The main window: a multiple-document frame whose children are the program's screens, with the left panel of
@@ -78,6 +79,11 @@ public:
     fImport* importStatement();
     /// File > "Export…".
     fExport* exportRecords();
+    /// File > "Back Up Now…": a backup kept until the user deletes it, in the data folder's Backups folder or in
+    /// a folder the user chooses.
+    void backUpNow();
+    /// File > "Restore Backup…": the list of backups and what restoring one would change.
+    fRestoreBackup* restoreBackupDialog();
     /// Every open screen, the overview, the history and the recent activity show the tables as they are now. Runs
     /// once after every change, whichever window made it (the change path announces each change).
     void refreshScreens();

@@ -25,6 +25,10 @@ void Main::buildMenus()
         ->setObjectName("mnuImportStatement");
     file->addAction("&Export\u2026", this, [this] { exportRecords(); })->setObjectName("mnuExport");
     file->addSeparator();
+    file->addAction("Back &Up Now\u2026", this, [this] { backUpNow(); })->setObjectName("mnuBackUpNow");
+    file->addAction("&Restore Backup\u2026", this, [this] { restoreBackupDialog(); })
+        ->setObjectName("mnuRestoreBackup");
+    file->addSeparator();
     file->addAction("&Options", this, [this] { openOptions(); })->setObjectName("mnuOptions");
     file->addSeparator();
     addMenuCommand(file, "&Print\u2026", "mnuPrint", QKeySequence(Qt::CTRL | Qt::Key_P),

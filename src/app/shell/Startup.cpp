@@ -119,6 +119,7 @@ int runPursekin(QApplication& app, const QString& dataDirOption)
         return 1;
     }
     AppContext context(*dataDir, files, clock, prompt);
+    context.automaticBackups = true;
     std::unique_ptr<Main> window;
     // The steps guard their own queries; this is the last net, for a fault before there is a window to go on with.
     if (!runGuarded(prompt, [&] { window = openMainWindow(context, dialogs, &prompt); }) || !window) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,12 @@ public:
 
     /// The one way every change reaches the tables, with the history that Undo walks.
     std::unique_ptr<ChangePath> changes;
+
+    /// Backups before the day's first change, an import and a restore (backup/Backup.h). The program turns them
+    /// on; tests leave them off unless they test them, so that their counts of file operations stay their own.
+    bool automaticBackups = false;
+    /// The day the automatic backup was last tried, so that it is tried (and a failure said) once a day at most.
+    std::optional<Date> backupAttempted;
 
     /// The period chosen in the month picker; -1 while nothing is chosen.
     std::int16_t ReportMonth = -1;

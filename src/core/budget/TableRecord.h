@@ -43,7 +43,7 @@ protected:
     /// Appends a record to fill in; starts a new operation. When the table cannot take one, the error says why and
     /// the refusal keeps the following Save from writing anything.
     bool appendRecord();
-    /// Saves through the change path: everything changed since the last save, in every table, as one step; or,
+    /// Saves through the change path (after the day's backup, when it is due): everything changed since the last save, in every table, as one step; or,
     /// while a larger change is being gathered (ChangePath::Scope), adds to it. A pending refusal drops the whole
     /// step (every table touched is put back as its file holds it) and leaves the refusal's text.
     bool saveRecord();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "change/ChangePath.h"
 
+#include "backup/Backup.h"
 #include "budget/AppContext.h"
 #include "budget/Calendar.h"
 #include "budget/cBudget.h"
@@ -237,6 +238,9 @@ bool ChangePath::write(const std::vector<RecordChange>& changes, const std::stri
     if (!finishUnfinished(error)) {
         return fail("An earlier change is still not wholly in place, so this one was not saved: " + error);
     }
+    // The day's backup comes before anything of the day's first change reaches the disk; a backup that fails has
+    // been reported, and the change goes on.
+    backupBeforeChangeIfDue(app_);
     // 1. The new tables beside the old ones.
     for (const TableKind kind : tables) {
         cTextTable& table = tableOf(kind);

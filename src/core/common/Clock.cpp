@@ -24,4 +24,12 @@ std::int64_t SystemClock::now() const
     return static_cast<std::int64_t>(day.serial()) * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
+int SystemClock::secondsToday() const
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
 } // namespace pursekin

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "import/ImportCommit.h"
 
+#include "backup/Backup.h"
 #include "budget/AppContext.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
@@ -61,6 +62,8 @@ ImportOutcome commitImport(AppContext& app, const ImportPlan& plan)
                           refused + ".";
         return outcome;
     }
+    // A bad import noticed a month later is put right from this backup.
+    backupBefore(app, BackupReason::Import);
     cExpense& expenses = *app.gExpense;
     cIncome& income = *app.gIncome;
     std::string failure;

@@ -69,6 +69,16 @@ std::optional<QString> ScriptedDialogs::chooseExportFile(const QString&, QWidget
     return file;
 }
 
+std::optional<QString> ScriptedDialogs::chooseBackupFolder(QWidget*)
+{
+    if (backupFolders.empty()) {
+        return std::nullopt;
+    }
+    QString folder = backupFolders.front();
+    backupFolders.pop_front();
+    return folder;
+}
+
 namespace {
 
 void copyFolder(const QString& from, const QString& to)

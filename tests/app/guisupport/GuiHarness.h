@@ -36,10 +36,12 @@ public:
     std::optional<QString> choosePdfFile(const QString& suggestedName, QWidget* parent) override;
     std::optional<QString> chooseStatementFile(QWidget* parent) override;
     std::optional<QString> chooseExportFile(const QString& suggested, QWidget* parent) override;
+    std::optional<QString> chooseBackupFolder(QWidget* parent) override;
     std::deque<std::optional<QColor>> colors;
     /// Answers of the file dialogs, in order; an empty deque means the dialog is cancelled.
     std::deque<QString> statementFiles;
     std::deque<QString> exportFiles;
+    std::deque<QString> backupFolders;
     /// Printing in tests goes to this PDF file; an empty path means the dialog is cancelled.
     QString printToPdf;
     int printDialogs = 0;

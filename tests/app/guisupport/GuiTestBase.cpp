@@ -36,6 +36,7 @@ void GuiTestBase::checkPrompts(GuiHarness& done)
     QVERIFY2(done.dialogs.colors.empty(), "a scripted colour was never asked for");
     QVERIFY2(done.dialogs.statementFiles.empty(), "a scripted statement file was never asked for");
     QVERIFY2(done.dialogs.exportFiles.empty(), "a scripted export file was never asked for");
+    QVERIFY2(done.dialogs.backupFolders.empty(), "a scripted backup folder was never asked for");
 }
 
 } // namespace pursekin::test

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+namespace pursekin {
+
+struct CommandLine;
+
+/// What a backup command printed and its exit code.
+struct CommandResult
+{
+    int exitCode = 0;
+    QString out; ///< for standard output
+    QString err; ///< for standard error
+};
+
+/// Runs --backup, --list-backups or --restore on the data folder the command line and the environment name, for
+/// scripts and cron: no window and no display. It takes the data folder's lock like the program does, so a
+/// Pursekin running on the folder means a refusal with exit code 1; any failure is exit code 1 too.
+CommandResult runBackupCommand(const CommandLine& line, const QString& executableDir);
+
+} // namespace pursekin

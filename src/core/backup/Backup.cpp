@@ -1,0 +1,586 @@
+// SPDX-License-Identifier: MIT
+#include "backup/Backup.h"
+
+#include "backup/Rotation.h"
+#include "backup/Sha256.h"
+#include "budget/AppContext.h"
+#include "budget/cBudget.h"
+#include "budget/cCategory.h"
+#include "budget/cExpense.h"
+#include "budget/cIncome.h"
+#include "storage/MemoryFileOps.h"
+#include "storage/cTextTable.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+#include <utility>
+
+namespace pursekin {
+
+namespace {
+
+constexpr std::string_view DataFolderName = "DataFiles";
+
+struct TableKind
+{
+    std::string_view dataFile; ///< as named in a backup
+    std::string_view formatFile;
+    std::string_view label;
+};
+constexpr std::array<TableKind, 4> Tables = {
+    {{"DataFiles/expense.txt", "DataFiles/expense_format.txt", "expenses"},
+     {"DataFiles/income.txt", "DataFiles/income_format.txt", "income"},
+     {"DataFiles/budget.txt", "DataFiles/budget_format.txt", "budget lines"},
+     {"DataFiles/category.txt", "DataFiles/category_format.txt", "categories"}}};
+
+bool keptInBackup(std::string_view name)
+{
+    if (name.ends_with("_TEMP") || name.ends_with("bk")) {
+        return false;
+    }
+    return name.ends_with(".txt") || name.ends_with(".dat");
+}
+
+const ArchiveFile* findFile(const std::vector<ArchiveFile>& files, std::string_view name)
+{
+    for (const ArchiveFile& f : files) {
+        if (f.name == name) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+/// A table loaded from bytes with the loader the program uses.
+struct LoadedTable
+{
+    bool complete = false;
+    long long records = 0;
+    std::optional<Date> lastExpense;
+    std::string problem;
+};
+
+LoadedTable loadTable(const std::vector<ArchiveFile>& files, const TableKind& kind)
+{
+    LoadedTable out;
+    const ArchiveFile* data = findFile(files, kind.dataFile);
+    const ArchiveFile* format = findFile(files, kind.formatFile);
+    if (!data || !format) {
+        return out;
+    }
+    MemoryFileOps memory;
+    const std::filesystem::path dataPath = std::filesystem::path("/backup") / std::string(kind.dataFile);
+    const std::filesystem::path formatPath = std::filesystem::path("/backup") / std::string(kind.formatFile);
+    memory.put(dataPath, data->bytes);
+    memory.put(formatPath, format->bytes);
+    cTextTable table(memory);
+    table.setDataFile(dataPath);
+    table.setFormatFile(formatPath);
+    table.LoadData();
+    out.complete = table.loadedCompletely() && table.formatLoaded();
+    out.problem = table.loadProblem();
+    if (!out.complete) {
+        return out;
+    }
+    out.records = table.RecordCount();
+    if (kind.label == "expenses" && table.rs && table.rs->FieldIndex("TrxDate") >= 0) {
+        forEachRecord(table, [&out](RecordSet& rs) {
+            if (rs.IsNull("TrxDate")) {
+                return;
+            }
+            const Date d = rs.GetDate("TrxDate");
+            if (!out.lastExpense || d > *out.lastExpense) {
+                out.lastExpense = d;
+            }
+        });
+    }
+    return out;
+}
+
+/// Checks `files` against the manifest: the same names, sizes and checksums, and, with `loadTables`, each
+/// counted table loading completely with the counted records.
+bool checkAgainstManifest(const Manifest& manifest, const std::vector<ArchiveFile>& files, bool loadTables,
+                          std::string& error)
+{
+    if (files.size() != manifest.files.size()) {
+        error = "The backup holds " + std::to_string(files.size()) + " files where its manifest lists " +
+                std::to_string(manifest.files.size()) + ".";
+        return false;
+    }
+    for (const Manifest::File& listed : manifest.files) {
+        const ArchiveFile* file = findFile(files, listed.name);
+        if (!file) {
+            error = "The backup lacks " + listed.name + ", which its manifest lists.";
+            return false;
+        }
+        if (file->bytes.size() != listed.size || sha256Hex(file->bytes) != listed.sha256) {
+            error = "The checksum of " + listed.name + " in the backup is wrong: the file is damaged.";
+            return false;
+        }
+    }
+    if (!loadTables) {
+        return true;
+    }
+    for (const Manifest::Table& counted : manifest.tables) {
+        const auto kind = std::find_if(Tables.begin(), Tables.end(),
+                                       [&counted](const TableKind& k) { return k.dataFile == counted.name; });
+        if (kind == Tables.end()) {
+            continue;
+        }
+        const LoadedTable loaded = loadTable(files, *kind);
+        if (!loaded.complete || loaded.records != counted.records) {
+            error = counted.name + " in the backup does not load as it did when the backup was made" +
+                    (loaded.problem.empty() ? std::string(".") : ": " + loaded.problem);
+            return false;
+        }
+    }
+    return true;
+}
+
+Manifest manifestFor(const std::vector<ArchiveFile>& files, BackupName when)
+{
+    Manifest m;
+    m.version = std::string(AppContext::AppVersion);
+    m.when = when;
+    for (const ArchiveFile& f : files) {
+        m.files.push_back({f.name, f.bytes.size(), sha256Hex(f.bytes)});
+    }
+    for (const TableKind& kind : Tables) {
+        const LoadedTable loaded = loadTable(files, kind);
+        // A table that does not load is kept as it is, but no count is promised for it.
+        if (loaded.complete) {
+            m.tables.push_back({std::string(kind.dataFile), loaded.records});
+            if (loaded.lastExpense) {
+                m.lastExpense = loaded.lastExpense;
+            }
+        }
+    }
+    return m;
+}
+
+std::optional<std::string> readWhole(FileOps& files, const std::filesystem::path& path, std::string& error)
+{
+    return files.readAll(path, error);
+}
+
+/// Removes a file whose failure is already being reported; a leftover temporary file is harmless and never
+/// listed.
+void discard(FileOps& files, const std::filesystem::path& path)
+{
+    std::string ignored;
+    if (files.exists(path)) {
+        files.remove(path, ignored);
+    }
+}
+
+bool writeAndSync(FileOps& files, const std::filesystem::path& path, std::string_view bytes, std::string& error)
+{
+    const FileOps::Handle h = files.openForWrite(path, error);
+    if (h == FileOps::InvalidHandle) {
+        return false;
+    }
+    if (!files.write(h, bytes, error) || !files.sync(h, error)) {
+        std::string ignored;
+        files.close(h, ignored);
+        return false;
+    }
+    return files.close(h, error);
+}
+
+BackupName nameFor(AppContext& app, BackupReason reason, const std::filesystem::path& folder)
+{
+    BackupName name;
+    name.date = app.today();
+    name.seconds = app.clock.secondsToday();
+    name.reason = reason;
+    while (app.files.exists(folder / name.fileName()) || app.files.exists(folder / (name.fileName() + "_TEMP"))) {
+        ++name.sequence;
+    }
+    return name;
+}
+
+std::filesystem::path dataPath(const std::filesystem::path& dataDir, std::string_view name)
+{
+    return dataDir / std::filesystem::path(std::string(name));
+}
+
+/// A member of a backup that the restore may write: "DataFiles/<name>" and nothing that climbs out of it.
+bool restorableName(std::string_view name)
+{
+    if (!name.starts_with("DataFiles/")) {
+        return false;
+    }
+    const std::string_view leaf = name.substr(10);
+    return !leaf.empty() && leaf.find('/') == std::string_view::npos && leaf != "." && leaf != ".." &&
+           keptInBackup(leaf);
+}
+
+} // namespace
+
+std::filesystem::path backupFolder(const std::filesystem::path& dataDir)
+{
+    return dataDir / std::string(BackupFolderName);
+}
+
+std::optional<std::vector<ArchiveFile>> readFilesToBackUp(const std::filesystem::path& dataDir, FileOps& files,
+                                                          std::string& error)
+{
+    const std::filesystem::path folder = dataDir / std::string(DataFolderName);
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) {
+            continue;
+        }
+        const std::string name = it->path().filename().string();
+        if (keptInBackup(name)) {
+            names.push_back(name);
+        }
+    }
+    if (ec) {
+        error = "Could not read the folder " + folder.string() + ": " + ec.message() + ".";
+        return std::nullopt;
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<ArchiveFile> out;
+    for (const std::string& name : names) {
+        auto bytes = readWhole(files, folder / name, error);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        out.push_back({std::string(DataFolderName) + "/" + name, std::move(*bytes)});
+    }
+    if (out.empty()) {
+        error = "There is nothing to back up in " + folder.string() + ".";
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::vector<BackupName> backupNames(const std::filesystem::path& folder)
+{
+    std::vector<BackupName> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (auto name = parseBackupFileName(it->path().filename().string())) {
+            names.push_back(*name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<BackupContents> readBackup(FileOps& files, const std::filesystem::path& file, std::string& error,
+                                         bool loadTables)
+{
+    const auto bytes = files.readAll(file, error);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    auto members = unpackArchive(*bytes, error);
+    if (!members) {
+        return std::nullopt;
+    }
+    if (members->empty() || members->front().name != ManifestName) {
+        error = "The backup has no manifest.";
+        return std::nullopt;
+    }
+    auto manifest = Manifest::parse(members->front().bytes, error);
+    if (!manifest) {
+        return std::nullopt;
+    }
+    members->erase(members->begin());
+    if (!checkAgainstManifest(*manifest, *members, loadTables, error)) {
+        return std::nullopt;
+    }
+    return BackupContents{std::move(*manifest), std::move(*members)};
+}
+
+std::vector<BackupEntry> listBackups(const std::filesystem::path& folder, FileOps& files)
+{
+    std::vector<BackupEntry> out;
+    const std::vector<BackupName> names = backupNames(folder);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        BackupEntry entry;
+        entry.file = folder / it->fileName();
+        entry.name = *it;
+        if (auto contents = readBackup(files, entry.file, entry.damage, false)) {
+            entry.manifest = std::move(contents->manifest);
+        }
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+BackupOutcome makeBackup(AppContext& app, BackupReason reason, const std::filesystem::path& chosenFolder)
+{
+    BackupOutcome outcome;
+    const bool ownFolder = chosenFolder.empty();
+    const std::filesystem::path folder = ownFolder ? backupFolder(app.dataDir) : chosenFolder;
+    const auto failed = [&outcome](const std::string& why) {
+        outcome.status = BackupOutcome::Status::Failed;
+        outcome.message = "The backup could not be made: " + why;
+        return outcome;
+    };
+    std::string error;
+    auto files = readFilesToBackUp(app.dataDir, app.files, error);
+    if (!files) {
+        return failed(error);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        return failed("the folder " + folder.string() + " could not be made: " + ec.message() + ".");
+    }
+    const BackupName name = nameFor(app, reason, folder);
+    const Manifest manifest = manifestFor(*files, name);
+
+    if (ownFolder && reason != BackupReason::Manual) {
+        const std::vector<BackupName> existing = backupNames(folder);
+        if (!existing.empty()) {
+            const std::filesystem::path newest = folder / existing.back().fileName();
+            std::string ignored;
+            if (auto last = readBackup(app.files, newest, ignored, false);
+                last && last->manifest.files == manifest.files) {
+                outcome.status = BackupOutcome::Status::Unchanged;
+                outcome.file = newest;
+                return outcome;
+            }
+        }
+    }
+
+    std::string bytes;
+    if (!packArchive(manifest, *files, bytes, error)) {
+        return failed(error);
+    }
+    const std::filesystem::path finalPath = folder / name.fileName();
+    const std::filesystem::path tempPath = folder / (name.fileName() + "_TEMP");
+    if (!writeAndSync(app.files, tempPath, bytes, error)) {
+        discard(app.files, tempPath);
+        return failed(error);
+    }
+    // Read back from the disk, not from memory: what counts is what the disk gives back.
+    auto check = readBackup(app.files, tempPath, error, true);
+    if (check && check->files.size() != files->size()) {
+        check.reset();
+        error = "the backup read back does not hold every file.";
+    }
+    for (std::size_t i = 0; check && i < files->size(); ++i) {
+        if (check->files[i].name != (*files)[i].name || check->files[i].bytes != (*files)[i].bytes) {
+            check.reset();
+            error = "the backup read back differs from the data folder in " + (*files)[i].name + ".";
+        }
+    }
+    if (!check) {
+        discard(app.files, tempPath);
+        return failed("it did not pass the check after writing (" + error + ")");
+    }
+    if (!app.files.rename(tempPath, finalPath, error)) {
+        discard(app.files, tempPath);
+        return failed(error);
+    }
+    outcome.status = BackupOutcome::Status::Written;
+    outcome.file = finalPath;
+    if (!app.files.syncDirectory(folder, error)) {
+        // The backup is complete and checked; a crash before the folder reaches the disk could lose its name.
+        outcome.rotationProblems.push_back(error);
+    }
+    if (!ownFolder) {
+        return outcome;
+    }
+    bool removed = false;
+    for (const BackupName& old : backupsToDelete(backupNames(folder), app.today(), name)) {
+        if (app.files.remove(folder / old.fileName(), error)) {
+            removed = true;
+        } else {
+            outcome.rotationProblems.push_back(error);
+        }
+    }
+    if (removed && !app.files.syncDirectory(folder, error)) {
+        outcome.rotationProblems.push_back(error);
+    }
+    return outcome;
+}
+
+std::vector<TableDifference> restoreDifferences(AppContext& app, const BackupContents& backup)
+{
+    std::vector<TableDifference> out;
+    const auto lines = [](std::string_view bytes) {
+        std::vector<std::string_view> v;
+        while (!bytes.empty()) {
+            const std::size_t end = bytes.find('\n');
+            std::string_view line = bytes.substr(0, end);
+            bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+            if (line.ends_with('\r')) {
+                line.remove_suffix(1);
+            }
+            if (!line.empty()) {
+                v.push_back(line);
+            }
+        }
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    for (const TableKind& kind : Tables) {
+        TableDifference d;
+        d.label = std::string(kind.label);
+        const ArchiveFile* then = findFile(backup.files, kind.dataFile);
+        std::string ignored;
+        const std::optional<std::string> now = app.files.exists(dataPath(app.dataDir, kind.dataFile))
+                                                   ? app.files.readAll(dataPath(app.dataDir, kind.dataFile), ignored)
+                                                   : std::optional<std::string>(std::string());
+        const auto a = lines(then ? std::string_view(then->bytes) : std::string_view());
+        const auto b = lines(now ? std::string_view(*now) : std::string_view());
+        d.backupRecords = static_cast<long long>(a.size());
+        d.currentRecords = static_cast<long long>(b.size());
+        std::vector<std::string_view> onlyThen;
+        std::vector<std::string_view> onlyNow;
+        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyThen));
+        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyNow));
+        d.more = static_cast<long long>(onlyThen.size());
+        d.fewer = static_cast<long long>(onlyNow.size());
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+std::string describe(const TableDifference& d)
+{
+    std::string text = d.label + ": " + std::to_string(d.backupRecords);
+    if (d.more == 0 && d.fewer == 0) {
+        return text + " (as now)";
+    }
+    return text + " (" + std::to_string(d.more) + " more, " + std::to_string(d.fewer) + " fewer than now)";
+}
+
+bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, std::string& error)
+{
+    struct Step
+    {
+        std::filesystem::path target;
+        std::filesystem::path temp;
+        std::optional<std::string> before; ///< nothing when the file did not exist
+        const ArchiveFile* file = nullptr;
+    };
+    std::vector<Step> steps;
+    for (const ArchiveFile& f : files) {
+        if (!restorableName(f.name)) {
+            error = "The backup holds a file Pursekin does not restore: " + f.name + ".";
+            return false;
+        }
+        Step s;
+        s.target = dataPath(app.dataDir, f.name);
+        s.temp = s.target;
+        // Apart from the name a table's own save uses, so that the two never take each other's file.
+        s.temp += "_RESTORE_TEMP";
+        s.file = &f;
+        if (app.files.exists(s.target)) {
+            s.before = app.files.readAll(s.target, error);
+            if (!s.before) {
+                return false;
+            }
+        }
+        steps.push_back(std::move(s));
+    }
+    const auto dropTemps = [&](std::size_t from) {
+        for (std::size_t i = from; i < steps.size(); ++i) {
+            discard(app.files, steps[i].temp);
+        }
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (!writeAndSync(app.files, steps[i].temp, steps[i].file->bytes, error)) {
+            dropTemps(0);
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (app.files.rename(steps[i].temp, steps[i].target, error)) {
+            continue;
+        }
+        // Put back what is already in place, newest first, so the folder is as it was.
+        std::string undoError;
+        for (std::size_t j = i; j-- > 0;) {
+            const bool back = steps[j].before
+                                  ? writeFileAtomically(app.files, steps[j].target, *steps[j].before, undoError)
+                                  : app.files.remove(steps[j].target, undoError);
+            if (!back) {
+                error += " Putting back " + steps[j].target.string() + " failed too: " + undoError;
+            }
+        }
+        dropTemps(i);
+        return false;
+    }
+    std::string syncError;
+    app.files.syncDirectory(app.dataDir / std::string(DataFolderName), syncError);
+    // The files are in place: the settings and the open tables now read them.
+    if (app.gSettings) {
+        app.readSettings();
+    }
+    for (TableRecord* table : std::initializer_list<TableRecord*>{app.gCategory.get(), app.gBudget.get(),
+                                                                  app.gExpense.get(), app.gIncome.get()}) {
+        if (table) {
+            table->Reopen();
+        }
+    }
+    return true;
+}
+
+RestoreOutcome restoreBackup(AppContext& app, const std::filesystem::path& file)
+{
+    RestoreOutcome outcome;
+    std::string error;
+    const auto contents = readBackup(app.files, file, error, true);
+    if (!contents) {
+        outcome.message = "This backup is damaged and cannot be restored: " + error + "\n\nNothing was changed.";
+        return outcome;
+    }
+    const BackupOutcome before = makeBackup(app, BackupReason::BeforeRestore);
+    if (!before.ok()) {
+        outcome.message =
+            "The budget as it is now could not be backed up first, so nothing was restored.\n\n" + before.message;
+        return outcome;
+    }
+    outcome.beforeRestore = before.file;
+    if (!replaceDataFiles(app, contents->files, error)) {
+        outcome.message = "The backup could not be put in place: " + error + "\n\nThe budget is as it was.";
+        return outcome;
+    }
+    outcome.done = true;
+    return outcome;
+}
+
+bool backupBeforeChangeIfDue(AppContext& app)
+{
+    if (!app.automaticBackups || app.backupAttempted == app.today()) {
+        return true;
+    }
+    app.backupAttempted = app.today();
+    const std::vector<BackupName> names = backupNames(backupFolder(app.dataDir));
+    if (std::any_of(names.begin(), names.end(), [&app](const BackupName& n) { return n.date == app.today(); })) {
+        return true;
+    }
+    const BackupOutcome outcome = makeBackup(app, BackupReason::Daily);
+    if (outcome.ok()) {
+        return true;
+    }
+    app.prompt.show(outcome.message + "\n\nYour change is saved all the same; Pursekin tries again tomorrow, or "
+                                      "use File > Back Up Now.",
+                    "", PromptButtons::Ok, PromptIcon::Warning);
+    return false;
+}
+
+void backupBefore(AppContext& app, BackupReason reason)
+{
+    if (!app.automaticBackups) {
+        return;
+    }
+    const BackupOutcome outcome = makeBackup(app, reason);
+    if (!outcome.ok()) {
+        app.prompt.show(outcome.message + "\n\nPursekin goes on without it.", "", PromptButtons::Ok,
+                        PromptIcon::Warning);
+    }
+}
+
+} // namespace pursekin

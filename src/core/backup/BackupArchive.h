@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "backup/BackupName.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pursekin {
+
+/// One file inside a backup, named by its path under the data folder ("DataFiles/expense.txt").
+struct ArchiveFile
+{
+    std::string name;
+    std::string bytes;
+};
+
+/// What a backup says about itself, kept as "manifest.txt", the archive's first member: enough to list a backup
+/// and to check every file in it without trusting the archive's own framing.
+struct Manifest
+{
+    struct File
+    {
+        std::string name;
+        std::uint64_t size = 0;
+        std::string sha256;
+        bool operator==(const File&) const = default;
+    };
+    struct Table
+    {
+        std::string name; ///< the data file
+        long long records = 0;
+    };
+    std::string version;
+    BackupName when;
+    std::vector<File> files;
+    std::vector<Table> tables;
+    std::optional<Date> lastExpense;
+
+    long long records(std::string_view dataFile) const;
+    std::string text() const;
+    static std::optional<Manifest> parse(std::string_view text, std::string& error);
+};
+
+inline constexpr std::string_view ManifestName = "manifest.txt";
+
+/// A gzip-compressed tar archive (readable with `tar xzf`) of the manifest followed by `files`, built in memory.
+bool packArchive(const Manifest& manifest, const std::vector<ArchiveFile>& files, std::string& out, std::string& error);
+
+/// Every member of an archive, the manifest included; nothing (with the reason in `error`) when the archive
+/// cannot be read to its end.
+std::optional<std::vector<ArchiveFile>> unpackArchive(std::string_view bytes, std::string& error);
+
+} // namespace pursekin
