@@ -5,6 +5,8 @@
 #include "backup/Rotation.h"
 #include "backup/Sha256.h"
 #include "budget/cExpense.h"
+#include "change/ChangePath.h"
+#include "change/History.h"
 #include "support/AppFixture.h"
 #include "support/FaultyFileOps.h"
 
@@ -157,7 +159,11 @@ protected:
         table("expense.txt", {"1|3/2/2004|2|Groceries|12.5", "2|3/14/2004|2|Market|7.25"});
         table("income.txt", {"1|3/1/2004|Salary|2000"});
         dir.writeBytes("DataFiles/appdat.dat", "[Variables]\r\nAGREEMENT=True\r\nFONT_NAME=Arial\r\n");
-        dir.writeBytes("DataFiles/history.txt", "one step\r\n");
+        Step step{1,
+                  0,
+                  "Add Category \u201CFood\u201D",
+                  {{TableKind::Category, 1, std::nullopt, RecordValues{{"ID", "1"}, {"CatDesc", "Food"}}}}};
+        dir.writeBytes("DataFiles/history.txt", History::stepLine(step));
         // What a save leaves behind, and a table's lock-free neighbours that are no part of the budget.
         dir.writeBytes("DataFiles/expense.txt_TEMP", "half");
         dir.writeBytes("DataFiles/expense.txtbk", "old");
@@ -375,13 +381,22 @@ TEST_F(BackupTest, RestoreGivesBackExactlyTheSameBytesAndSaysWhatItChanges)
     const RestoreOutcome restored = restoreBackup(*app, made.file);
     ASSERT_TRUE(restored.done) << restored.message;
     auto now = dataFiles();
+    // Every file as it was, but the history, which now holds the restore as a step of its own.
     for (const auto& [name, bytes] : then) {
-        if (!name.ends_with("_TEMP") && !name.ends_with("bk")) {
+        if (!name.ends_with("_TEMP") && !name.ends_with("bk") && name != "history.txt") {
             EXPECT_EQ(now[name], bytes) << name;
         }
     }
     // The tables in memory are what the files hold.
     EXPECT_EQ(app->gExpense->table().RecordCount(), 2);
+
+    // Undo takes the restore back, and Redo does it again.
+    const std::string afterRestore = dir.readBytes("DataFiles/expense.txt");
+    EXPECT_EQ(app->changes->undoText(), "Undo Restore Backup pursekin-2004-03-15-100000-manual.tar.gz");
+    ASSERT_TRUE(app->changes->undo(error)) << error;
+    EXPECT_NE(dir.readBytes("DataFiles/expense.txt").find("After the backup"), std::string::npos);
+    ASSERT_TRUE(app->changes->redo(error)) << error;
+    EXPECT_EQ(dir.readBytes("DataFiles/expense.txt"), afterRestore);
 
     // The state before the restore was kept, and restoring it goes back there.
     EXPECT_EQ(restored.beforeRestore.filename(), "pursekin-2004-03-15-110000-before-restore.tar.gz");

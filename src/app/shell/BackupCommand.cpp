@@ -3,6 +3,7 @@
 
 #include "backup/Backup.h"
 #include "budget/AppContext.h"
+#include "change/ChangePath.h"
 #include "common/Clock.h"
 #include "shell/CommandLine.h"
 #include "storage/DataFolder.h"
@@ -120,6 +121,12 @@ CommandResult runBackupCommand(const CommandLine& line, const QString& executabl
         result.out += listing(listBackups(backupFolder(context.dataDir), files));
         return result;
     case CommandLine::Action::Restore: {
+        // The records come back through the change path, as at any change, so the tables are read first.
+        for (const std::string& said : context.changes->recover()) {
+            result.err += text(said) + '\n';
+        }
+        context.createTables();
+        context.changes->openHistory();
         const RestoreOutcome restored = restoreBackup(context, localPath(QDir(line.target).absolutePath()));
         if (!restored.done) {
             result.exitCode = 1;

@@ -8,11 +8,13 @@
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "change/ChangePath.h"
 #include "storage/MemoryFileOps.h"
 #include "storage/cTextTable.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -22,21 +24,23 @@ namespace {
 
 constexpr std::string_view DataFolderName = "DataFiles";
 
-struct TableKind
+struct BackedUpTable
 {
     std::string_view dataFile; ///< as named in a backup
     std::string_view formatFile;
     std::string_view label;
+    TableKind kind;
 };
-constexpr std::array<TableKind, 4> Tables = {
-    {{"DataFiles/expense.txt", "DataFiles/expense_format.txt", "expenses"},
-     {"DataFiles/income.txt", "DataFiles/income_format.txt", "income"},
-     {"DataFiles/budget.txt", "DataFiles/budget_format.txt", "budget lines"},
-     {"DataFiles/category.txt", "DataFiles/category_format.txt", "categories"}}};
+constexpr std::array<BackedUpTable, 4> Tables = {
+    {{"DataFiles/expense.txt", "DataFiles/expense_format.txt", "expenses", TableKind::Expense},
+     {"DataFiles/income.txt", "DataFiles/income_format.txt", "income", TableKind::Income},
+     {"DataFiles/budget.txt", "DataFiles/budget_format.txt", "budget lines", TableKind::Budget},
+     {"DataFiles/category.txt", "DataFiles/category_format.txt", "categories", TableKind::Category}}};
 
 bool keptInBackup(std::string_view name)
 {
-    if (name.ends_with("_TEMP") || name.ends_with("bk")) {
+    // A change being written is finished or taken back at the next start, never carried in a backup.
+    if (name.ends_with("_TEMP") || name.ends_with("bk") || name == "change-in-progress.txt") {
         return false;
     }
     return name.ends_with(".txt") || name.ends_with(".dat");
@@ -61,7 +65,7 @@ struct LoadedTable
     std::string problem;
 };
 
-LoadedTable loadTable(const std::vector<ArchiveFile>& files, const TableKind& kind)
+LoadedTable loadTable(const std::vector<ArchiveFile>& files, const BackedUpTable& kind)
 {
     LoadedTable out;
     const ArchiveFile* data = findFile(files, kind.dataFile);
@@ -124,7 +128,7 @@ bool checkAgainstManifest(const Manifest& manifest, const std::vector<ArchiveFil
     }
     for (const Manifest::Table& counted : manifest.tables) {
         const auto kind = std::find_if(Tables.begin(), Tables.end(),
-                                       [&counted](const TableKind& k) { return k.dataFile == counted.name; });
+                                       [&counted](const BackedUpTable& k) { return k.dataFile == counted.name; });
         if (kind == Tables.end()) {
             continue;
         }
@@ -146,7 +150,7 @@ Manifest manifestFor(const std::vector<ArchiveFile>& files, BackupName when)
     for (const ArchiveFile& f : files) {
         m.files.push_back({f.name, f.bytes.size(), sha256Hex(f.bytes)});
     }
-    for (const TableKind& kind : Tables) {
+    for (const BackedUpTable& kind : Tables) {
         const LoadedTable loaded = loadTable(files, kind);
         // A table that does not load is kept as it is, but no count is promised for it.
         if (loaded.complete) {
@@ -423,7 +427,7 @@ std::vector<TableDifference> restoreDifferences(AppContext& app, const BackupCon
         std::sort(v.begin(), v.end());
         return v;
     };
-    for (const TableKind& kind : Tables) {
+    for (const BackedUpTable& kind : Tables) {
         TableDifference d;
         d.label = std::string(kind.label);
         const ArchiveFile* then = findFile(backup.files, kind.dataFile);
@@ -455,74 +459,118 @@ std::string describe(const TableDifference& d)
     return text + " (" + std::to_string(d.more) + " more, " + std::to_string(d.fewer) + " fewer than now)";
 }
 
-bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, std::string& error)
+namespace {
+
+/// Every record of a table, by ID, as the change path names their values.
+std::map<std::int32_t, RecordValues> recordsById(cTextTable& table)
 {
-    struct Step
-    {
-        std::filesystem::path target;
-        std::filesystem::path temp;
-        std::optional<std::string> before; ///< nothing when the file did not exist
-        const ArchiveFile* file = nullptr;
-    };
-    std::vector<Step> steps;
+    std::map<std::int32_t, RecordValues> records;
+    forEachRecord(table, [&records](RecordSet& rs) {
+        records.emplace(static_cast<std::int32_t>(rs.GetInt("ID")), recordValues(rs));
+    });
+    return records;
+}
+
+cTextTable& liveTable(AppContext& app, TableKind kind)
+{
+    switch (kind) {
+    case TableKind::Category:
+        return app.gCategory->table();
+    case TableKind::Budget:
+        return app.gBudget->table();
+    case TableKind::Expense:
+        return app.gExpense->table();
+    case TableKind::Income:
+        break;
+    }
+    return app.gIncome->table();
+}
+
+} // namespace
+
+bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, const std::string& label,
+                      std::string& error)
+{
     for (const ArchiveFile& f : files) {
         if (!restorableName(f.name)) {
             error = "The backup holds a file Pursekin does not restore: " + f.name + ".";
             return false;
         }
-        Step s;
-        s.target = dataPath(app.dataDir, f.name);
-        s.temp = s.target;
-        // Apart from the name a table's own save uses, so that the two never take each other's file.
-        s.temp += "_RESTORE_TEMP";
-        s.file = &f;
-        if (app.files.exists(s.target)) {
-            s.before = app.files.readAll(s.target, error);
-            if (!s.before) {
-                return false;
+    }
+    // The tables come back as one change, which Undo takes back: each record the backup holds differently, adds
+    // or lacks.
+    std::vector<RecordChange> changes;
+    for (const BackedUpTable& kind : Tables) {
+        const ArchiveFile* data = findFile(files, kind.dataFile);
+        const ArchiveFile* format = findFile(files, kind.formatFile);
+        if (!data || !format) {
+            continue;
+        }
+        std::string now;
+        if (!app.files.exists(dataPath(app.dataDir, kind.formatFile)) ||
+            app.files.readAll(dataPath(app.dataDir, kind.formatFile), error) != format->bytes) {
+            error = "The backup's " + std::string(kind.label) + " have fields other than this Pursekin's.";
+            return false;
+        }
+        MemoryFileOps memory;
+        const std::filesystem::path dataFile = std::filesystem::path("/backup") / std::string(kind.dataFile);
+        const std::filesystem::path formatFile = std::filesystem::path("/backup") / std::string(kind.formatFile);
+        memory.put(dataFile, data->bytes);
+        memory.put(formatFile, format->bytes);
+        cTextTable then(memory);
+        then.setDataFile(dataFile);
+        then.setFormatFile(formatFile);
+        if (!then.LoadData() || !then.loadedCompletely()) {
+            error = "The backup's " + std::string(kind.label) + " cannot be read: " + then.loadProblem();
+            return false;
+        }
+        cTextTable& live = liveTable(app, kind.kind);
+        live.Refresh();
+        const auto before = recordsById(live);
+        const auto after = recordsById(then);
+        for (const auto& [id, values] : before) {
+            const auto it = after.find(id);
+            if (it == after.end()) {
+                changes.push_back({kind.kind, id, values, std::nullopt});
+            } else if (it->second != values) {
+                changes.push_back({kind.kind, id, values, it->second});
             }
         }
-        steps.push_back(std::move(s));
-    }
-    const auto dropTemps = [&](std::size_t from) {
-        for (std::size_t i = from; i < steps.size(); ++i) {
-            discard(app.files, steps[i].temp);
+        for (const auto& [id, values] : after) {
+            if (before.count(id) == 0) {
+                changes.push_back({kind.kind, id, std::nullopt, values});
+            }
         }
-    };
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!writeAndSync(app.files, steps[i].temp, steps[i].file->bytes, error)) {
-            dropTemps(0);
+    }
+    // Categories first when records come back, last when they go, so a record never names a missing category.
+    std::stable_sort(changes.begin(), changes.end(), [](const RecordChange& a, const RecordChange& b) {
+        const auto rank = [](const RecordChange& c) { return c.table == TableKind::Category ? (c.after ? 0 : 2) : 1; };
+        return rank(a) < rank(b);
+    });
+    if (!changes.empty() && !app.changes->apply(changes, label, error)) {
+        return false;
+    }
+    // The settings as they were then (the colours, the font); the history is never put back, as it holds the
+    // restore itself.
+    for (const ArchiveFile& f : files) {
+        const bool table = std::any_of(Tables.begin(), Tables.end(), [&f](const BackedUpTable& t) {
+            return t.dataFile == f.name || t.formatFile == f.name;
+        });
+        if (table || f.name == "DataFiles/history.txt") {
+            continue;
+        }
+        const std::filesystem::path target = dataPath(app.dataDir, f.name);
+        std::string ignored;
+        if (app.files.exists(target) && app.files.readAll(target, ignored) == f.bytes) {
+            continue;
+        }
+        if (!writeFileAtomically(app.files, target, f.bytes, error)) {
+            error = "The records were restored, but " + target.string() + " could not be: " + error;
             return false;
         }
     }
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (app.files.rename(steps[i].temp, steps[i].target, error)) {
-            continue;
-        }
-        // Put back what is already in place, newest first, so the folder is as it was.
-        std::string undoError;
-        for (std::size_t j = i; j-- > 0;) {
-            const bool back = steps[j].before
-                                  ? writeFileAtomically(app.files, steps[j].target, *steps[j].before, undoError)
-                                  : app.files.remove(steps[j].target, undoError);
-            if (!back) {
-                error += " Putting back " + steps[j].target.string() + " failed too: " + undoError;
-            }
-        }
-        dropTemps(i);
-        return false;
-    }
-    std::string syncError;
-    app.files.syncDirectory(app.dataDir / std::string(DataFolderName), syncError);
-    // The files are in place: the settings and the open tables now read them.
     if (app.gSettings) {
         app.readSettings();
-    }
-    for (TableRecord* table : std::initializer_list<TableRecord*>{app.gCategory.get(), app.gBudget.get(),
-                                                                  app.gExpense.get(), app.gIncome.get()}) {
-        if (table) {
-            table->Reopen();
-        }
     }
     return true;
 }
@@ -543,7 +591,7 @@ RestoreOutcome restoreBackup(AppContext& app, const std::filesystem::path& file)
         return outcome;
     }
     outcome.beforeRestore = before.file;
-    if (!replaceDataFiles(app, contents->files, error)) {
+    if (!replaceDataFiles(app, contents->files, "Restore Backup " + file.filename().string(), error)) {
         outcome.message = "The backup could not be put in place: " + error + "\n\nThe budget is as it was.";
         return outcome;
     }

@@ -99,11 +99,11 @@ struct RestoreOutcome
 /// and reloads the settings and the four tables. When anything fails the data is as it was.
 RestoreOutcome restoreBackup(AppContext& app, const std::filesystem::path& file);
 
-/// THE place where a restore replaces the data folder's files: every file is written beside its target and
-/// synced, then all are renamed into place; when one rename fails, those already in place get their old
-/// contents back. Then the settings and the open table objects are read again. The change history will take
-/// this over as one step, so that Undo takes a restore back.
-bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, std::string& error);
+/// Where a restore puts the backup in place: the four tables' records through the change path, as one step named
+/// `label` that Undo takes back (all or nothing, every open view refreshed), then the settings file when it
+/// differs. A backup whose table formats differ from the folder's is refused; the history is never put back.
+bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, const std::string& label,
+                      std::string& error);
 
 /// The automatic backup before the first change of each calendar day, made once per day at most (a failure is
 /// said once and not tried again until the next day; the change is written all the same). Off unless

@@ -26,8 +26,9 @@ std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_
     return texttable::withSuffix(path, suffix);
 }
 
-/// The current record's stored fields as the file writes them.
-RecordValues currentValues(const RecordSet& rs)
+} // namespace
+
+RecordValues recordValues(const RecordSet& rs)
 {
     RecordValues values;
     for (const int i : texttable::storedFields(rs)) {
@@ -37,6 +38,8 @@ RecordValues currentValues(const RecordSet& rs)
     }
     return values;
 }
+
+namespace {
 
 std::string curlyQuoted(std::string_view text)
 {
@@ -107,7 +110,7 @@ std::optional<RecordValues> ChangePath::valuesOf(TableKind kind, std::int32_t id
     if (!table.Find(id)) {
         return std::nullopt;
     }
-    return currentValues(*table.rs);
+    return recordValues(*table.rs);
 }
 
 // ---- gathering ----
@@ -118,7 +121,7 @@ void ChangePath::noteBefore(TableKind kind, std::int32_t id)
         return;
     }
     notedAt_[{kind, id}] = noted_.size();
-    noted_.push_back(Noted{kind, id, currentValues(*tableOf(kind).rs)});
+    noted_.push_back(Noted{kind, id, recordValues(*tableOf(kind).rs)});
 }
 
 void ChangePath::noteAdded(TableKind kind, std::int32_t id)
