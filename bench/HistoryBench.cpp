@@ -74,12 +74,15 @@ void BM_EditWithHistory(benchmark::State& state)
 void BM_EditWithoutHistory(benchmark::State& state)
 {
     EditSet set(static_cast<int>(state.range(0)), "without");
+    cTextTable& table = set.app.gExpense->table();
     for (auto _ : state) {
-        set.edit();
-        set.app.changes->discard(); // forget what the change path noted: the table saves alone
-        set.edit();
-        if (!set.app.gExpense->table().Save()) {
-            fail(set.app.gExpense->table().errorText());
+        // The same field change, made on the table itself: nothing is noted, and the save writes the table alone.
+        set.flip = !set.flip;
+        table.Find(set.editedId);
+        table.rs->Set("TrxDate", Value(Date::fromYmd(2015, 6, set.flip ? 10 : 11)));
+        table.rs->Set("Modified", Value(true));
+        if (!table.Save()) {
+            fail(table.errorText());
         }
     }
 }
