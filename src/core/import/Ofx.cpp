@@ -39,7 +39,10 @@ std::string lower(std::string_view text)
 /// The text of a leaf element inside an aggregate: after "<tag>" up to the next '<' or line break.
 std::string leafValue(std::string_view block, std::string_view lowerBlock, std::string_view tag)
 {
-    const std::string open = "<" + std::string(tag) + ">";
+    // Built piece by piece: GCC 12 misreads "<" + std::string(tag) at -O3 as an overlapping copy (-Wrestrict).
+    std::string open(1, '<');
+    open += tag;
+    open += '>';
     const std::size_t at = lowerBlock.find(open);
     if (at == std::string_view::npos) {
         return {};
