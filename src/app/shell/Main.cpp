@@ -306,6 +306,10 @@ bool Main::completeStartUp()
             openGenericCat();
         }
     });
+    // With no screen open the keys go to the first command, where a screen reader starts too.
+    if (mdi_->subWindowList().isEmpty()) {
+        mainCommands_.front()->setFocus(Qt::OtherFocusReason);
+    }
     return true;
 }
 
@@ -336,7 +340,8 @@ void Main::runMainCommand(MainCommand command)
     if (QMdiSubWindow* sub = subWindowOf(screen)) {
         sub->showMaximized();
     }
-    screen->setFocus();
+    // As if tabbed to: the first field's text is selected, so typing replaces it.
+    screen->setFocus(Qt::TabFocusReason);
 }
 
 bool Main::eventFilter(QObject* watched, QEvent* event)
@@ -391,7 +396,7 @@ template <class Screen> Screen* Main::openSingle(QPointer<Screen>& slot)
     if (QMdiSubWindow* sub = subWindowOf(slot)) {
         mdi_->setActiveSubWindow(sub);
     }
-    slot->setFocus();
+    slot->setFocus(Qt::TabFocusReason);
     return slot;
 }
 
