@@ -122,9 +122,10 @@ void GridScreen::leaveEditByKey()
 void GridScreen::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    // A click on the screen's background stays there; a command that opens or raises the screen puts the keys in
-    // the first field, where a screen reader starts, with its text selected as a Tab would, so typing replaces it.
-    if (event->reason() == Qt::MouseFocusReason || !firstField_) {
+    // A command that opens or raises the screen gives it the focus as a Tab would; the keys then go to the add
+    // strip's first field, where a screen reader starts, its text selected so that typing replaces it. Any other
+    // focus (a click on the background, the window raised again with an edit open) stays where it is.
+    if (event->reason() != Qt::TabFocusReason || !firstField_ || editRow_ >= 0) {
         return;
     }
     firstField_->setFocus(Qt::TabFocusReason);

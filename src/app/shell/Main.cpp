@@ -340,7 +340,9 @@ void Main::runMainCommand(MainCommand command)
     if (QMdiSubWindow* sub = subWindowOf(screen)) {
         sub->showMaximized();
     }
-    // As if tabbed to: the first field's text is selected, so typing replaces it.
+    // Given as if tabbed to, so that a grid screen hands it on to its add strip's first field (GridScreenKeys.cpp);
+    // cleared first, as a screen that already had it would not be told again.
+    screen->clearFocus();
     screen->setFocus(Qt::TabFocusReason);
 }
 
@@ -396,7 +398,7 @@ template <class Screen> Screen* Main::openSingle(QPointer<Screen>& slot)
     if (QMdiSubWindow* sub = subWindowOf(slot)) {
         mdi_->setActiveSubWindow(sub);
     }
-    slot->setFocus(Qt::TabFocusReason);
+    slot->setFocus();
     return slot;
 }
 
