@@ -271,7 +271,7 @@ private:
     RecordSet::Ptr records_;
     int editRow_ = -1;
     std::int32_t editId_ = 0;
-    int busyDepth_ = 0;    ///< nested markBusy() guards alive
+    int busyDepth_ = 0;             ///< nested markBusy() guards alive
     QWidget* firstField_ = nullptr; ///< the add strip's first field: where the screen's focus goes
     bool closing_ = false; ///< the save question is up: focus coming back ends nothing; set only by a scoped guard
 };
