@@ -30,6 +30,11 @@ if [ "$(data_state)" != "$data_before" ]; then
     exit 1
 fi
 
+# A Release build (-O3) must build warning-free too: the optimiser inlines far more and GCC's flow warnings differ.
+cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURSEKIN_WERROR=ON \
+    -DPURSEKIN_BUILD_TESTS=OFF
+cmake --build "$root/build-release" -j "$jobs"
+
 # The program and its GUI tests run under the sanitizers too. Leaks are checked in every test; the one test that
 # starts WebEngine waives what Chromium itself does (tests/app/CMakeLists.txt says what and why).
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURSEKIN_WERROR=ON \

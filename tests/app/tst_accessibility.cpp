@@ -7,8 +7,10 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QtTest>
@@ -25,6 +27,7 @@
 #include "screens/fExpense.h"
 #include "screens/fExport.h"
 #include "screens/fGenericCat.h"
+#include "screens/fImport.h"
 #include "screens/fIncome.h"
 #include "shell/fAbout.h"
 #include "shell/fAgreement.h"
@@ -49,6 +52,11 @@ bool operable(const QWidget* widget)
 /// furniture (scroll areas, the menu bar's extension), rather than a control of the program's.
 bool inner(const QWidget* widget, const QWidget* window)
 {
+    // The text box of an editable list takes the focus itself, so it is what a screen reader names.
+    if (const auto* list = qobject_cast<const QComboBox*>(widget->parentWidget());
+        list && list->isEditable() && list->lineEdit() == widget) {
+        return false;
+    }
     if (widget->objectName().startsWith("qt_")) {
         return true;
     }
@@ -150,6 +158,17 @@ private slots:
         checkNamed(&about);
         fAgreement agreement(harness().app(), &main);
         checkNamed(&agreement);
+
+        QFile statement(harness().path("statement.csv"));
+        QVERIFY(statement.open(QIODevice::WriteOnly));
+        statement.write("Date,Description,Amount\r\n03/02/2004,Corner Shop,-5.00\r\n");
+        statement.close();
+        harness().dialogs.statementFiles.push_back(statement.fileName());
+        fImport* import = main.importStatement();
+        checkNamed(import);
+        import->findChild<QPushButton*>("cmdPreview")->click();
+        checkNamed(import);
+        import->reject();
     }
 
     void gridsSayWhatAndWhichMonthTheyShow()

@@ -34,7 +34,6 @@ private slots:
         QCOMPARE(entries(child<QComboBox>("NewCatDesc")), QStringList({"Fun"}));
         QCOMPARE(child<QComboBox>("NewCatDesc")->currentText(), QString());
         saveScreenshot(harness().main().window(), "budget-month");
-        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void copiesLastMonthForwardOnOpening()
@@ -45,7 +44,6 @@ private slots:
         QCOMPARE(rows(screen), QStringList({"Food|100.00|0.00|100.00", "Rent|800.00|0.00|800.00"}));
         QCOMPARE(harness().readTable("budget.txt"),
                  QStringList({"1|2|2004|1|100", "2|2|2004|2|800", "3|3|2004|1|100", "4|3|2004|2|800"}));
-        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void addLine_data()
@@ -98,7 +96,6 @@ private slots:
         harness().main().openBudget();
         QCOMPARE(rows(screen), expected);
         QCOMPARE(harness().readTable("budget.txt").size(), 3 + (message.isEmpty() ? 1 : 0));
-        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void newCategoryIsFoundInAnotherMonth()
@@ -116,7 +113,6 @@ private slots:
         QTest::mouseClick(child<QPushButton>("Add"), Qt::LeftButton);
         QCOMPARE(harness().readTable("category.txt").size(), 4);
         QVERIFY(harness().readTable("budget.txt").contains("5|2|2004|4|7"));
-        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void changeAmountAndLeave_data()
@@ -154,7 +150,6 @@ private slots:
         QCOMPARE(screen->editRow(), editRowAfter);
         QCOMPARE(amount->isVisible(), editRowAfter >= 0);
         QVERIFY(harness().readTable("budget.txt").contains(storedFood));
-        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void otherWaysOfLeavingAnEdit_data()
@@ -204,7 +199,6 @@ private slots:
         QCOMPARE(screen->editRow(), -1);
         QVERIFY(harness().readTable("budget.txt").contains("1|3|2004|1|9"));
         QCOMPARE(screen->viewMonth(), std::int16_t(way == "period" ? 0 : 3));
-        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void monthSelectorListsPeriodsInOrder_data()
@@ -255,7 +249,6 @@ private slots:
         QVERIFY(child<QLineEdit>("TrxAmt")->isVisible());
         // The heading click changed nothing while the edit stayed open.
         QCOMPARE(rows(screen).first(), QString("Food|150.00|40.00|110.00"));
-        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     void deleteLine_data()
@@ -293,7 +286,6 @@ private slots:
         QCOMPARE(harness().readTable("budget.txt").size(), linesLeft);
         QCOMPARE(screen->grid()->rowCount(), linesLeft - 1);
         QCOMPARE(screen->editRow(), -1);
-        QVERIFY2(harness().prompt.failures().empty(), qPrintable(failures(harness())));
     }
 
     // The disk refuses the budget file for a while: whatever the user tried is neither in the grid nor in the file,

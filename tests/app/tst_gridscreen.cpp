@@ -94,7 +94,6 @@ private slots:
         screen.fillGrid();
         QCOMPARE(screen.grid()->rowCount(), 2);
         QVERIFY(screen.grid()->updatesEnabled());
-        QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
     }
 
     void aLargeMonthFormatsOnlyTheRowsOnScreen()

@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <cmath>
+
 #ifndef Q_MOC_RUN
 #include "budget/cExpense.h"
 #include "guisupport/GuiHarness.h"
@@ -96,6 +98,18 @@ private slots:
         QCOMPARE(model->index(2, ImportModel::Kind).data().toString(), QString("Income"));
         QCOMPARE(model->index(3, ImportModel::Line).data().toInt(), 6);
         QVERIFY(!(model->flags(model->index(3, ImportModel::Tick)) & Qt::ItemIsUserCheckable));
+        // Every flag is readable on the preview's white: at least the 4.5:1 contrast asked of normal text.
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QVariant ink = model->index(row, ImportModel::Flags).data(Qt::ForegroundRole);
+            if (ink.isValid()) {
+                const double contrast = 1.05 / (luminance(ink.value<QBrush>().color()) + 0.05);
+                QVERIFY2(contrast >= 4.5, qPrintable(QString("row %1: %2:1").arg(row).arg(contrast)));
+            }
+        }
 
         // The category picker offers the categories budgeted in the row's month.
         auto* preview = dialog->findChild<QTableView*>("tblPreview");

@@ -14,10 +14,12 @@
 #ifndef Q_MOC_RUN
 #include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
+#include "reports/fChartGrid.h"
 #include "reports/fPrintable.h"
 #include "screens/GridTable.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
+#include "screens/fExport.h"
 #include "screens/fIncome.h"
 #include "shell/fOption.h"
 #endif
@@ -100,8 +102,7 @@ private slots:
         QVERIFY(screen);
         GridTable* fg = screen->grid();
 
-        // Add: the add strip comes first.
-        press(Qt::Key_Tab);
+        // Add: the screen opens on the add strip's first field.
         QCOMPARE(focusName(), QString("NewTrxDate"));
         type("03/14/2004");
         press(Qt::Key_Tab);
@@ -173,7 +174,6 @@ private slots:
         auto* screen = activeScreen<fBudget>(*main);
         QVERIFY(screen);
 
-        press(Qt::Key_Tab);
         QCOMPARE(focusName(), QString("NewCatDesc"));
         type("Fun");
         press(Qt::Key_Tab);
@@ -193,8 +193,11 @@ private slots:
         QCOMPARE(screen->editRow(), 0);
         QCOMPARE(focusName(), QString("TrxAmt")); // the category cannot change
         type("175");
-        harness().prompt.answer(PromptAnswer::Yes, "Would you like to save your changes to Food?");
-        press(Qt::Key_Escape);
+        // Return saves the change without a question and goes back to the row.
+        press(Qt::Key_Return);
+        QCOMPARE(screen->editRow(), -1);
+        QCOMPARE(focusName(), QString("fg"));
+        QCOMPARE(screen->grid()->currentRow(), 0);
         QCOMPARE(gridRows(*screen, {4, 5}), QStringList({"Food|175.00", "Fun|50.00", "Rent|800.00"}));
 
         moveToRow(screen, 1);
@@ -224,7 +227,6 @@ private slots:
         auto* screen = activeScreen<fIncome>(*main);
         QVERIFY(screen);
 
-        press(Qt::Key_Tab);
         QCOMPARE(focusName(), QString("NewTrxDate"));
         type("03/12/2004");
         press(Qt::Key_Tab);
@@ -316,6 +318,12 @@ private slots:
                                       << "Close Window" << QKeySequence(Qt::CTRL | Qt::Key_W);
         QTest::newRow("quit") << "mnuExit"
                               << "Exit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("income vs expenses") << "mnuIncomeVsExpenses"
+                                            << "Income vs Expenses" << QKeySequence(Qt::CTRL | Qt::Key_R);
+        QTest::newRow("next window") << "mnuNextWindow"
+                                     << "Next Window" << QKeySequence(Qt::CTRL | Qt::Key_F6);
+        QTest::newRow("main window buttons") << "mnuMainButtons"
+                                             << "Main Window Buttons" << QKeySequence(Qt::Key_F6);
         QTest::newRow("options keeps its caption") << "mnuOptions"
                                                    << "Options" << QKeySequence();
         QTest::newRow("allocation keeps its caption") << "mnuBudgetAllocation"
@@ -360,6 +368,60 @@ private slots:
 
         press(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!main->isVisible());
+    }
+
+    void exportOffersOnlyWhatThePeriodUses()
+    {
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        fExport* dialog = main->exportRecords();
+        QVERIFY(dialog);
+        auto* period = dialog->findChild<QComboBox*>("cboExportPeriod");
+        const struct
+        {
+            const char* period;
+            bool year, month;
+        } steps[] = {{"All time", false, false}, {"One year", true, false}, {"One month", true, true}};
+        for (const auto& step : steps) {
+            QCOMPARE(period->currentText(), QString(step.period));
+            QCOMPARE(dialog->findChild<QWidget*>("spnExportYear")->isEnabled(), step.year);
+            QCOMPARE(dialog->findChild<QWidget*>("spnExportMonth")->isEnabled(), step.month);
+            QTest::keyClick(period, Qt::Key_Down);
+        }
+        dialog->reject();
+    }
+
+    void betweenWindowsAndBackToTheMainButtons()
+    {
+        harness().writeTable("category.txt", {"1|Food"});
+        harness().writeTable("budget.txt", {"1|3|2004|1|150"});
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        press(Qt::Key_E, Qt::ControlModifier);
+        press(Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(activeScreen<fIncome>(*main));
+        QCOMPARE(focusName(), QString("NewTrxDate"));
+
+        // Tab stays in the window; Ctrl+F6 goes on to the next one, where its first field takes the keys.
+        QVERIFY(!tabTo("Main_Command_0", 20));
+        press(Qt::Key_F6, Qt::ControlModifier);
+        QVERIFY(activeScreen<fExpense>(*main));
+        QVERIFY(activeScreen<fExpense>(*main)->isAncestorOf(QApplication::focusWidget()));
+        press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(activeScreen<fIncome>(*main));
+
+        // F6 reaches the main window's own buttons; Return there runs the command.
+        press(Qt::Key_F6);
+        QCOMPARE(focusName(), QString("Main_Command_0"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QString("Main_Command_1"));
+
+        // The chart has a shortcut of its own.
+        press(Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(main->findChild<fChartGrid*>());
+        // Its table takes the focus, so a screen reader reads the figures.
+        QVERIFY(tabTo("fg"));
+        QVERIFY(main->findChild<fChartGrid*>()->isAncestorOf(QApplication::focusWidget()));
     }
 };
 

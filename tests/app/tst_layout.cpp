@@ -15,6 +15,7 @@
 #ifndef Q_MOC_RUN
 #include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
+#include "reports/CashFlowChart.h"
 #include "reports/fChartGrid.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
@@ -144,6 +145,31 @@ private slots:
         }
     }
 
+    void budgetCategoriesStayApartAtTheSmallestSize()
+    {
+        writeWidest(harness(), 12);
+        const QStringList names = {"Cable", "Car insurance", "Car payment", "Charity", "Child care", "Childcare fund"};
+        QStringList categories;
+        QStringList budget;
+        for (int i = 0; i < names.size(); ++i) {
+            categories << QString("%1|%2").arg(i + 1).arg(names[i]);
+            budget << QString("%1|12|2099|%1|10").arg(i + 1);
+        }
+        harness().writeTable("category.txt", categories);
+        harness().writeTable("budget.txt", budget);
+        fBudget* screen = openAtSmallest(harness(), &Main::openBudget);
+        QVERIFY(screen);
+        const QTableWidget* fg = screen->grid();
+        // As the grid draws them: shortened in the middle to the column's room, less the cell's margins.
+        QStringList shown;
+        for (int row = 0; row < fg->rowCount(); ++row) {
+            const QString name = fg->item(row, 4)->text();
+            shown << QFontMetrics(fg->font()).elidedText(name, fg->textElideMode(), fg->columnWidth(4) - 8);
+        }
+        QCOMPARE(shown.size(), names.size());
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
+    }
+
     void expenseFiguresAreNeverCut_data() { fontSizes_data(); }
     void expenseFiguresAreNeverCut()
     {
@@ -255,7 +281,18 @@ private slots:
                                 .arg(needed.height())
                                 .arg(title->width())
                                 .arg(title->height())));
+        // Save as PDF covers neither the title nor the figures.
+        const auto* savePdf = chart->findChild<QWidget*>("cmdSavePdf");
+        QVERIFY2(!savePdf->geometry().intersects(title->geometry()),
+                 qPrintable(QString("button %1,%2 %3 wide; title from %4 to %5")
+                                .arg(savePdf->x())
+                                .arg(savePdf->y())
+                                .arg(savePdf->width())
+                                .arg(title->x())
+                                .arg(title->geometry().right())));
         const auto* fg = chart->findChild<QTableWidget*>("fg");
+        QVERIFY(!savePdf->geometry().intersects(fg->geometry()));
+        QVERIFY(!savePdf->geometry().intersects(chart->chart()->geometry()));
         for (int row = 0; row < fg->rowCount(); ++row) {
             for (int column = 0; column < fg->columnCount(); ++column) {
                 const QString text = fg->item(row, column)->text();

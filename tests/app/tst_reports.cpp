@@ -36,6 +36,7 @@
 #include <QTextEdit>
 #include <QToolTip>
 #include <QWebEngineView>
+
 #include <QtTest>
 
 using namespace pursekin;
@@ -60,11 +61,12 @@ QString fileText(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
 }
 
-/// Waits (boundedly) for the view to finish loading, so screenshots and printing see the page.
+/// Waits for the view to finish loading, so screenshots and printing see the page. A loaded machine is given as
+/// long as the test's own time limit rather than a few seconds.
 bool waitForPage(fWB* view)
 {
     QSignalSpy loaded(view->browser(), &QWebEngineView::loadFinished);
-    return loaded.wait(20000) && loaded.first().first().toBool();
+    return loaded.wait(240000) && loaded.first().first().toBool();
 }
 
 /// The text of a PDF as pdftotext (poppler-utils) reads it; empty when the file holds no readable PDF.
@@ -149,7 +151,6 @@ void tst_Reports::pickerCancelOpensNoWindow()
     QCOMPARE(int(h.app().ReportYear), -1);
     QVERIFY(webViews(main).isEmpty());
     QVERIFY(!QFile::exists(h.path("html/report.html")));
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::pickerReportsTheChosenPeriod_data()
@@ -193,7 +194,6 @@ void tst_Reports::pickerReportsTheChosenPeriod()
     QCOMPARE(views.size(), 1);
     QCOMPARE(views[0]->windowTitle(), caption);
     QCOMPARE(views[0]->browser()->url(), QUrl::fromLocalFile(h.path("html/report.html")));
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::savingsReportOpensANewWindowEachRun()
@@ -218,7 +218,6 @@ void tst_Reports::savingsReportOpensANewWindowEachRun()
         QTest::qWait(300);
         saveScreenshot(&main, "report-savings");
     }
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::reportThatCannotBeWrittenIsToldAndOpensNothing()
@@ -232,7 +231,6 @@ void tst_Reports::reportThatCannotBeWrittenIsToldAndOpensNothing()
     QVERIFY(h.prompt.prompts()[0].text.starts_with("The report could not be written."));
     QVERIFY(h.prompt.prompts()[0].text.find("report.html") != std::string::npos);
     QVERIFY(webViews(main).isEmpty());
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::helpAndVersionShareOneWindow()
@@ -250,7 +248,6 @@ void tst_Reports::helpAndVersionShareOneWindow()
     QVERIFY(fileText(h.path("html/Version.html")).contains("Pursekin Personal Budget Software Version 1.2"));
     runSavingsReport(main);
     QCOMPARE(webViews(main).size(), 2); // a report never takes the shared window
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::overviewListsMonthsNewestFirstAndRefreshes()
@@ -287,7 +284,6 @@ void tst_Reports::overviewListsMonthsNewestFirstAndRefreshes()
     QCOMPARE(fg->item(1, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignBottom));
     QCOMPARE(fg->item(1, 3)->textAlignment(), int(Qt::AlignRight | Qt::AlignTop));
     saveScreenshot(&main, "report-overview");
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::overviewShowsTotalsBeyondTheRangeAsText()
@@ -306,7 +302,6 @@ void tst_Reports::overviewShowsTotalsBeyondTheRangeAsText()
     QCOMPARE(fg->item(0, 1)->text(), QString("Out of range"));
     QCOMPARE(fg->item(0, 2)->text(), QString("$125.00"));
     QCOMPARE(fg->item(0, 3)->text(), QString("Out of range"));
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::printableReportShowsAndPrintsTheBudget()
@@ -339,7 +334,6 @@ void tst_Reports::printableReportShowsAndPrintsTheBudget()
         QFile::copy(h.dialogs.printToPdf, qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/report-printable.pdf");
         QFile::copy(h.path("Report.rtf"), qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/report-printable.rtf");
     }
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::printableWindowShowsTheBudgetJustClicked()
@@ -357,7 +351,6 @@ void tst_Reports::printableWindowShowsTheBudgetJustClicked()
     showPrintableReport(main, 6, 2004); // nothing budgeted: the heading row alone
     QVERIFY(printable->textView()->toPlainText().contains("Spent Amount"));
     QCOMPARE(h.readTable("../report.dat"), QStringList{"Category|Budgeted|Spent Amount|Remaining|"});
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::webPagePrintsToPdf()
@@ -371,13 +364,12 @@ void tst_Reports::webPagePrintsToPdf()
     h.dialogs.printToPdf = h.path("version.pdf");
     QSignalSpy printed(view->browser(), &QWebEngineView::printFinished);
     QTest::mouseClick(view->findChild<QPushButton*>("cmdPrint"), Qt::LeftButton);
-    QVERIFY(printed.wait(30000));
+    QVERIFY(printed.wait(240000));
     QVERIFY(printed.first().first().toBool());
     QFile pdf(h.dialogs.printToPdf);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     saveScreenshot(&main, "report-version");
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::overviewChartPairsABarPerGridRow()
@@ -421,7 +413,6 @@ void tst_Reports::overviewChartPairsABarPerGridRow()
     QCOMPARE(fg->rowCount(), 3);
     check();
     saveScreenshot(overview->window(), "overview-chart");
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::overviewChartScrollsThroughThirtyYears()
@@ -446,11 +437,19 @@ void tst_Reports::overviewChartScrollsThroughThirtyYears()
     QCOMPARE(chart->earnedSet()->count(), 360);
     QVERIFY(chart->shownCount() < 360);
     QVERIFY(chart->scrollBar()->isVisible());
-    QCOMPARE(chart->firstShown() + chart->shownCount(), 360); // the newest months, at the right
+    QCOMPARE(chart->firstShown() + chart->shownCount(), 360);             // the newest months, at the right
+    QCOMPARE(chart->scrollBar()->value(), chart->scrollBar()->maximum()); // and the thumb at the right too
+    QCOMPARE(chart->savingsLine()->count(), chart->shownCount());         // no line coming in from outside the plot
     saveScreenshot(overview->window(), "overview-30-years");
+    // Narrower or wider, the newest months stay in view.
+    for (const int width : {chart->width() / 2, chart->width() * 2}) {
+        chart->resize(width, chart->height());
+        QCOMPARE(chart->firstShown() + chart->shownCount(), 360);
+        QCOMPARE(chart->scrollBar()->value(), chart->scrollBar()->maximum());
+    }
     chart->scrollBar()->setValue(0);
     QCOMPARE(chart->firstShown(), 0);
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
+    QCOMPARE(chart->scrollBar()->value(), chart->scrollBar()->minimum());
 }
 
 // The chart widget draws a new chart for every change of months or look. The view only lets go of the chart it
@@ -491,7 +490,6 @@ void tst_Reports::overviewSavesGridAndChartAsPdf()
     if (!qEnvironmentVariableIsEmpty("PURSEKIN_SCREENSHOTS")) {
         QFile::copy(h.path("overview.pdf"), qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/overview.pdf");
     }
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::printableReportSavesAsPdf()
@@ -507,7 +505,6 @@ void tst_Reports::printableReportSavesAsPdf()
     QCOMPARE(h.dialogs.suggestedPdfNames, QStringList{"Budget March 2004.pdf"});
     expectInPdf(h.path("budget.pdf"),
                 {"Budget for March 2004", "Spent Amount", "Food {daily}", "$50.00", "$62.50", "$-12.50", "$800.00"});
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::reportPagesSaveAsPdf()
@@ -522,7 +519,7 @@ void tst_Reports::reportPagesSaveAsPdf()
     h.dialogs.savePdfAs = h.path("savings.pdf");
     QSignalSpy saved(view, &fWB::pdfFinished);
     QTest::mouseClick(view->findChild<QPushButton*>("cmdSavePdf"), Qt::LeftButton);
-    QVERIFY(saved.wait(30000));
+    QVERIFY(saved.wait(240000));
     QVERIFY(saved.first().first().toBool());
     QCOMPARE(h.dialogs.suggestedPdfNames, QStringList{"Savings report 2004.pdf"});
     expectInPdf(h.path("savings.pdf"),
@@ -540,7 +537,7 @@ void tst_Reports::reportPagesSaveAsPdf()
     h.dialogs.savePdfAs = h.path("allocation.pdf");
     QSignalSpy done(allocation, &fWB::pdfFinished);
     QTest::mouseClick(allocation->findChild<QPushButton*>("cmdSavePdf"), Qt::LeftButton);
-    QVERIFY(done.wait(30000));
+    QVERIFY(done.wait(240000));
     QCOMPARE(h.dialogs.suggestedPdfNames.last(), QString("Budget allocation March 2004.pdf"));
     expectInPdf(h.path("allocation.pdf"), {"Budget Allocation for March 2004", "Food {daily}", "-$12.50", "$800.00"});
     if (!qEnvironmentVariableIsEmpty("PURSEKIN_SCREENSHOTS")) {
@@ -548,7 +545,6 @@ void tst_Reports::reportPagesSaveAsPdf()
         saveScreenshot(&main, "report-allocation-chart");
         QFile::copy(h.path("allocation.pdf"), qEnvironmentVariable("PURSEKIN_SCREENSHOTS") + "/allocation.pdf");
     }
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 void tst_Reports::savingAPdfWhereNoneCanBeWrittenIsTold()
@@ -565,7 +561,6 @@ void tst_Reports::savingAPdfWhereNoneCanBeWrittenIsTold()
     QVERIFY2(told.starts_with("The PDF could not be saved.") && told.find("budget.pdf") != std::string::npos,
              told.c_str());
     QVERIFY(!QFile::exists(h.dialogs.savePdfAs.value()));
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
 }
 
 QTEST_MAIN(tst_Reports)

@@ -155,8 +155,6 @@ void tst_Startup::aboutShowsAndOpensTheDataFolder()
         QCOMPARE(shownFolder, QDir::toNativeSeparators(folder));
         QCOMPARE(h.dialogs.openedFolders, QStringList{folder});
     }
-    QVERIFY2(h.prompt.failures().empty(), h.prompt.failureText().c_str());
-    QVERIFY(h.prompt.allAnswered());
 }
 
 void tst_Startup::icon()

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,11 @@ public:
     {
         return real.createDirectories(folder, error);
     }
+    bool makePrivate(const fs::path& folder, bool& tightened, std::string& error) override
+    {
+        return real.makePrivate(folder, tightened, error);
+    }
+    bool removeAll(const fs::path& folder, std::string& error) override { return real.removeAll(folder, error); }
     std::set<fs::path> unwritable;
 
 private:
@@ -409,11 +415,89 @@ TEST_F(DataFolderTest, TheBudgetInTheOldPlaceIsCopiedOverOnceAndLeftWhereItWas)
     EXPECT_TRUE(prompt.prompts().empty());
 }
 
+TEST_F(DataFolderTest, TheOldBudgetComesOverWholeOrNotAtAllAndAStartCutShortTriesAgain)
+{
+    const std::map<std::string, std::string> old = {{"category.txt", "1\x01"
+                                                                     "Food\r\n"},
+                                                    {"budget.txt", "1\x01"
+                                                                   "3\x01"
+                                                                   "2004\x01"
+                                                                   "1\x01"
+                                                                   "150\r\n"},
+                                                    {"expense.txt", "1\x01"
+                                                                    "3/15/2004\x01"
+                                                                    "1\x01"
+                                                                    "Bread\x01"
+                                                                    "2\r\n"},
+                                                    {"appdat.dat", "[Variables]\r\nAGREEMENT=1\r\n"}};
+    for (const auto& [name, bytes] : old) {
+        dir.writeBytes(fs::relative(exeDir / "DataFiles" / name, dir.path()), bytes);
+    }
+    const auto moved = [&] {
+        std::map<std::string, std::string> found;
+        for (const auto& [name, bytes] : old) {
+            if (fs::exists(perUser / "DataFiles" / name)) {
+                found[name] = dir.readBytes(perUser / "DataFiles" / name);
+            }
+        }
+        return found;
+    };
+    files.restartCount();
+    ASSERT_EQ(open().status, DataFolderOpening::Status::Ready);
+    const int steps = files.count();
+    for (int n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(steps) + " fails");
+        fs::remove_all(dir / "home");
+        files.restartCount();
+        files.failAt(n);
+        const DataFolderOpening cut = open();
+        files.failAt(0);
+        EXPECT_EQ(cut.status, DataFolderOpening::Status::Failed);
+        const auto found = moved();
+        EXPECT_TRUE(found.empty() || found == old) << found.size() << " of the " << old.size() << " files came over";
+
+        const DataFolderOpening again = open();
+        ASSERT_EQ(again.status, DataFolderOpening::Status::Ready) << again.message;
+        EXPECT_EQ(moved(), old);
+        EXPECT_FALSE(fs::exists(perUser / "DataFiles.moving"));
+    }
+}
+
+TEST_F(DataFolderTest, TheFolderAndWhatIsWrittenInItAreTheUsersAlone)
+{
+    const mode_t umaskBefore = ::umask(022);
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    const auto expectPrivate = [&] {
+        EXPECT_EQ(mode(perUser), fs::perms::owner_all);
+        EXPECT_EQ(mode(perUser / "DataFiles"), fs::perms::owner_all);
+        EXPECT_EQ(mode(perUser / "DataFiles" / "appdat.dat"), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(mode(perUser / "pursekin.lock"), fs::perms::owner_read | fs::perms::owner_write);
+    };
+    DataFolderOpening opening = open();
+    ASSERT_EQ(opening.status, DataFolderOpening::Status::Ready);
+    EXPECT_EQ(opening.message, "") << "a folder made private as it is made needs no word";
+    expectPrivate();
+
+    // As an earlier version left it: open to every local user. Closed once, and the user told.
+    fs::permissions(perUser, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write));
+    fs::permissions(perUser / "DataFiles" / "appdat.dat",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    opening = open();
+    ASSERT_EQ(opening.status, DataFolderOpening::Status::Ready);
+    EXPECT_NE(opening.message.find("readable by you alone"), std::string::npos) << opening.message;
+    expectPrivate();
+    EXPECT_EQ(open().message, "");
+    ::umask(umaskBefore);
+}
+
 TEST_F(DataFolderTest, NothingIsCopiedOverWhenTheUserChoseTheFolderOrItHasTablesAlready)
 {
     dir.writeBytes("src/build/bin/DataFiles/category.txt", "1\x01"
                                                            "Old\r\n");
     dir.writeBytes("home/.local/share/pursekin/DataFiles/budget.txt", "");
+    fs::permissions(perUser, fs::perms::owner_all);
+    fs::permissions(perUser / "DataFiles", fs::perms::owner_all);
+    fs::permissions(perUser / "DataFiles" / "budget.txt", fs::perms::owner_read | fs::perms::owner_write);
     DataFolderOpening opening = open();
     ASSERT_EQ(opening.status, DataFolderOpening::Status::Ready);
     EXPECT_EQ(opening.message, "");

@@ -290,9 +290,10 @@ TEST_F(Reports, SavingsPictureHasABarPerMonthOldestFirstWithLossesInRed)
         std::string title;
         double percent;
     };
-    // The table's rows and percent texts, newest first there, oldest first here.
+    // The table's rows and percent texts, newest first there, oldest first here. May spent without any income: the
+    // table's 100% would be the tallest bar, so the picture marks the month instead of drawing one.
     const std::vector<Expected> expected = {
-        {"01/2004: 75.00%", 75}, {"02/2004: 100.00%", 100}, {"03/2004: -25.00%", -25}, {"05/2004: 100.00%", 100}};
+        {"01/2004: 75.00%", 75}, {"02/2004: 100.00%", 100}, {"03/2004: -25.00%", -25}};
     const auto rects = svg->all("rect");
     ASSERT_EQ(rects.size(), expected.size());
     double zero = 0;
@@ -321,8 +322,39 @@ TEST_F(Reports, SavingsPictureHasABarPerMonthOldestFirstWithLossesInRed)
     for (const auto* t : svg->all("text")) {
         labels.push_back(t->text);
     }
-    for (const char* month : {"01/2004", "02/2004", "03/2004", "05/2004", "100%"}) {
+    for (const char* month : {"01/2004", "02/2004", "03/2004", "05/2004", "100%", "no income"}) {
         EXPECT_NE(std::find(labels.begin(), labels.end(), month), labels.end()) << month;
+    }
+    // Each name whole inside the picture: "05/2004" is about 50 pixels wide at the chart's 12 pixels.
+    for (const auto* t : svg->all("text")) {
+        if (t->attr("text-anchor") == "middle") {
+            EXPECT_LE(t->number("x") + 25, 720) << t->text; // the picture is 720 wide
+            EXPECT_GE(t->number("x") - 25, 0) << t->text;
+        }
+    }
+}
+
+TEST_F(Reports, SavingsPdfIsNamedForTheYearsItsMonthsSpan)
+{
+    const struct
+    {
+        std::vector<std::string> budget;
+        std::string name;
+    } cases[] = {
+        {{"1|12|2002|1|100", "2|3|2004|1|100", "3|1|2003|1|100"}, "Savings report 2002-2004"},
+        {{"1|1|2004|1|100", "2|11|2004|1|100"}, "Savings report 2004"},
+        {{}, "Savings report 2004"}, // none: the year of today, 15 March 2004
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table("category.txt", {"1|Food"});
+        std::string bytes;
+        for (std::string line : c.budget) {
+            std::replace(line.begin(), line.end(), '|', FieldSep);
+            bytes += line + "\r\n";
+        }
+        dir.writeBytes("DataFiles/budget.txt", bytes);
+        EXPECT_EQ(savingsReportName(start()), c.name);
     }
 }
 

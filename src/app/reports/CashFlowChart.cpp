@@ -98,7 +98,10 @@ void populate(QChart& chart, const std::vector<CashFlowMonth>& months, const Loo
         const double s = months[i].spent.toDouble();
         earned->append(e);
         spent->append(s);
-        savings->append(static_cast<double>(i), (months[i].earned - months[i].spent).toDouble());
+        // Only the months in view: a line from a point outside would enter across the plot's edge.
+        if (i >= static_cast<std::size_t>(first) && i < static_cast<std::size_t>(first + count)) {
+            savings->append(static_cast<double>(i), (months[i].earned - months[i].spent).toDouble());
+        }
         lo = std::min({lo, e, s, e - s});
         hi = std::max({hi, e, s, e - s});
     }
@@ -247,7 +250,9 @@ void CashFlowChart::rebuild()
     const double minSlot = std::max(16.0, fm.averageCharWidth() * 3.0);
     shown_ = std::clamp(static_cast<int>(plot / minSlot), 1, std::max(1, n));
     const int last = std::max(0, n - shown_);
-    first_ = first_ < 0 ? last : std::min(first_, last);
+    // Showing the newest months, the chart goes on showing them as the window's width changes.
+    first_ = first_ < 0 || first_ >= last_ ? last : std::min(first_, last);
+    last_ = last;
 
     auto* chart = new QChart;
     populate(*chart, months_, {background_, text_, font_}, first_, shown_, plot / shown_);

@@ -76,6 +76,7 @@ private:
     QFont font_;
     int first_ = 0;
     int shown_ = 0;
+    int last_ = 0; ///< the first month in view when the newest are, at the last rebuild
 };
 
 } // namespace pursekin

@@ -50,7 +50,7 @@ void runSavingsReport(Main& main)
         return; // the page view could not be loaded, and the user was told
     }
     view->SetSource(pathText(app, "/html/report.html"), "Expenses as a percent of income");
-    view->setPdfName("Savings report " + QString::number(app.today().year()));
+    view->setPdfName(qs(savingsReportName(app)));
     maximiseAndFocus(view);
 }
 

@@ -72,7 +72,7 @@ fChartGrid::fChartGrid(Main& main, QWidget* parent)
     fg_->setStyleSheet("QTableWidget { gridline-color: black; }");
     fg_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fg_->setSelectionMode(QAbstractItemView::NoSelection);
-    fg_->setFocusPolicy(Qt::NoFocus);
+    fg_->setFocusPolicy(Qt::StrongFocus); // a screen reader reads the figures from the focused table
     fg_->verticalHeader()->hide();
     fg_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fg_->horizontalHeader()->setHighlightSections(false);
@@ -148,8 +148,11 @@ void fChartGrid::layoutControls()
     const int titleTop = twipsToPixels(TitleTopTwips);
     const QSize button = savePdf_->sizeHint();
     // The title stays centred clear of the button on either side. Too long for its line, it takes a smaller font,
-    // down to the settings' size, and then wraps under a taller banner, rather than lose both its ends.
-    const int side = std::min(button.width() + twipsToPixels(240), width() / 4);
+    // down to the settings' size, and then wraps under a taller banner, rather than lose both its ends. When the
+    // button would leave the title less than a third of the width, the button goes under the title instead.
+    const int margin = twipsToPixels(120);
+    const bool buttonBelow = width() - 2 * (button.width() + 2 * margin) < width() / 3;
+    const int side = buttonBelow ? margin : button.width() + 2 * margin;
     const int room = std::max(0, width() - 2 * side);
     const AppContext& app = main_.app();
     QFont titleFont = settingsFont(qs(app.gFontName), 16);
@@ -160,10 +163,11 @@ void fChartGrid::layoutControls()
     title_->setFont(titleFont);
     const int titleHeight = std::max(title_->heightForWidth(room) + 4, bannerHeight - titleTop - 4);
     title_->setGeometry(side, titleTop, room, titleHeight);
-    const int bannerBottom = std::max(bannerHeight, titleTop + titleHeight + 4);
+    const int buttonTop = buttonBelow ? titleTop + titleHeight + 4 : std::max(0, (bannerHeight - button.height()) / 2);
+    const int bannerBottom =
+        std::max({bannerHeight, titleTop + titleHeight + 4, buttonBelow ? buttonTop + button.height() + 4 : 0});
     shape_->setGeometry(0, 0, width(), bannerBottom);
-    savePdf_->setGeometry(width() - button.width() - twipsToPixels(120), (bannerHeight - button.height()) / 2,
-                          button.width(), button.height());
+    savePdf_->setGeometry(width() - button.width() - margin, buttonTop, button.width(), button.height());
     savePdf_->raise();
 
     const QWidget* outer = parentWidget() ? parentWidget() : this;

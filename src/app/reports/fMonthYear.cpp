@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,6 +27,7 @@ fMonthYear::fMonthYear(AppContext& app, QWidget* parent)
     cMonthYear_->setAccessibleName("Month and year");
     cMonthYear_->setEditable(true);
     cMonthYear_->setInsertPolicy(QComboBox::NoInsert);
+    cMonthYear_->lineEdit()->setAccessibleName(cMonthYear_->accessibleName()); // the typing part has the focus
     cMonthYear_->setMinimumWidth(twipsToPixels(2400));
     command1_->setObjectName("Command1");
     command1_->setDefault(true);
@@ -38,6 +40,9 @@ fMonthYear::fMonthYear(AppContext& app, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cMonthYear_);
     layout->addLayout(buttons);
+    // Wide enough that the title bar shows the whole caption beside its buttons.
+    setMinimumWidth(std::max(layout->minimumSize().width(),
+                             fontMetrics().horizontalAdvance(windowTitle()) * 5 / 4 + twipsToPixels(2000)));
 
     const Date today = app_.today();
     const MonthYearList list = monthYearEntries(*app_.gBudget, static_cast<int>(today.month()), today.year());

@@ -41,6 +41,8 @@ GridScreen::GridScreen(Main& main, const QString& titleName, QWidget* parent)
     frame2_->setObjectName("Frame2");
     frame2_->setFrameShape(QFrame::NoFrame);
     fg_->setObjectName("fg");
+    // A narrow column keeps both ends of a name ("Ch…ty", "Ch…re"), so that names with one beginning stay apart.
+    fg_->setTextElideMode(Qt::ElideMiddle);
     fg_->setToolTip("Modify any row in the table by clicking on that row");
     fg_->move(twipsToPixels(200), fg_->y());
     delete_->setObjectName("Delete");

@@ -221,6 +221,8 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /// Opened or raised by a command, the screen hands the focus on to the add strip's first field.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     int gridWidth() const;
@@ -251,6 +253,7 @@ private:
     bool overlayKeyPressed(const QKeyEvent& key);
     void actOnCurrentRow(RowAction action);
     void leaveEditByKey();
+    void saveEditByKey();
     void orderTabStops();
 
     Main& main_;
@@ -270,7 +273,8 @@ private:
     RecordSet::Ptr records_;
     int editRow_ = -1;
     std::int32_t editId_ = 0;
-    int busyDepth_ = 0;    ///< nested markBusy() guards alive
+    int busyDepth_ = 0;             ///< nested markBusy() guards alive
+    QWidget* firstField_ = nullptr; ///< the add strip's first field: where the screen's focus goes
     bool closing_ = false; ///< the save question is up: focus coming back ends nothing; set only by a scoped guard
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The grid screens from the keyboard: the grid is one Tab stop after the add strip; on its current row Return or
 // F2 opens the edit overlay and Delete asks to delete, as a click on the row or its delete picture does; Escape in
-// the overlay ends the edit as leaving it does.
+// the overlay ends the edit as leaving it does, and Return there saves the change.
 #include "screens/GridScreen.h"
 
 #include "screens/GridTable.h"
@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -42,11 +43,43 @@ bool GridScreen::gridKeyPressed(const QKeyEvent& key)
 
 bool GridScreen::overlayKeyPressed(const QKeyEvent& key)
 {
-    if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier) {
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         return false;
     }
-    leaveEditByKey();
-    return true;
+    switch (key.key()) {
+    case Qt::Key_Escape:
+        leaveEditByKey();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        saveEditByKey();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GridScreen::saveEditByKey()
+{
+    const int row = editRow_;
+    if (row < 0 || closing_) {
+        return;
+    }
+    if (row < fg_->rowCount() && editChanged(row)) {
+        const QScopedValueRollback closing(closing_, true);
+        // A refused change keeps the overlay open with what was typed; the screen has said why.
+        if (!saveEdit(row)) {
+            return;
+        }
+        endEdit();
+        fillGrid();
+    } else {
+        endEdit();
+    }
+    if (fg_->rowCount() > 0) {
+        fg_->setCurrentCell(std::min(row, fg_->rowCount() - 1), std::max(0, fg_->firstVisibleColumn()));
+    }
+    fg_->setFocus(Qt::OtherFocusReason);
 }
 
 void GridScreen::actOnCurrentRow(RowAction action)
@@ -86,6 +119,21 @@ void GridScreen::leaveEditByKey()
     fg_->setFocus(Qt::OtherFocusReason);
 }
 
+void GridScreen::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // A command that opens or raises the screen gives it the focus as a Tab would; the keys then go to the add
+    // strip's first field, where a screen reader starts, its text selected so that typing replaces it. Any other
+    // focus (a click on the background, the window raised again with an edit open) stays where it is.
+    if (event->reason() != Qt::TabFocusReason || !firstField_ || editRow_ >= 0) {
+        return;
+    }
+    firstField_->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(firstField_)) {
+        edit->selectAll();
+    }
+}
+
 void GridScreen::orderTabStops()
 {
     // The add strip's fields and its Add button (in the order the screen made them), the grid, the overlay over
@@ -111,6 +159,7 @@ void GridScreen::orderTabStops()
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+    firstField_ = order.front();
 }
 
 } // namespace pursekin

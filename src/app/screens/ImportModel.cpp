@@ -48,7 +48,7 @@ QVariant ImportModel::data(const QModelIndex& index, int role) const
     if (r >= plan_.rows.size()) {
         const RowError& e = plan_.errors[r - plan_.rows.size()];
         if (role == Qt::ForegroundRole) {
-            return QBrush(Qt::darkGray);
+            return QBrush(QColor(0x59, 0x59, 0x59)); // grey that still reads on white (7:1)
         }
         if (role != Qt::DisplayRole) {
             return {};
@@ -72,7 +72,8 @@ QVariant ImportModel::data(const QModelIndex& index, int role) const
         return int(Qt::AlignRight | Qt::AlignVCenter);
     }
     if (role == Qt::ForegroundRole && index.column() == Flags) {
-        return QBrush(row.problem.empty() ? Qt::darkYellow : Qt::red);
+        // Dark enough to read on white (about 6:1 and 7:1): olive and pure red were below 4.5:1.
+        return QBrush(row.problem.empty() ? QColor(0x8a, 0x5a, 0x00) : QColor(0xb0, 0x00, 0x00));
     }
     if (role == Qt::EditRole && index.column() == Category) {
         return row.catId;

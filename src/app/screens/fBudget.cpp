@@ -140,6 +140,7 @@ fBudget::fBudget(Main& main, QWidget* parent) : GridScreen(main, "BudgetTitle", 
     NewCatDesc->setEditable(true);
     NewCatDesc->setInsertPolicy(QComboBox::NoInsert);
     NewCatDesc->setCompleter(nullptr); // what is typed is the category; no completion behind the user's back
+    NewCatDesc->lineEdit()->setAccessibleName(NewCatDesc->accessibleName()); // the typing part is what gets focus
     NewCatDesc->setToolTip("Type a new category, or select a previously entered one that is not used in the current "
                            "month from the drop down list");
     NewTrxAmt = numberBox(strip, "NewTrxAmt", "New amount", true);

@@ -58,6 +58,14 @@ fExport::fExport(Main& main, QWidget* parent) : QDialog(parent), main_(main)
     form->addRow("Period", period_);
     form->addRow("Year", year_);
     form->addRow("Month", month_);
+    // Only what the period uses can be changed: no year for all time, no month for a whole year.
+    const auto followPeriod = [this] {
+        const int scope = period_->currentData().toInt();
+        year_->setEnabled(scope >= 0);
+        month_->setEnabled(scope == 1);
+    };
+    connect(period_, &QComboBox::currentIndexChanged, this, followPeriod);
+    followPeriod();
     auto* ok = new QPushButton("Export", this);
     ok->setObjectName("cmdExport");
     auto* cancel = new QPushButton("Cancel", this);

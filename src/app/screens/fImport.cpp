@@ -222,7 +222,9 @@ void fImport::buildMappingPage()
     auto* page = new QWidget(pages_);
     page->setObjectName("pageMapping");
     auto* form = new QFormLayout;
+    // Named before their entries are added: the screen-reader interface is chosen when the first entry comes.
     cboDelimiter_ = combo(page, "cboDelimiter");
+    cboDelimiter_->setAccessibleName("Separator");
     cboDelimiter_->addItem("Comma", int(','));
     cboDelimiter_->addItem("Semicolon", int(';'));
     cboDelimiter_->addItem("Tab", int('\t'));
@@ -239,10 +241,12 @@ void fImport::buildMappingPage()
     cboDebit_ = combo(page, "cboDebitColumn");
     cboCredit_ = combo(page, "cboCreditColumn");
     cboDateOrder_ = combo(page, "cboDateOrder");
+    cboDateOrder_->setAccessibleName("Dates");
     cboDateOrder_->addItem("MM/DD/YYYY", int(DateOrder::MonthDayYear));
     cboDateOrder_->addItem("DD/MM/YYYY or DD.MM.YYYY", int(DateOrder::DayMonthYear));
     cboDateOrder_->addItem("YYYY-MM-DD", int(DateOrder::YearMonthDay));
     cboDecimal_ = combo(page, "cboDecimalMark");
+    cboDecimal_->setAccessibleName("Decimal mark");
     cboDecimal_->addItem("Point (1,234.56)", int('.'));
     cboDecimal_->addItem("Comma (1.234,56)", int(','));
     chkInvert_ = new QCheckBox("Charges are positive (credit card)", page);
@@ -258,6 +262,15 @@ void fImport::buildMappingPage()
     form->addRow("Dates", cboDateOrder_);
     form->addRow("Decimal mark", cboDecimal_);
     form->addRow("", chkInvert_);
+    // A screen reader names each field by its caption rather than by the value it shows.
+    for (int r = 0; r < form->rowCount(); ++r) {
+        const QLayoutItem* caption = form->itemAt(r, QFormLayout::LabelRole);
+        const QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+        const auto* label = caption ? qobject_cast<const QLabel*>(caption->widget()) : nullptr;
+        if (label && field && field->widget() && !label->text().isEmpty()) {
+            field->widget()->setAccessibleName(label->text());
+        }
+    }
     sample_ = new QTableWidget(page);
     sample_->setObjectName("tblSample");
     sample_->setAccessibleName("First rows as they will be read");
@@ -320,6 +333,7 @@ void fImport::buildPreviewPage()
     addToBudget_ = button(page, "cmdAddToBudget", "Add Category to Month's Budget");
     addCategory_ = combo(page, "cboAddCategory");
     addCategory_->setToolTip("The category to budget for a row that has none");
+    addCategory_->setAccessibleName("Category to add to the month's budget");
     import_ = button(page, "cmdImport", "Import");
     auto* cancel = button(page, "cmdCancelImport", "Cancel");
     auto* buttons = new QHBoxLayout;

@@ -336,6 +336,10 @@ bool Main::completeStartUp()
             openGenericCat();
         }
     });
+    // With no screen open the keys go to the first command, where a screen reader starts too.
+    if (mdi_->subWindowList().isEmpty()) {
+        mainCommands_.front()->setFocus(Qt::OtherFocusReason);
+    }
     return true;
 }
 
@@ -366,7 +370,10 @@ void Main::runMainCommand(MainCommand command)
     if (QMdiSubWindow* sub = subWindowOf(screen)) {
         sub->showMaximized();
     }
-    screen->setFocus();
+    // Given as if tabbed to, so that a grid screen hands it on to its add strip's first field (GridScreenKeys.cpp);
+    // cleared first, as a screen that already had it would not be told again.
+    screen->clearFocus();
+    screen->setFocus(Qt::TabFocusReason);
 }
 
 bool Main::eventFilter(QObject* watched, QEvent* event)

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcut>
 
 namespace pursekin {
@@ -63,6 +64,18 @@ void Main::buildMenus()
         ->setObjectName("mnuSavingsPercentage");
     reports->addAction("Budget &Allocation", this, [this] { runAllocationReport(*this); })
         ->setObjectName("mnuBudgetAllocation");
+    addMenuCommand(reports, "Income vs &Expenses", "mnuIncomeVsExpenses", QKeySequence(Qt::CTRL | Qt::Key_R),
+                   [this] { runMainCommand(MainCommand::IncomeVsExpenses); });
+    // Tab stays inside a child window, as in any window; these keys go between the windows and back to the main
+    // window's own buttons.
+    QMenu* window = menuBar()->addMenu("&Window");
+    window->setObjectName("mnuWindow");
+    addMenuCommand(window, "&Next Window", "mnuNextWindow", QKeySequence(Qt::CTRL | Qt::Key_F6),
+                   [this] { mdi_->activateNextSubWindow(); });
+    addMenuCommand(window, "&Previous Window", "mnuPreviousWindow", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
+                   [this] { mdi_->activatePreviousSubWindow(); });
+    addMenuCommand(window, "&Main Window Buttons", "mnuMainButtons", QKeySequence(Qt::Key_F6),
+                   [this] { mainCommands_.front()->setFocus(Qt::ShortcutFocusReason); });
     QMenu* help = menuBar()->addMenu("&Help");
     help->setObjectName("mnuHelp");
     addMenuCommand(help, "&Help", "mnuHelpHelp", QKeySequence(Qt::Key_F1), [this] { showHelp(*this); });

@@ -42,6 +42,18 @@ PromptAnswer QtPromptService::show(const std::string& text, const std::string& t
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    // Return takes the answer that changes nothing: a delete, a discard or an overwrite needs a deliberate choice.
+    switch (cautiousAnswer(buttons)) {
+    case PromptAnswer::No:
+        box.setDefaultButton(QMessageBox::No);
+        break;
+    case PromptAnswer::Cancel:
+        box.setDefaultButton(QMessageBox::Cancel);
+        break;
+    case PromptAnswer::Ok:
+    case PromptAnswer::Yes:
+        break;
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return PromptAnswer::Yes;

@@ -99,6 +99,7 @@ fOption::fOption(Main& main, QWidget* parent)
     fntSz_->setEditable(true);
     // Typed text is read at "Save" but never becomes an entry of its own.
     fntSz_->setInsertPolicy(QComboBox::NoInsert);
+    fntSz_->lineEdit()->setAccessibleName(fntSz_->accessibleName()); // the typing part has the focus
     for (const SizeEntry& size : FontSizes) {
         fntSz_->addItem(size.name);
     }

@@ -24,6 +24,31 @@ std::string csvField(std::string_view text)
     return out + "\"";
 }
 
+namespace {
+
+bool formulaStart(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of('\'');
+    return first != std::string_view::npos && std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos;
+}
+
+} // namespace
+
+std::string spreadsheetText(std::string_view text)
+{
+    std::string cell;
+    if (formulaStart(text)) {
+        cell += '\'';
+    }
+    cell += text;
+    return cell;
+}
+
+std::string_view fromSpreadsheetText(std::string_view cell)
+{
+    return cell.starts_with('\'') && formulaStart(cell.substr(1)) ? cell.substr(1) : cell;
+}
+
 std::string_view exportName(ExportTable table)
 {
     switch (table) {
@@ -55,9 +80,14 @@ std::string amount(Money m)
 
 void line(std::string& out, std::initializer_list<std::string> fields)
 {
+    // Appending piece by piece rather than through operator+ also keeps GCC 12's -Wrestrict, which misreads the
+    // inlined string insert at -O3, quiet in a Release build.
     bool first = true;
     for (const std::string& f : fields) {
-        out += (first ? "" : ",") + csvField(f);
+        if (!first) {
+            out += ',';
+        }
+        out += csvField(f);
         first = false;
     }
     out += "\r\n";
@@ -81,8 +111,9 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
             const Date d = rs.GetDate("TrxDate");
             if (inPeriod(d, month, year)) {
                 const auto cat = static_cast<std::int32_t>(rs.GetInt("CatID"));
-                line(out, {std::to_string(rs.GetInt("ID")), iso(d), std::to_string(cat), describeCategory(names, cat),
-                           rs.GetText("TrxDesc"), amount(rs.GetMoney("TrxAmt"))});
+                line(out, {std::to_string(rs.GetInt("ID")), iso(d), std::to_string(cat),
+                           spreadsheetText(describeCategory(names, cat)), spreadsheetText(rs.GetText("TrxDesc")),
+                           amount(rs.GetMoney("TrxAmt"))});
             }
         });
         break;
@@ -91,8 +122,8 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
         forEachRecord(app.gIncome->table(), [&](RecordSet& rs) {
             const Date d = rs.GetDate("IncDate");
             if (inPeriod(d, month, year)) {
-                line(out,
-                     {std::to_string(rs.GetInt("ID")), iso(d), rs.GetText("IncDesc"), amount(rs.GetMoney("IncAmt"))});
+                line(out, {std::to_string(rs.GetInt("ID")), iso(d), spreadsheetText(rs.GetText("IncDesc")),
+                           amount(rs.GetMoney("IncAmt"))});
             }
         });
         break;
@@ -104,14 +135,14 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
             if (month == -1 || (y == year && (month == 0 || m == month))) {
                 const auto cat = static_cast<std::int32_t>(rs.GetInt("CatID"));
                 line(out, {std::to_string(rs.GetInt("ID")), std::to_string(y), std::to_string(m), std::to_string(cat),
-                           describeCategory(names, cat), amount(rs.GetMoney("Amount"))});
+                           spreadsheetText(describeCategory(names, cat)), amount(rs.GetMoney("Amount"))});
             }
         });
         break;
     case ExportTable::Categories:
         line(out, {"ID", "Description"});
         forEachRecord(app.gCategory->table(), [&](RecordSet& rs) {
-            line(out, {std::to_string(rs.GetInt("ID")), rs.GetText("CatDesc")});
+            line(out, {std::to_string(rs.GetInt("ID")), spreadsheetText(rs.GetText("CatDesc"))});
         });
         break;
     }

@@ -28,4 +28,13 @@ std::string_view exportName(ExportTable table);
 /// A CSV field, quoted when it holds a comma, a quote or a line break (quotes doubled).
 std::string csvField(std::string_view text);
 
+/// Text as a spreadsheet cell that stays text: a text that begins with '=', '+', '-', '@', a tab or a carriage
+/// return, after any apostrophes, gets one apostrophe in front, so that opening the export never runs a formula a
+/// statement brought in.
+std::string spreadsheetText(std::string_view text);
+
+/// The text a cell written by spreadsheetText stands for: the one apostrophe taken off again. The import reads an
+/// exported file back through it.
+std::string_view fromSpreadsheetText(std::string_view cell);
+
 } // namespace pursekin

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "import/CsvMapping.h"
 
+#include "export/CsvExport.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -526,7 +528,8 @@ StatementRead readCsv(const CsvTable& table, const CsvMapping& m)
             continue;
         }
         const std::string_view dateText = trimBlanks(record.fields[m.dateColumn]);
-        const std::string description(trimBlanks(record.fields[m.descriptionColumn]));
+        // Pursekin's own export writes formula-like text with an apostrophe in front; it comes back as it was.
+        const std::string description(fromSpreadsheetText(trimBlanks(record.fields[m.descriptionColumn])));
         if (isBalanceLine(description)) {
             fail("a balance line, not a transaction");
             continue;

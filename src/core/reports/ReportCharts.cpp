@@ -104,10 +104,10 @@ std::vector<std::string> savingsChartSvg(const std::vector<SavingsChartMonth>& m
     }
     constexpr double Height = 300;
     constexpr double Left = 64;
-    constexpr double Right = 12;
+    constexpr double LabelWidth = 58;        // "03/2004" and a gap
+    constexpr double Right = LabelWidth / 2; // the newest month's name is centred under its bar, not cut at the edge
     constexpr double Top = 34;
     constexpr double Bottom = 46;
-    constexpr double LabelWidth = 58; // "03/2004" and a gap
     const double plotWidth = Width - Left - Right;
     const double plotHeight = Height - Top - Bottom;
     const auto n = static_cast<double>(months.size());
@@ -115,8 +115,10 @@ std::vector<std::string> savingsChartSvg(const std::vector<SavingsChartMonth>& m
     double lo = 0;
     double hi = 0;
     for (const auto& m : months) {
-        lo = std::min(lo, m.fraction * 100);
-        hi = std::max(hi, m.fraction * 100);
+        if (!m.noIncome) {
+            lo = std::min(lo, m.fraction * 100);
+            hi = std::max(hi, m.fraction * 100);
+        }
     }
     const ChartScale t = ChartScale::fit(lo, hi, 1);
     const auto y = [&](double percent) { return Top + (t.hi - percent) / (t.hi - t.lo) * plotHeight; };
@@ -135,8 +137,12 @@ std::vector<std::string> savingsChartSvg(const std::vector<SavingsChartMonth>& m
         const double v = m.fraction * 100;
         const double x = Left + slot * static_cast<double>(i) + (slot - barWidth) / 2;
         const bool negative = m.fraction < 0;
-        svg.push_back(bar(negative ? "bar negative" : "bar", x, y(std::max(v, 0.0)), barWidth, std::abs(y(v) - y(0)),
-                          negative ? ChartRed : SavedFill, m.month + ": " + m.percent));
+        if (m.noIncome) {
+            svg.push_back(text(x + barWidth / 2, y(0) - 6, "middle", "no income", 10));
+        } else {
+            svg.push_back(bar(negative ? "bar negative" : "bar", x, y(std::max(v, 0.0)), barWidth,
+                              std::abs(y(v) - y(0)), negative ? ChartRed : SavedFill, m.month + ": " + m.percent));
+        }
         if ((months.size() - 1 - i) % every == 0) {
             svg.push_back(text(x + barWidth / 2, Height - Bottom + 18, "middle", m.month));
         }

@@ -21,11 +21,13 @@ std::string svgEscape(std::string_view text);
 /// One month of the savings report as its table row shows it.
 struct SavingsChartMonth
 {
-    std::string month;   ///< "03/2004"
-    double fraction = 0; ///< the saved fraction the percent cell shows
-    std::string percent; ///< "-25.00%", the percent cell's text
+    std::string month;     ///< "03/2004"
+    double fraction = 0;   ///< the saved fraction the percent cell shows
+    std::string percent;   ///< "-25.00%", the percent cell's text
+    bool noIncome = false; ///< nothing earned: the table says 100%, which as a bar would look like the best month
 };
-/// Bars of the percent saved, oldest month left, newest right; a negative month in red. No months, no lines.
+/// Bars of the percent saved, oldest month left, newest right; a negative month in red, a month without income
+/// marked "no income" with no bar. No months, no lines.
 std::vector<std::string> savingsChartSvg(const std::vector<SavingsChartMonth>& months);
 
 /// One line of the allocation report.

@@ -224,7 +224,7 @@ std::vector<std::string> savingsReportLines(AppContext& app)
         if (savings.known() && earned.known()) {
             const double fraction =
                 earned.isZero() ? 1.0 : static_cast<double>(savings.raw()) / static_cast<double>(earned.raw());
-            chart.push_back({month, fraction, percent});
+            chart.push_back({month, fraction, percent, earned.isZero()});
         }
         lines.emplace_back("</tr>");
         earnedTotal += earned;
@@ -248,6 +248,26 @@ std::vector<std::string> savingsReportLines(AppContext& app)
 bool BuildSavingsReport(AppContext& app, std::string& error)
 {
     return writeText(app, "\\html\\report.html", joinLines(savingsReportLines(app)), error);
+}
+
+std::string savingsReportName(AppContext& app)
+{
+    std::int64_t first = app.today().year();
+    std::int64_t last = first;
+    bool any = false;
+    RecordSet::Ptr status = app.gBudget->GetMonthlyStatus();
+    for (status->MoveFirst(); !status->Eof(); status->MoveNext()) {
+        const std::int64_t year = status->GetInt("Year");
+        first = any ? std::min(first, year) : year;
+        last = any ? std::max(last, year) : year;
+        any = true;
+    }
+    std::string name = "Savings report " + std::to_string(first);
+    if (last != first) {
+        name += "-";
+        name += std::to_string(last);
+    }
+    return name;
 }
 
 std::vector<std::string> allocationReportLines(AppContext& app)

@@ -26,6 +26,9 @@ std::string rtfEscape(std::string_view utf8);
 std::vector<std::string> savingsReportLines(AppContext& app);
 /// Writes the savings page to "\html\report.html".
 bool BuildSavingsReport(AppContext& app, std::string& error);
+/// The name its PDF is offered under: "Savings report 2004", or "Savings report 2003-2005" for the years the
+/// report's months span; this year's when it has none.
+std::string savingsReportName(AppContext& app);
 
 /// The budget of app.ReportMonth / app.ReportYear (month 0: the whole year) per category; an empty month is first
 /// created from the month before.

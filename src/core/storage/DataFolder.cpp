@@ -60,6 +60,44 @@ bool copyIfMissing(FileOps& files, const fs::path& from, const fs::path& to, std
     return true;
 }
 
+// The old budget comes over whole or not at all: copied into a folder of its own beside DataFiles, which then
+// takes DataFiles' place in two renames. A start cut short anywhere leaves DataFiles without tables, so the next
+// start copies again from the old files, which are never changed.
+bool moveOldBudget(FileOps& files, FolderOps& folders, const fs::path& oldDataFiles, const fs::path& dataFiles,
+                   std::string& error)
+{
+    const fs::path staging = fs::path(dataFiles).concat(".moving");
+    const fs::path replaced = fs::path(dataFiles).concat(".replaced");
+    if (!folders.removeAll(staging, error) || !folders.removeAll(replaced, error) ||
+        !folders.createDirectories(staging, error)) {
+        return false;
+    }
+    for (std::string_view table : datafolder::TableFiles) {
+        // A table's "bk" copy is the table itself when a save was cut short before its last step.
+        for (const std::string& name : {std::string(table), std::string(table) + "bk"}) {
+            if (!copyIfMissing(files, oldDataFiles / name, staging / name, error)) {
+                return false;
+            }
+        }
+    }
+    // What this data folder already holds besides tables (the settings, format files) is kept.
+    for (const std::string_view name :
+         {"appdat.dat", "category_format.txt", "budget_format.txt", "expense_format.txt", "income_format.txt"}) {
+        if (!copyIfMissing(files, oldDataFiles / name, staging / name, error) ||
+            !copyIfMissing(files, dataFiles / name, staging / name, error)) {
+            return false;
+        }
+    }
+    if (!files.rename(dataFiles, replaced, error) || !files.rename(staging, dataFiles, error) ||
+        !files.syncDirectory(dataFiles.parent_path(), error)) {
+        return false;
+    }
+    // Only copies are left in the replaced folder; one that stays is removed at the next move.
+    std::string ignored;
+    folders.removeAll(replaced, ignored);
+    return true;
+}
+
 std::string cannotUse(const fs::path& dataDir, const std::string& why)
 {
     return "Pursekin cannot use its data folder " + dataDir.string() + ".\n\n" + why +
@@ -117,6 +155,7 @@ DataFolderOpening openDataFolder(const DataFolderInputs& inputs, FolderOps& fold
     std::string why;
     // The lock lives in the folder, so the folder must exist first; making it changes nothing for a Pursekin that
     // already has it open.
+    const bool existed = folders.exists(dataDir);
     if (!folders.createDirectories(dataDir, why)) {
         opening.message = cannotUse(dataDir, why);
         return opening;
@@ -134,6 +173,17 @@ DataFolderOpening openDataFolder(const DataFolderInputs& inputs, FolderOps& fold
     case DataFolderLock::Result::Failed:
         opening.message = cannotUse(dataDir, why);
         return opening;
+    }
+    // The budget is the user's alone. A folder made now is made private silently; one that an earlier version
+    // left open to other users is closed once, and the user told. The portable folder is the program's own and
+    // is left as its owner set it up. Failing to change the permissions stops nothing.
+    const bool privateFolder = place.source != DataFolderSource::Portable;
+    bool tightened = false;
+    std::string tightenedMessage;
+    if (privateFolder && folders.makePrivate(dataDir, tightened, why) && tightened && existed) {
+        tightenedMessage = "Pursekin made its data folder " + dataDir.string() +
+                           " and the files in it readable by you alone; until now other users of this computer "
+                           "could read your budget there.";
     }
     const auto fail = [&](const std::string& reason) {
         lock.release();
@@ -156,16 +206,9 @@ DataFolderOpening openDataFolder(const DataFolderInputs& inputs, FolderOps& fold
     const bool moveOld = place.source == DataFolderSource::PerUser && place.shippedDir != dataDir &&
                          !anyTableIn(files, dataFiles) && anyTableIn(files, oldDataFiles);
     if (moveOld) {
-        for (std::string_view table : datafolder::TableFiles) {
-            // A table's "bk" copy is the table itself when a save was cut short before its last step.
-            for (const std::string& name : {std::string(table), std::string(table) + "bk"}) {
-                if (!copyIfMissing(files, oldDataFiles / name, dataFiles / name, why)) {
-                    return fail(why);
-                }
-            }
-        }
-        if (!copyIfMissing(files, oldDataFiles / "appdat.dat", dataFiles / "appdat.dat", why)) {
-            return fail(why);
+        if (!moveOldBudget(files, folders, oldDataFiles, dataFiles, why)) {
+            return fail("Your budget could not be copied from " + oldDataFiles.string() + ": " + why +
+                        "\n\nPursekin tries again at its next start.");
         }
         opening.message = "Pursekin now keeps your budget in " + dataDir.string() +
                           ", where rebuilding or deleting the program cannot touch it.\n\nYour tables and settings "
@@ -174,6 +217,9 @@ DataFolderOpening openDataFolder(const DataFolderInputs& inputs, FolderOps& fold
                           ". The old files were left as they were; once you have checked your budget in its new "
                           "place, you may delete them.";
     }
+    if (!tightenedMessage.empty()) {
+        opening.message += (opening.message.empty() ? "" : "\n\n") + tightenedMessage;
+    }
 
     if (place.shippedDir != dataDir) {
         for (std::string_view shipped : datafolder::ShippedFiles) {
@@ -181,6 +227,12 @@ DataFolderOpening openDataFolder(const DataFolderInputs& inputs, FolderOps& fold
                 return fail(why);
             }
         }
+    }
+    if (privateFolder) {
+        // What this start made (the folders inside, the copies) follows the folder.
+        bool madeNow = false;
+        std::string ignored;
+        folders.makePrivate(dataDir, madeNow, ignored);
     }
     opening.status = DataFolderOpening::Status::Ready;
     return opening;

@@ -20,7 +20,7 @@ DataFolderLock::Result DataFolderLock::take(const std::filesystem::path& folder,
     const std::filesystem::path file = folder / FileName;
     int fd = -1;
     do {
-        fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = "Could not open " + file.string() + ": " + std::strerror(errno);

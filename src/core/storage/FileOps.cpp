@@ -106,9 +106,10 @@ std::optional<std::string> PosixFileOps::readAll(const std::filesystem::path& pa
 
 FileOps::Handle PosixFileOps::openForWrite(const std::filesystem::path& path, std::string& error)
 {
+    // A budget is nobody else's business: what Pursekin writes is readable by the user alone, whatever the umask.
     int fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = describe("create", path, errno);

@@ -42,4 +42,61 @@ bool PosixFolderOps::createDirectories(const std::filesystem::path& folder, std:
     return true;
 }
 
+namespace {
+
+// Off with the group's and others' bits; false with `error` set when the change is refused.
+bool tighten(const std::filesystem::path& path, bool& tightened, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec || fs::is_symlink(status)) {
+        return true;
+    }
+    const fs::perms open = fs::perms::group_all | fs::perms::others_all;
+    if ((status.permissions() & open) == fs::perms::none) {
+        return true;
+    }
+    fs::permissions(path, open, fs::perm_options::remove, ec);
+    if (ec) {
+        error = "Could not make " + path.string() + " private: " + ec.message();
+        return false;
+    }
+    tightened = true;
+    return true;
+}
+
+} // namespace
+
+bool PosixFolderOps::makePrivate(const std::filesystem::path& folder, bool& tightened, std::string& error)
+{
+    tightened = false;
+    if (!tighten(folder, tightened, error)) {
+        return false;
+    }
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!tighten(it->path(), tightened, error)) {
+            return false;
+        }
+    }
+    if (ec) {
+        error = "Could not make " + folder.string() + " private: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool PosixFolderOps::removeAll(const std::filesystem::path& folder, std::string& error)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    if (ec) {
+        error = "Could not delete the folder " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 } // namespace pursekin

@@ -20,6 +20,11 @@ public:
     virtual bool isWritable(const std::filesystem::path& folder, std::string& error) = 0;
     /// Makes the folder and any missing parents; true when it exists afterwards.
     virtual bool createDirectories(const std::filesystem::path& folder, std::string& error) = 0;
+    /// Takes every permission of the group and of others off the folder and everything in it (symbolic links are
+    /// left alone); `tightened` tells whether anything had one.
+    virtual bool makePrivate(const std::filesystem::path& folder, bool& tightened, std::string& error) = 0;
+    /// Deletes the folder and everything in it; true when nothing is left at `folder`.
+    virtual bool removeAll(const std::filesystem::path& folder, std::string& error) = 0;
 };
 
 /// The real file system.
@@ -30,6 +35,8 @@ public:
     bool isDirectory(const std::filesystem::path& path) override;
     bool isWritable(const std::filesystem::path& folder, std::string& error) override;
     bool createDirectories(const std::filesystem::path& folder, std::string& error) override;
+    bool makePrivate(const std::filesystem::path& folder, bool& tightened, std::string& error) override;
+    bool removeAll(const std::filesystem::path& folder, std::string& error) override;
 };
 
 } // namespace pursekin
