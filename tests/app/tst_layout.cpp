@@ -159,11 +159,11 @@ private slots:
         harness().writeTable("budget.txt", budget);
         fBudget* screen = openAtSmallest(harness(), &Main::openBudget);
         QVERIFY(screen);
-        const QTableWidget* fg = screen->grid();
+        const GridTable* fg = screen->grid();
         // As the grid draws them: shortened in the middle to the column's room, less the cell's margins.
         QStringList shown;
         for (int row = 0; row < fg->rowCount(); ++row) {
-            const QString name = fg->item(row, 4)->text();
+            const QString name = fg->cellText(row, 4);
             shown << QFontMetrics(fg->font()).elidedText(name, fg->textElideMode(), fg->columnWidth(4) - 8);
         }
         QCOMPARE(shown.size(), names.size());

@@ -116,8 +116,8 @@ private slots:
         auto* budget = main->findChild<fBudget*>();
         QVERIFY(budget);
         const QStringList budgetBefore = gridRows(*budget, {4, 5, 6});
+        // The screen opens on its add strip's first field.
         press(Qt::Key(key), Qt::ControlModifier);
-        press(Qt::Key_Tab);
         for (int i = 0; i < keys.size(); ++i) {
             if (i > 0) {
                 press(Qt::Key_Tab);
@@ -171,7 +171,7 @@ private slots:
         press(Qt::Key_E, Qt::ControlModifier);
         auto* screen = main->findChild<fExpense*>();
         QVERIFY(screen);
-        press(Qt::Key_Tab);
+        QVERIFY(tabTo("NewTrxDate"));
         type("03/14/2004");
         press(Qt::Key_Tab);
         press(Qt::Key_Down);
