@@ -163,9 +163,8 @@ private slots:
         harness().prompt.answer(PromptAnswer::Ok);
         dialog->importTicked();
         QCOMPARE(harness().prompt.prompts().size(), std::size_t(1));
-        QVERIFY2(
-            harness().prompt.prompts().back().text.starts_with("Nothing was imported: Could not save "),
-            harness().prompt.prompts().back().text.c_str());
+        QVERIFY2(harness().prompt.prompts().back().text.starts_with("Nothing was imported: Could not save "),
+                 harness().prompt.prompts().back().text.c_str());
         QCOMPARE(harness().readTable("expense.txt"), expenses);
         QCOMPARE(harness().readTable("income.txt"), QStringList({"1|3/1/2004|Salary|1000"}));
         QCOMPARE(harness().app().gExpense->table().RecordCount(), inMemory);

@@ -43,9 +43,10 @@ protected:
     /// Appends a record to fill in; starts a new operation. When the table cannot take one, the error says why and
     /// the refusal keeps the following Save from writing anything.
     bool appendRecord();
-    /// Saves through the change path (after the day's backup, when it is due): everything changed since the last save, in every table, as one step; or,
-    /// while a larger change is being gathered (ChangePath::Scope), adds to it. A pending refusal drops the whole
-    /// step (every table touched is put back as its file holds it) and leaves the refusal's text.
+    /// Saves through the change path (after the day's backup, when it is due): everything changed since the last save,
+    /// in every table, as one step; or, while a larger change is being gathered (ChangePath::Scope), adds to it. A
+    /// pending refusal drops the whole step (every table touched is put back as its file holds it) and leaves the
+    /// refusal's text.
     bool saveRecord();
     bool deleteById(std::int32_t id);
     /// Drops the step being gathered: every table it touched, and this one, as their files hold them.
