@@ -88,6 +88,17 @@ TEST_F(BudgetRecords, JanuaryIsCopiedFromDecemberOfThePreviousYear)
     EXPECT_EQ(lines("budget.txt"), (Strings{"1|12|2003|1|300", "2|1|2004|1|300"}));
 }
 
+// A hand-edited month that holds a category twice: the new month keeps one line per category, the first, as
+// saving each copied line on its own would (the second is refused as already there).
+TEST_F(BudgetRecords, CopyForwardKeepsOneLinePerCategory)
+{
+    table("category.txt", {"1|Food", "2|Rent"});
+    table("budget.txt", {"1|2|2004|1|300", "2|2|2004|2|800", "3|2|2004|1|50"});
+    auto march = start().gBudget->GetMonthBudget(3, 2004, true);
+    EXPECT_EQ(column(*march, "CatDesc"), (Strings{"Food", "Rent"}));
+    EXPECT_EQ(column(*march, "Amount"), (Strings{"300", "800"}));
+}
+
 TEST_F(BudgetRecords, WholeYearSumsEachCategoryAndLeavesIdsWorking)
 {
     table("category.txt", {"1|Rent", "2|Food"});
