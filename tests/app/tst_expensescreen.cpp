@@ -143,12 +143,10 @@ private slots:
         QTest::newRow("fifty accented characters") << "03/14/2004"
                                                    << "Food" << QString(50, QChar(0xE9)) << "5" << QStringList()
                                                    << "4|3/14/2004|1|" + QString(50, QChar(0xE9)) + "|5";
-        QTest::newRow("no category")
-            << "03/14/2004"
-            << ""
-            << "Lunch"
-            << "5" << QStringList{" does not exist as a category in the month you indicated this transaction occured."}
-            << "";
+        QTest::newRow("no category") << "03/14/2004"
+                                     << ""
+                                     << "Lunch"
+                                     << "5" << QStringList{"Choose a category for the expense."} << "";
         QTest::newRow("category not budgeted in April")
             << "04/01/2004"
             << "Food"

@@ -5,6 +5,7 @@
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
+#include "change/ChangePath.h"
 #include "screens/TransactionChecks.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
@@ -138,8 +139,14 @@ bool fExpense::ValidateExpense(const QString& date, const QString& category, con
         return false;
     }
     // Without a category there is nothing to look up: looking up an empty text would append a nameless category.
+    if (category.trimmed().isEmpty()) {
+        ask("Choose a category for the expense.", "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
     bool budgeted = false;
-    if (!category.isEmpty()) {
+    {
+        // Only a question: a category this lookup would make is not kept (leaving the scope uncommitted).
+        ChangePath::Scope lookup(*app().changes);
         const std::int16_t catId = app().gCategory->Get_CatID_From_CatDesc(us(category));
         budgeted = app().gBudget->Does_Month_Year_CatID_Exist(static_cast<std::int16_t>(fields->date.month()),
                                                               static_cast<std::int16_t>(fields->date.year()), catId);
