@@ -29,43 +29,6 @@ using namespace pursekin::test;
 
 namespace {
 
-/// Presses a key where the keyboard's input goes: an open menu, else the focus widget, else the active window.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* target = QApplication::activePopupWidget();
-    if (!target) {
-        target = QApplication::focusWidget();
-    }
-    if (!target) {
-        target = QApplication::activeWindow();
-    }
-    QVERIFY2(target, "no widget takes the keyboard");
-    QTest::keyClick(target, key, modifiers);
-}
-
-/// Types text where the focus is.
-void type(const QString& text)
-{
-    QWidget* target = QApplication::focusWidget();
-    QVERIFY2(target, "no widget has the focus");
-    QTest::keyClicks(target, text);
-}
-
-QString focusName()
-{
-    const QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QString();
-}
-
-/// Tabs on until the widget of that name has the focus; at most `limit` presses.
-bool tabTo(const QString& name, int limit = 12)
-{
-    for (int i = 0; i < limit && focusName() != name; ++i) {
-        press(Qt::Key_Tab);
-    }
-    return focusName() == name;
-}
-
 /// The grid's current row moved to `row` with the arrow keys.
 void moveToRow(const GridScreen* screen, int row)
 {

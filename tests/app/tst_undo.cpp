@@ -28,40 +28,6 @@ using namespace pursekin::test;
 
 namespace {
 
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* target = QApplication::activePopupWidget();
-    if (!target) {
-        target = QApplication::focusWidget();
-    }
-    if (!target) {
-        target = QApplication::activeWindow();
-    }
-    QVERIFY2(target, "no widget takes the keyboard");
-    QTest::keyClick(target, key, modifiers);
-}
-
-void type(const QString& text)
-{
-    QWidget* target = QApplication::focusWidget();
-    QVERIFY2(target, "no widget has the focus");
-    QTest::keyClicks(target, text);
-}
-
-QString focusName()
-{
-    const QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QString();
-}
-
-bool tabTo(const QString& name, int limit = 12)
-{
-    for (int i = 0; i < limit && focusName() != name; ++i) {
-        press(Qt::Key_Tab);
-    }
-    return focusName() == name;
-}
-
 /// Lets the refresh that follows each change run.
 void settle()
 {

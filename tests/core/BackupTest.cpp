@@ -263,9 +263,12 @@ TEST_F(BackupTest, AFailureAtAnyFileOperationLeavesNoBackupThatDoesNotRestoreAnd
     faulty.restartCount();
     ASSERT_TRUE(makeBackup(*app, BackupReason::Daily).ok());
     const int operations = faulty.count();
+    // Each run below starts the count anew, so the operations are named from the run without faults.
+    const std::vector<FaultyFileOps::Call> calls = faulty.calls();
     ASSERT_GE(operations, 5);
     for (int n = 1; n <= operations; ++n) {
-        SCOPED_TRACE("operation " + std::to_string(n) + " fails: " + toString(faulty.calls()[n - 1].op));
+        SCOPED_TRACE("operation " + std::to_string(n) +
+                     " fails: " + toString(calls[static_cast<std::size_t>(n - 1)].op));
         std::filesystem::remove_all(dir / "Backups");
         faulty.restartCount();
         faulty.failAt(n);
@@ -417,8 +420,11 @@ TEST_F(BackupTest, ARestoreThatFailsAnywhereLeavesTheDataAsItWas)
     faulty.restartCount();
     ASSERT_TRUE(restoreBackup(*app, made.file).done);
     const int operations = faulty.count();
+    // Each run below starts the count anew, so the operations are named from the run without faults.
+    const std::vector<FaultyFileOps::Call> calls = faulty.calls();
     for (int n = 1; n <= operations; ++n) {
-        SCOPED_TRACE("operation " + std::to_string(n) + " fails: " + toString(faulty.calls()[n - 1].op));
+        SCOPED_TRACE("operation " + std::to_string(n) +
+                     " fails: " + toString(calls[static_cast<std::size_t>(n - 1)].op));
         // Back to the state before the restore, with no backup made before it.
         for (const auto& [name, bytes] : before) {
             dir.writeBytes("DataFiles/" + name, bytes);

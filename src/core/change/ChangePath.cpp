@@ -191,14 +191,7 @@ bool ChangePath::Scope::commit(std::string label, std::string& error)
 
 bool ChangePath::commit(std::string label, std::string& error)
 {
-    std::vector<RecordChange> changes;
-    changes.reserve(noted_.size());
-    for (const Noted& n : noted_) {
-        RecordChange change{n.table, n.id, n.before, valuesOf(n.table, n.id)};
-        if (change.before != change.after) {
-            changes.push_back(std::move(change));
-        }
-    }
+    const std::vector<RecordChange> changes = notedChanges();
     if (changes.empty()) {
         noted_.clear();
         notedAt_.clear();
@@ -390,32 +383,12 @@ bool ChangePath::replay(const History::Entry& entry, bool back, std::string& err
                 ": its entry in the history of changes is damaged. Nothing was changed.";
         return false;
     }
-    if (pending()) {
-        discard();
-    }
-    const std::vector<RecordChange> changes = back ? inverse(step->changes) : step->changes;
-    for (const TableKind kind : AllTableKinds) {
-        tableOf(kind).Refresh();
-    }
     std::string why;
-    bool applied = false;
-    try {
-        applied = applyValues(changes, true, why);
-    } catch (const std::exception& e) {
-        why = e.what();
-    }
-    if (!applied) {
-        discard();
+    if (!applyToCurrent(back ? inverse(step->changes) : step->changes, why)) {
         error = std::string("Could not ") + verb + " " + curlyQuoted(entry.label) + ": " + why;
         return false;
     }
-    std::vector<RecordChange> done;
-    for (const Noted& n : noted_) {
-        RecordChange change{n.table, n.id, n.before, valuesOf(n.table, n.id)};
-        if (change.before != change.after) {
-            done.push_back(std::move(change));
-        }
-    }
+    const std::vector<RecordChange> done = notedChanges();
     if (!write(done, History::markLine(back ? 'U' : 'R', entry.id, app_.clock.now()), why)) {
         error = std::string("Could not ") + verb + " " + curlyQuoted(entry.label) + ": " + why;
         return false;
@@ -487,13 +460,18 @@ bool ChangePath::undoAfter(std::uint64_t stepId, std::string& error)
 
 bool ChangePath::apply(const std::vector<RecordChange>& changes, std::string label, std::string& error)
 {
+    return applyToCurrent(changes, error) && commit(std::move(label), error);
+}
+
+bool ChangePath::applyToCurrent(const std::vector<RecordChange>& changes, std::string& why)
+{
     if (pending()) {
         discard();
     }
+    // What other programs wrote since is what the records are checked against.
     for (const TableKind kind : AllTableKinds) {
         tableOf(kind).Refresh();
     }
-    std::string why;
     bool applied = false;
     try {
         applied = applyValues(changes, true, why);
@@ -502,10 +480,21 @@ bool ChangePath::apply(const std::vector<RecordChange>& changes, std::string lab
     }
     if (!applied) {
         discard();
-        error = why;
-        return false;
     }
-    return commit(std::move(label), error);
+    return applied;
+}
+
+std::vector<RecordChange> ChangePath::notedChanges() const
+{
+    std::vector<RecordChange> changes;
+    changes.reserve(noted_.size());
+    for (const Noted& n : noted_) {
+        RecordChange change{n.table, n.id, n.before, valuesOf(n.table, n.id)};
+        if (change.before != change.after) {
+            changes.push_back(std::move(change));
+        }
+    }
+    return changes;
 }
 
 // ---- names ----

@@ -141,6 +141,11 @@ private:
     bool finishUnfinished(std::string& error);
     void dropTables(const std::vector<TableKind>& tables);
     bool applyValues(const std::vector<RecordChange>& changes, bool check, std::string& error);
+    /// Applies the changes to the tables as they are on disk now (each record checked first); on failure nothing
+    /// is left noted and `why` says what stood in the way.
+    bool applyToCurrent(const std::vector<RecordChange>& changes, std::string& why);
+    /// Every noted record with its values now, those that ended as they began left out.
+    std::vector<RecordChange> notedChanges() const;
     bool replay(const History::Entry& entry, bool back, std::string& error);
     void announce();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "guisupport/ScreenTestHelpers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +12,40 @@
 #include "screens/GridTable.h"
 
 namespace pursekin::test {
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) {
+        target = QApplication::focusWidget();
+    }
+    if (!target) {
+        target = QApplication::activeWindow();
+    }
+    QVERIFY2(target, "no widget takes the keyboard");
+    QTest::keyClick(target, key, modifiers);
+}
+
+void type(const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY2(target, "no widget has the focus");
+    QTest::keyClicks(target, text);
+}
+
+QString focusName()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+bool tabTo(const QString& name, int limit)
+{
+    for (int i = 0; i < limit && focusName() != name; ++i) {
+        press(Qt::Key_Tab);
+    }
+    return focusName() == name;
+}
 
 QStringList gridRows(const GridScreen& screen, const QList<int>& columns)
 {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 #include <string>
 
@@ -20,6 +21,15 @@ namespace pursekin::test {
 class GuiHarness;
 
 // The steps the tests of the grid screens drive them with, done as the user does them.
+
+/// Presses a key where the keyboard's input goes: an open menu, else the focus widget, else the active window.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// Types text where the focus is.
+void type(const QString& text);
+/// The object name of the widget with the focus; empty when none has it.
+QString focusName();
+/// Tabs on until the widget of that name has the focus; at most `limit` presses.
+bool tabTo(const QString& name, int limit = 12);
 
 /// The texts of the given grid columns of each row, joined by '|': "03/02/2004|Food|Groceries|12.50".
 QStringList gridRows(const GridScreen& screen, const QList<int>& columns);
