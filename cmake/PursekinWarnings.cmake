@@ -7,6 +7,11 @@ target_compile_options(pursekin_warnings INTERFACE -Wall -Wextra -Wshadow)
 if(PURSEKIN_WERROR)
     target_compile_options(pursekin_warnings INTERFACE -Werror)
 endif()
+# GCC 12 at -O3 warns of overlapping copies inside std::string's own appends (GCC bug 105329, fixed in 13): every
+# string joined with + can set it off, in code that has no such copy. It stays an error on every other compiler.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(pursekin_warnings INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 
 # Stops the configuration when a target that compiles code, defined in `dir` or below, does not link
 # pursekin_warnings: a target added without it would be the one place a warning could hide.
