@@ -53,6 +53,23 @@ std::string archiveError(struct archive* a, const char* what)
     return std::string(what) + (reason ? std::string(": ") + reason : std::string());
 }
 
+/// Appends the data of the archive's current entry to `out`; false with `error` when it cannot be read.
+bool readEntryData(struct archive* a, std::string& out, std::string& error)
+{
+    char buffer[65536];
+    for (;;) {
+        const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
+        if (n < 0) {
+            error = archiveError(a, "The backup cannot be read");
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 } // namespace
 
 long long Manifest::records(std::string_view dataFile) const
@@ -270,17 +287,8 @@ std::optional<std::string> decompress(std::string_view bytes, std::string& error
         return std::nullopt;
     }
     std::string out;
-    char buffer[65536];
-    for (;;) {
-        const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
-        if (n < 0) {
-            error = archiveError(a, "The backup cannot be read");
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;
-        }
-        out.append(buffer, static_cast<std::size_t>(n));
+    if (!readEntryData(a, out, error)) {
+        return std::nullopt;
     }
     // The decompressor stops quietly where a cut stream ends: the stream's own trailer (the checksum and length
     // of what it holds) tells a whole stream from a cut or altered one.
@@ -324,17 +332,8 @@ std::optional<std::vector<ArchiveFile>> unpackArchive(std::string_view bytes, st
         }
         ArchiveFile file;
         file.name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
-        char buffer[65536];
-        for (;;) {
-            const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
-            if (n < 0) {
-                error = archiveError(a, "The backup cannot be read");
-                return std::nullopt;
-            }
-            if (n == 0) {
-                break;
-            }
-            file.bytes.append(buffer, static_cast<std::size_t>(n));
+        if (!readEntryData(a, file.bytes, error)) {
+            return std::nullopt;
         }
         files.push_back(std::move(file));
     }
