@@ -10,6 +10,7 @@
 
 #ifndef Q_MOC_RUN
 #include "budget/cExpense.h"
+#include "change/ChangePath.h"
 #include "guisupport/GuiHarness.h"
 #include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
@@ -152,6 +153,23 @@ private slots:
             << "Food"
             << "Lunch"
             << "5"
+            << QStringList{"FOOD does not exist as a category in the month you indicated this transaction occured.",
+                           "No: Add FOOD to the budget for April 2004 and save the expense?"}
+            << "";
+        QTest::newRow("category added to April's budget")
+            << "04/01/2004"
+            << "Food"
+            << "Lunch"
+            << "5"
+            << QStringList{"FOOD does not exist as a category in the month you indicated this transaction occured.",
+                           "Yes: Add FOOD to the budget for April 2004 and save the expense?", "Yes: " + FutureQuestion}
+            << "4|4/1/2004|1|Lunch|5";
+        // A month with no budget at all is left to its copy-forward.
+        QTest::newRow("category in a month without a budget")
+            << "05/01/2004"
+            << "Food"
+            << "Lunch"
+            << "5"
             << QStringList{"FOOD does not exist as a category in the month you indicated this transaction occured."}
             << "";
         QTest::newRow("tomorrow, no") << "03/16/2004"
@@ -208,12 +226,15 @@ private slots:
             QCOMPARE(screen->grid()->rowCount(), 2);
             QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), amount); // the strip keeps what was typed
             if (!prompts.isEmpty() && !prompts.first().startsWith("No: ")) {
-                QCOMPARE(harness().prompt.prompts().back().title, std::string("Validation Error"));
+                QCOMPARE(harness().prompt.prompts().front().title, std::string("Validation Error"));
             }
         } else {
             QCOMPARE(lines.size(), 4);
             QCOMPARE(lines.last(), stored);
-            QCOMPARE(screen->grid()->rowCount(), 3);
+            const bool march = stored.section('|', 1, 1).startsWith("3/");
+            QCOMPARE(screen->grid()->rowCount(), march ? 3 : 2);
+            // An expense in April came with Food's line in April's budget.
+            QCOMPARE(harness().readTable("budget.txt").contains("6|4|2004|1|0"), !march);
             QCOMPARE(child<QLineEdit>("NewTrxAmt")->text(), QString());
             QCOMPARE(child<QLineEdit>("NewTrxDesc")->text(), QString("[Enter Expense Description]"));
             QCOMPARE(child<QLineEdit>("NewTrxDate")->text(), QString("03/15/2004"));
@@ -346,9 +367,11 @@ private slots:
             << QStringList{food, rent};
         QTest::newRow("a year back, same month") << "03/10/2003"
                                                  << "800.00"
-                                                 << QStringList{save, "RENT does not exist as a category in the "
-                                                                      "month you indicated this transaction "
-                                                                      "occured."}
+                                                 << QStringList{save,
+                                                                "RENT does not exist as a category in the "
+                                                                "month you indicated this transaction occured.",
+                                                                "No: Add RENT to the budget for March 2003 and "
+                                                                "save the expense?"}
                                                  << kept << QStringList{food, rent};
     }
     void editIsCheckedBeforeSaving()
@@ -396,6 +419,33 @@ private slots:
         QVERIFY(harness().readTable("expense.txt").contains("1|3/2/2004|2|Key copy|12.5"));
         QCOMPARE(screen->sortOrder(), QString("CatDesc Desc"));
         QCOMPARE(screen->grid()->cellText(0, 4), QString("Key copy"));
+    }
+
+    void unbudgetedCategoryIsShownAndCanBeBudgetedWithTheEdit()
+    {
+        writeFixture(harness());
+        harness().writeTable("expense.txt", {"1|3/2/2004|1|Groceries|12.5", "2|3/10/2004|3|Cinema|9"});
+        QVERIFY(open());
+        QCOMPARE(rows(screen), QStringList({"03/02/2004|Food|Groceries|12.50", "03/10/2004|Fun|Cinema|9.00"}));
+        screen->grid()->setFocus();
+        screen->grid()->setCurrentCell(1, 5);
+        QTest::keyClick(screen->grid(), Qt::Key_Return);
+        QCOMPARE(screen->editRow(), 1);
+        QCOMPARE(child<QComboBox>("CatDesc")->currentText(), QString("Fun"));
+        typeInto(child<QLineEdit>("TrxAmt"), "10");
+        expectPrompts(harness(), {"FUN does not exist as a category in the month you indicated this transaction "
+                                  "occured.",
+                                  "Yes: Add FUN to the budget for March 2004 and save the expense?"});
+        QTest::keyClick(child<QLineEdit>("TrxAmt"), Qt::Key_Return);
+        QCOMPARE(screen->editRow(), -1);
+        QVERIFY(harness().readTable("expense.txt").contains("2|3/10/2004|3|Cinema|10"));
+        QVERIFY(harness().readTable("budget.txt").contains("6|3|2004|3|0"));
+
+        // The line and the edit are one step.
+        std::string error;
+        QVERIFY(harness().app().changes->undo(error));
+        QVERIFY(harness().readTable("expense.txt").contains("2|3/10/2004|3|Cinema|9"));
+        QVERIFY(!harness().readTable("budget.txt").contains("6|3|2004|3|0"));
     }
 
     void cancelKeepsTheOverlayAndIgnoresTheHeading()

@@ -96,7 +96,13 @@ void GridScreen::layOverlay()
         const QPoint topLeft = fg_->viewport()->mapTo(this, cell.topLeft());
         const QString text = cellText(editRow_, overlay.column);
         if (auto* combo = qobject_cast<QComboBox*>(overlay.control)) {
-            const int entry = combo->findText(text, Qt::MatchExactly);
+            int entry = combo->findText(text, Qt::MatchExactly);
+            if (entry < 0 && !text.isEmpty()) {
+                // The record's own value, even one the list does not offer (a category the month has not
+                // budgeted): a blank would read as "no category" and could not be saved unchanged.
+                combo->addItem(text);
+                entry = combo->count() - 1;
+            }
             if (entry >= 0) {
                 combo->setCurrentIndex(entry);
             }

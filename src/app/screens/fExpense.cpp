@@ -2,6 +2,7 @@
 #include "screens/fExpense.h"
 
 #include "budget/AppContext.h"
+#include "budget/Calendar.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
@@ -14,6 +15,8 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <utility>
 
 namespace pursekin {
 
@@ -126,7 +129,11 @@ void fExpense::beforeRows()
     const QString chosen = CatDesc->currentText();
     FillBudgetCategoryList(app(), viewMonth(), viewYear(), *CatDesc);
     if (editRow() >= 0) {
-        // A refill while a row is in edit (activation) keeps the category chosen in the overlay.
+        // A refill while a row is in edit (activation) keeps the category chosen in the overlay, even one the
+        // month has not budgeted.
+        if (CatDesc->findText(chosen, Qt::MatchExactly) < 0 && !chosen.isEmpty()) {
+            CatDesc->addItem(chosen);
+        }
         CatDesc->setCurrentIndex(CatDesc->findText(chosen, Qt::MatchExactly));
     }
 }
@@ -134,6 +141,7 @@ void fExpense::beforeRows()
 bool fExpense::ValidateExpense(const QString& date, const QString& category, const QString& description,
                                const QString& amount, std::optional<std::int32_t> id)
 {
+    lineToAdd_.reset();
     const std::optional<TransactionFields> fields = checkTransactionFields(app(), "expense", date, description, amount);
     if (!fields) {
         return false;
@@ -143,18 +151,26 @@ bool fExpense::ValidateExpense(const QString& date, const QString& category, con
         ask("Choose a category for the expense.", "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
         return false;
     }
+    const auto month = static_cast<std::int16_t>(fields->date.month());
+    const auto year = static_cast<std::int16_t>(fields->date.year());
     bool budgeted = false;
     {
         // Only a question: a category this lookup would make is not kept (leaving the scope uncommitted).
         ChangePath::Scope lookup(*app().changes);
         const std::int16_t catId = app().gCategory->Get_CatID_From_CatDesc(us(category));
-        budgeted = app().gBudget->Does_Month_Year_CatID_Exist(static_cast<std::int16_t>(fields->date.month()),
-                                                              static_cast<std::int16_t>(fields->date.year()), catId);
+        budgeted = app().gBudget->Does_Month_Year_CatID_Exist(month, year, catId);
     }
     if (!budgeted) {
         ask(category.toUpper() + " does not exist as a category in the month you indicated this transaction occured.",
             "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
-        return false;
+        // A month without any budget is left to its copy-forward: one line there would stop the copy for good.
+        if (app().gBudget->GetMonthBudget(month, year, false)->RecordCount() == 0 ||
+            ask("Add " + category.toUpper() + " to the budget for " + qs(MonthName(month)) + " " +
+                    QString::number(year) + " and save the expense?",
+                "Add to Budget", PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) {
+            return false;
+        }
+        lineToAdd_ = {month, year};
     }
     if (!confirmFutureDate(app(), fields->date)) {
         return false;
@@ -179,12 +195,36 @@ void fExpense::addTransaction()
     expense.setCatDesc(us(NewCatDesc->currentText()));
     expense.setTrxAmt(*amountOf(NewTrxAmt->text()));
     expense.setTrxDesc(us(NewTrxDesc->text()));
-    if (expense.Save()) {
+    if (saveExpense(expense, true)) {
         resetAddStrip();
         fillGrid();
-    } else {
-        ask("Changes not saved: " + qs(expense.ErrorDescription()), {}, PromptButtons::Ok, PromptIcon::Critical);
     }
+}
+
+bool fExpense::saveExpense(cExpense& expense, bool added)
+{
+    std::string error;
+    bool saved = false;
+    if (!lineToAdd_) {
+        saved = expense.Save();
+        error = expense.ErrorDescription();
+    } else {
+        const auto [month, year] = *std::exchange(lineToAdd_, std::nullopt);
+        ChangePath::Scope change(*app().changes);
+        cBudget& budget = *app().gBudget;
+        const std::int16_t catId = app().gCategory->Get_CatID_From_CatDesc(expense.CatDesc());
+        if (!budget.AddEmptyLine(month, year, catId)) {
+            error = budget.ErrDesc();
+        } else if (!expense.Save()) {
+            error = expense.ErrorDescription();
+        } else {
+            saved = change.commit({}, error);
+        }
+    }
+    if (!saved) {
+        ask(added ? "Changes not saved: " + qs(error) : qs(error), {}, PromptButtons::Ok, PromptIcon::Critical);
+    }
+    return saved;
 }
 
 bool fExpense::editChanged(int)
@@ -212,11 +252,7 @@ bool fExpense::saveEdit(int)
     expense.setTrxDesc(us(TrxDesc->text()));
     expense.setTrxAmt(*amountOf(TrxAmt->text()));
     expense.setCatDesc(us(CatDesc->currentText()));
-    if (!expense.Save()) {
-        ask(qs(expense.ErrorDescription()), {}, PromptButtons::Ok, PromptIcon::Critical);
-        return false;
-    }
-    return true;
+    return saveExpense(expense, false);
 }
 
 void fExpense::deleteRow(int row)

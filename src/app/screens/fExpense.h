@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class QComboBox;
 
 namespace pursekin {
 
 class Main;
+class cExpense;
 
 /// The expense screen: the expenses of one month (or of a whole year, read only), each charged to a category of
 /// its own month's budget. Expenses are added in the add strip, changed in place and deleted from their row.
@@ -47,6 +49,13 @@ protected:
     int stripFieldHeight() const override;
 
 private:
+    /// Saves the expense set on the table object, with the month's budget line its category lacks when the user
+    /// accepted one, as one step; false (with the reason shown) when nothing was saved.
+    bool saveExpense(cExpense& expense, bool added);
+
+    /// The month and year to give the expense's category a budget line in, when the user accepted that while
+    /// checking.
+    std::optional<std::pair<std::int16_t, std::int16_t>> lineToAdd_;
     QComboBox* NewCatDesc;
     QComboBox* CatDesc;
 };

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pursekin {
@@ -192,6 +193,67 @@ bool cBudget::Does_Month_Year_CatID_Exist(std::int16_t month, std::int16_t year,
     return exists;
 }
 
+bool cBudget::AddEmptyLine(std::int16_t month, std::int16_t year, std::int32_t catId)
+{
+    error_.clear();
+    if (Does_Month_Year_CatID_Exist(month, year, catId)) {
+        return true;
+    }
+    AddNew();
+    setMnth(month);
+    setYr(year);
+    setCatID(catId);
+    setAmount(Money{});
+    return Save();
+}
+
+bool cBudget::CopyMonth(std::int16_t fromMonth, std::int16_t fromYear, std::int16_t m, std::int16_t y)
+{
+    RecordSet::Ptr previous = GetMonthBudget(fromMonth, fromYear, false);
+    table_.rs->ClearFilter();
+    // The month arrives whole or not at all, as one step.
+    error_.clear();
+    ChangePath::Scope change(*app_.changes);
+    std::set<std::int64_t> copied;
+    for (previous->MoveFirst(); !previous->Eof(); previous->MoveNext()) {
+        // A hand-edited month may hold a category twice; the month keeps one line per category, as saving each
+        // line on its own would (the second is refused as already there).
+        if (!copied.insert(previous->GetInt("CatID")).second) {
+            continue;
+        }
+        AddNew();
+        setAmount(previous->GetMoney("Amount"));
+        setCatID(static_cast<std::int32_t>(previous->GetInt("CatID")));
+        setMnth(m);
+        setYr(y);
+    }
+    // A refused line leaves the scope uncommitted, which takes the whole copy back.
+    const bool refused = std::exchange(refused_, false);
+    if (refused) {
+        return false;
+    }
+    return change.commit("Copy Budget to " + MonthName(m) + " " + std::to_string(y), error_);
+}
+
+std::optional<std::pair<std::int16_t, std::int16_t>> cBudget::LatestBudgetedMonthBefore(std::int16_t m, std::int16_t y)
+{
+    const std::int64_t before = std::int64_t{y} * 12 + (m - 1);
+    std::optional<std::int64_t> latest;
+    RecordSet& rs = *table_.rs;
+    rs.ClearFilter();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const std::int64_t month = rs.GetInt("Month");
+        const std::int64_t key = rs.GetInt("Year") * 12 + (month - 1);
+        if (month >= 1 && month <= 12 && key < before && (!latest || key > *latest)) {
+            latest = key;
+        }
+    }
+    if (!latest) {
+        return std::nullopt;
+    }
+    return std::pair{static_cast<std::int16_t>(*latest % 12 + 1), static_cast<std::int16_t>(*latest / 12)};
+}
+
 Value totalValue(MoneyTotal total)
 {
     const std::optional<Money> money = total.toMoney();
@@ -253,32 +315,7 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
             const std::int16_t prevMonth = m == 1 ? 12 : static_cast<std::int16_t>(m - 1);
             const std::int16_t prevYear = m == 1 ? static_cast<std::int16_t>(y - 1) : y;
             rs.ClearFilter();
-            RecordSet::Ptr previous = GetMonthBudget(prevMonth, prevYear, false);
-            rs.ClearFilter();
-            // The month arrives whole or not at all, as one step. The previous month holds each category once,
-            // so the copies need no duplicate check.
-            error_.clear();
-            {
-                ChangePath::Scope change(*app_.changes);
-                std::set<std::int64_t> copied;
-                for (previous->MoveFirst(); !previous->Eof(); previous->MoveNext()) {
-                    // A hand-edited month may hold a category twice; the month keeps one line per category, as
-                    // saving each line on its own would (the second is refused as already there).
-                    if (!copied.insert(previous->GetInt("CatID")).second) {
-                        continue;
-                    }
-                    AddNew();
-                    setAmount(previous->GetMoney("Amount"));
-                    setCatID(static_cast<std::int32_t>(previous->GetInt("CatID")));
-                    setMnth(m);
-                    setYr(y);
-                }
-                // A refused line leaves the scope uncommitted, which takes the whole copy back.
-                if (!refused_) {
-                    change.commit("Copy Budget to " + MonthName(m) + " " + std::to_string(y), error_);
-                }
-                refused_ = false;
-            }
+            CopyMonth(prevMonth, prevYear, m, y);
             result = GetMonthBudget(m, y, false);
         }
     } else if (m == WholeYear) {

@@ -6,9 +6,11 @@
 #include "common/Money.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pursekin {
@@ -60,6 +62,14 @@ public:
     /// copy of the previous month's lines (one month back only).
     RecordSet::Ptr GetMonthBudget(std::int16_t m, std::int16_t y, bool create);
     bool Does_Month_Year_CatID_Exist(std::int16_t month, std::int16_t year, std::int32_t catId);
+    /// Gives the category a line with nothing budgeted in the month, so that expenses can be charged to it there
+    /// (true at once when it has one); a refusal or failed write leaves the table as its file holds it.
+    bool AddEmptyLine(std::int16_t month, std::int16_t year, std::int32_t catId);
+    /// Gives the month (which has no lines) a copy of another month's lines, one per category, as one step named
+    /// "Copy Budget to <month> <year>"; false with ErrDesc when nothing was copied.
+    bool CopyMonth(std::int16_t fromMonth, std::int16_t fromYear, std::int16_t m, std::int16_t y);
+    /// The latest month before m/y that has budget lines, as (month, year).
+    std::optional<std::pair<std::int16_t, std::int16_t>> LatestBudgetedMonthBefore(std::int16_t m, std::int16_t y);
     /// The categories without a line in the month (every category for month 0).
     RecordSet::Ptr GetUnusedCategories(std::int16_t m, std::int16_t y);
     /// One row per budgeted year; the current year always first.
