@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "change/ChangePath.h"
 #include "guisupport/GuiHarness.h"
 #include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
@@ -103,12 +104,39 @@ private slots:
         tick(Food, "250");
         tick(Rent, "800");
         saveScreenshot(&harness().main(), "genericcat");
+        QVERIFY(!screen->findChild<QPushButton*>("CopyLatest"));
         create();
         settle();
         QVERIFY(!screen);
         QCOMPARE(harness().readTable("category.txt"), QStringList({"1|Food", "2|Rent"}));
         QCOMPARE(harness().readTable("budget.txt"), QStringList({"1|3|2004|1|250", "2|3|2004|2|800"}));
         QCOMPARE(budgetRows(), QStringList({"Food|250.00", "Rent|800.00"}));
+        // The keys, and a screen reader, go on in the budget screen's add strip.
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("NewCatDesc"));
+    }
+
+    // Back after months away: the set-up screen offers the user's own latest budget (not only last month's, which
+    // the start copies by itself), and takes it from the keyboard as one step.
+    void aReturningUserStartsFromTheLatestBudget()
+    {
+        harness().writeTable("category.txt", {"1|Rent", "2|Food", "3|Savings"});
+        harness().writeTable("budget.txt", {"1|6|2003|3|10", "2|11|2003|1|700", "3|11|2003|2|250"});
+        QVERIFY(start());
+        auto* copy = screen->findChild<QPushButton*>("CopyLatest");
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QString("Start from the Budget of November 2003"));
+        copy->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(copy, Qt::Key_Space);
+        settle();
+        QVERIFY(!screen);
+        QCOMPARE(harness().readTable("budget.txt"), QStringList({"1|6|2003|3|10", "2|11|2003|1|700", "3|11|2003|2|250",
+                                                                 "4|3|2004|2|250", "5|3|2004|1|700"}));
+        QCOMPARE(budgetRows(), QStringList({"Food|250.00", "Rent|700.00"}));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("NewCatDesc"));
+        std::string error;
+        QVERIFY(harness().app().changes->undo(error));
+        QCOMPARE(harness().readTable("budget.txt").size(), 3);
     }
 
     void tickingEnablesTheAmount()

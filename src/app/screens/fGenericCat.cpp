@@ -2,10 +2,12 @@
 #include "screens/fGenericCat.h"
 
 #include "budget/AppContext.h"
+#include "budget/Calendar.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "common/Text.h"
 #include "screens/TransactionChecks.h"
+#include "screens/fBudget.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
 #include "widgets/RtfReader.h"
@@ -20,6 +22,9 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <tuple>
 
 namespace pursekin {
 
@@ -155,6 +160,19 @@ fGenericCat::fGenericCat(Main& main, QWidget* parent)
         }
     }
 
+    // A returning user whose last budget is older than last month starts from it rather than from scratch.
+    if (Add->text() == "Create Budget") {
+        if (const auto latest = app.gBudget->LatestBudgetedMonthBefore(static_cast<std::int16_t>(today.month()),
+                                                                       static_cast<std::int16_t>(today.year()))) {
+            std::tie(latestMonth_, latestYear_) = *latest;
+            CopyLatest = new QPushButton(
+                "Start from the Budget of " + qs(MonthName(latestMonth_)) + " " + QString::number(latestYear_), this);
+            CopyLatest->setObjectName("CopyLatest");
+            CopyLatest->setToolTip("Copy every category and amount of your latest budget into this month");
+            connect(CopyLatest, &QPushButton::clicked, this, &fGenericCat::copyLatest);
+        }
+    }
+
     // 6.
     setColors(this, mainColor, fontColor);
     loaded_ = true;
@@ -175,8 +193,16 @@ void fGenericCat::arrange()
     const int buttonWidth = twipsToPixels(1800);
     Add->setGeometry((width - buttonWidth) / 2, lastBottom + twipsToPixels(120), buttonWidth,
                      std::max(Add->sizeHint().height(), twipsToPixels(375)));
+    int bottom = Add->y() + Add->height() + twipsToPixels(120);
+    if (CopyLatest != nullptr) {
+        const int copyWidth =
+            std::min(width - twipsToPixels(240), std::max(buttonWidth, CopyLatest->sizeHint().width()));
+        CopyLatest->setGeometry((width - copyWidth) / 2, bottom, copyWidth,
+                                std::max(CopyLatest->sizeHint().height(), twipsToPixels(375)));
+        bottom = CopyLatest->y() + CopyLatest->height() + twipsToPixels(120);
+    }
     // A fixed border: the screen keeps the size its rows need.
-    setFixedSize(width, height);
+    setFixedSize(width, std::max(height, bottom));
 }
 
 void fGenericCat::categoryToggled(std::size_t i, bool ticked)
@@ -260,12 +286,35 @@ void fGenericCat::createBudget()
         return;
     }
 
+    closeAndOpenBudget();
+}
+
+void fGenericCat::copyLatest()
+{
+    AppContext& app = main_.app();
+    const Date today = app.today();
+    cBudget& budget = *app.gBudget;
+    if (!budget.CopyMonth(latestMonth_, latestYear_, static_cast<std::int16_t>(today.month()),
+                          static_cast<std::int16_t>(today.year()))) {
+        app.prompt.show(budget.ErrDesc(), "", PromptButtons::Ok, PromptIcon::Critical);
+        return;
+    }
+    closeAndOpenBudget();
+}
+
+void fGenericCat::closeAndOpenBudget()
+{
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->close();
     } else {
         close();
     }
-    main_.openBudget();
+    // As if tabbed to, so that the budget screen hands the focus on to its add strip's first field: the keys and
+    // a screen reader go on from there.
+    if (QWidget* budget = main_.openBudget()) {
+        budget->clearFocus();
+        budget->setFocus(Qt::TabFocusReason);
+    }
 }
 
 bool fGenericCat::eventFilter(QObject* watched, QEvent* event)

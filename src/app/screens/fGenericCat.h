@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <vector>
 
 class QCheckBox;
@@ -39,6 +40,8 @@ private:
     void categoryToggled(std::size_t i, bool ticked);
     void amountLeft(std::size_t i);
     void createBudget();
+    void copyLatest();
+    void closeAndOpenBudget();
     void arrange();
 
     Main& main_;
@@ -50,6 +53,10 @@ private:
     std::vector<QCheckBox*> CatDesc;
     std::vector<QLineEdit*> Amount;
     QPushButton* Add;
+    /// Offered to a returning user whose last budget lies more than a month back: that month's lines again.
+    QPushButton* CopyLatest = nullptr;
+    std::int16_t latestMonth_ = 0;
+    std::int16_t latestYear_ = 0;
     bool loaded_ = false;
     bool shownOnce_ = false;
 };
