@@ -61,10 +61,14 @@ QString fileText(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
 }
 
-/// Waits for the view to finish loading, so screenshots and printing see the page. A loaded machine is given as
-/// long as the test's own time limit rather than a few seconds.
+/// Waits for the view to finish loading, so screenshots and printing see the page. A page may have finished before
+/// anyone listened (on a busy machine, while the test was still opening the view), so the view's own record counts
+/// first. A loaded machine is given as long as the test's own time limit rather than a few seconds.
 bool waitForPage(fWB* view)
 {
+    if (const std::optional<bool> done = view->loadResult()) {
+        return *done;
+    }
     QSignalSpy loaded(view->browser(), &QWebEngineView::loadFinished);
     return loaded.wait(240000) && loaded.first().first().toBool();
 }

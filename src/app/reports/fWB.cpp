@@ -65,6 +65,8 @@ fWB::fWB(Main& main, QWidget* parent)
     cmdPrint_->setObjectName("cmdPrint");
     connect(cmdPrint_, &QPushButton::clicked, this, &fWB::printPage);
     connect(wb_, &QWebEngineView::printFinished, this, &fWB::printDone);
+    connect(wb_, &QWebEngineView::loadStarted, this, [this] { loadResult_.reset(); });
+    connect(wb_, &QWebEngineView::loadFinished, this, [this](bool ok) { loadResult_ = ok; });
     cmdSavePdf_->setObjectName("cmdSavePdf");
     connect(cmdSavePdf_, &QPushButton::clicked, this, &fWB::savePdf);
 

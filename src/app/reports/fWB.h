@@ -4,6 +4,7 @@
 #include "reports/WebView.h"
 
 #include <memory>
+#include <optional>
 
 class QPrinter;
 class QPushButton;
@@ -27,6 +28,9 @@ public:
     QWebEngineView* browser() const { return wb_; }
     void setPdfName(const QString& name) override { pdfName_ = name; }
     void focusPage() override;
+    /// How the latest load of the page ended; nothing while it is still loading. Kept so that whoever waits for
+    /// the page need not have been listening before it finished.
+    std::optional<bool> loadResult() const { return loadResult_; }
     /// Asks where, then has the browser make a PDF of the page and writes it; pdfFinished tells when it is done.
     void savePdf();
 
@@ -49,6 +53,7 @@ private:
     QPushButton* cmdPrint_;
     QPushButton* cmdSavePdf_;
     QString pdfName_;
+    std::optional<bool> loadResult_;
     std::unique_ptr<QPrinter> printer_; ///< alive until the browser has finished printing to it
 };
 
