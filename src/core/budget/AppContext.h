@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/Paths.h"
 #include "common/Prompt.h"
+#include "common/Version.h"
 #include "storage/CReadINI.h"
 #include "storage/FileOps.h"
 
@@ -54,7 +55,7 @@ public:
     const Clock& clock;
     PromptService& prompt;
 
-    static constexpr std::string_view AppVersion = "1.2";
+    static constexpr std::string_view AppVersion = ShortVersion;
     std::unique_ptr<CReadINI> gSettings;
     bool AgreementAccepted = false;
     std::uint32_t gMainColor = 0; ///< 0x00BBGGRR
