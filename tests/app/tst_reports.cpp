@@ -15,6 +15,7 @@
 #include "reports/fWB.h"
 #include "shell/Ui.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBarSeries>
 #include <QBarSet>
@@ -323,6 +324,21 @@ void tst_Reports::printableReportShowsAndPrintsTheBudget()
     const QString shown = printable->textView()->toPlainText();
     QVERIFY2(shown.contains("Budget for March 2004") && shown.contains("Food {daily}") && shown.contains("$-12.50"),
              qPrintable(shown));
+    // A screen reader gets the rows as they read, cells apart by tabs, each row on a line of its own, with nothing of
+    // the document's own structure in between, and every offset still where it is on screen.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(printable->textView());
+    QAccessibleTextInterface* text = face ? face->textInterface() : nullptr;
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), printable->textView()->document()->characterCount() - 1);
+    const QString read = text->text(0, text->characterCount());
+    for (const QChar reserved : {QChar(0xFDD0), QChar(0xFDD1), QChar(0x2029)}) {
+        QVERIFY2(!read.contains(reserved), qPrintable(read));
+    }
+    QVERIFY2(read.contains("\nFood {daily}\t$50.00\t$62.50\t$-12.50\nFun\t"), qPrintable(read));
+    const int food = static_cast<int>(read.indexOf("Food"));
+    text->setCursorPosition(food);
+    QCOMPARE(printable->textView()->textCursor().position(), food);
+    QCOMPARE(text->text(food, food + 4), QString("Food"));
     saveScreenshot(&main, "report-printable");
 
     auto* print = printable->findChild<QPushButton*>("Printable");

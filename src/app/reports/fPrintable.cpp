@@ -38,7 +38,7 @@ void tell(AppContext& app, const std::string& text)
 } // namespace
 
 fPrintable::fPrintable(Main& main, QWidget* parent)
-    : QWidget(parent), main_(main), rtf_(new QTextEdit(this)), printable_(new QPushButton("Print", this)),
+    : QWidget(parent), main_(main), rtf_(new ReportTextView(this)), printable_(new QPushButton("Print", this)),
       savePdf_(new QPushButton(QStringLiteral("Save as PDF\u2026"), this)), data_(std::make_unique<ReportData>())
 {
     setObjectName("fPrintable");

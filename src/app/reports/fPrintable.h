@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "reports/ReportTextView.h"
+
 #include <QWidget>
 
 #include <memory>
 
 class QPushButton;
-class QTextEdit;
 
 namespace pursekin {
 
@@ -26,7 +27,7 @@ public:
     /// each time means an open window always shows the budget just clicked.
     void Display(const QString& title);
 
-    QTextEdit* textView() const { return rtf_; }
+    ReportTextView* textView() const { return rtf_; }
     /// Asks where, then writes the document as a PDF laid out as the printed page is.
     void savePdf();
 
@@ -40,7 +41,7 @@ private:
     void print();
 
     Main& main_;
-    QTextEdit* rtf_;
+    ReportTextView* rtf_;
     QPushButton* printable_;
     QPushButton* savePdf_;
     QString title_;
