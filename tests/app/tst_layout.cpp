@@ -10,6 +10,8 @@
 #include <QTableWidget>
 
 #include "screens/GridTable.h"
+#include <QCategoryAxis>
+#include <QChart>
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
@@ -299,6 +301,18 @@ private slots:
                 QVERIFY2(QFontMetrics(fg->font()).horizontalAdvance(text) + 6 <= fg->columnWidth(column),
                          qPrintable(text));
             }
+        }
+        // Every money name on the value axis has a line of height and the width it needs, so none is cut to "...".
+        QChart* plot = chart->chart()->chart();
+        auto* values = qobject_cast<QCategoryAxis*>(plot->axes(Qt::Vertical).value(0));
+        QVERIFY(values);
+        const QFontMetrics axisFont(values->labelsFont());
+        const QStringList names = values->categoriesLabels();
+        QVERIFY(names.size() >= 2);
+        QVERIFY2((names.size() - 1) * axisFont.height() <= plot->plotArea().height(),
+                 qPrintable(names.join(", ") + QString(" in %1 pixels").arg(plot->plotArea().height())));
+        for (const QString& name : names) {
+            QVERIFY2(axisFont.horizontalAdvance(name) <= plot->plotArea().left(), qPrintable(name));
         }
         saveScreenshot(main, "overview-narrow-large");
     }

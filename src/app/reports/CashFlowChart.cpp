@@ -31,6 +31,8 @@ namespace {
 const QColor EarnedColor(46, 125, 50);
 const QColor SpentColor(239, 108, 0);
 const QColor SavingsColor(21, 101, 192);
+/// The most of a chart's width a money name on the value axis may take before the compact form is used.
+constexpr double LabelShare = 0.2;
 
 QString monthText(const CashFlowMonth& m)
 {
@@ -65,10 +67,21 @@ struct Look
     QFont font;
 };
 
+/// A money figure in few characters: "$2.5M", "-$750k", "$40".
+QString compactDollars(double value)
+{
+    const double size = std::abs(value);
+    const auto [scale, unit] = size >= 1e9   ? std::pair{1e9, QStringLiteral("B")}
+                               : size >= 1e6 ? std::pair{1e6, QStringLiteral("M")}
+                               : size >= 1e3 ? std::pair{1e3, QStringLiteral("k")}
+                                             : std::pair{1.0, QString()};
+    return (value < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(size / scale, 'g', 4) + unit;
+}
+
 /// Fills an empty chart with the months `first` to `first + count - 1` in view, month names thinned for
-/// `slotPixels` of width per month.
+/// `slotPixels` of width per month, in a chart of `chartSize`.
 void populate(QChart& chart, const std::vector<CashFlowMonth>& months, const Look& look, int first, int count,
-              double slotPixels)
+              double slotPixels, QSizeF chartSize)
 {
     chart.setAnimationOptions(QChart::NoAnimation);
     chart.setBackgroundBrush(look.background);
@@ -135,8 +148,33 @@ void populate(QChart& chart, const std::vector<CashFlowMonth>& months, const Loo
     // Cents are the finest step money has.
     const std::vector<double> ticks = ChartScale::fit(lo, hi, 100, 0.01).lines();
     y->setStartValue(ticks.front() - 1e-6);
+    QStringList names;
+    int widest = 0;
+    const QFontMetrics fm(look.font);
     for (const double t : ticks) {
-        y->append(qs(Money::fromRaw(std::llround(t * 10000)).formatDollars()), t);
+        names << qs(Money::fromRaw(std::llround(t * 10000)).formatDollars());
+        widest = std::max(widest, fm.horizontalAdvance(names.back()));
+    }
+    // The chart shortens a money name that takes more than its share of a narrow chart to "...", which names no
+    // figure at all; a compact form such as "$2.5M" stays readable.
+    if (widest > chartSize.width() * LabelShare) {
+        names.clear();
+        for (const double t : ticks) {
+            names << compactDollars(t);
+        }
+    }
+    // Each money name has the height between its line and the one below; where that is less than a line of text the
+    // chart shortens it to "...". A short chart names every second (or third...) line instead, zero always among
+    // them.
+    const double plotHeight = chartSize.height() - 2.0 * (fm.height() + 12) - 6;
+    const double gap = ticks.size() > 1 ? plotHeight / static_cast<double>(ticks.size() - 1) : plotHeight;
+    const int stride = std::max(1, static_cast<int>(std::ceil(fm.height() * 1.25 / std::max(1.0, gap))));
+    const auto zero = std::find_if(ticks.begin(), ticks.end(), [](double t) { return std::abs(t) < 1e-9; });
+    const std::ptrdiff_t zeroAt = zero == ticks.end() ? 0 : zero - ticks.begin();
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if ((static_cast<std::ptrdiff_t>(i) - zeroAt) % stride == 0) {
+            y->append(names[static_cast<int>(i)], ticks[i]);
+        }
     }
     y->setRange(ticks.front(), ticks.back());
     for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
@@ -236,7 +274,7 @@ QString CashFlowChart::toolTip(int index, const QString& series) const
 void CashFlowChart::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (event->oldSize().width() != event->size().width()) {
+    if (event->oldSize() != event->size()) {
         rebuild();
     }
 }
@@ -255,7 +293,8 @@ void CashFlowChart::rebuild()
     last_ = last;
 
     auto* chart = new QChart;
-    populate(*chart, months_, {background_, text_, font_}, first_, shown_, plot / shown_);
+    populate(*chart, months_, {background_, text_, font_}, first_, shown_, plot / shown_,
+             QSizeF(std::max(width(), 200), height() - (last > 0 ? scroll_->sizeHint().height() : 0)));
     // The view gives up the chart it showed without deleting it; the first time, that is the empty chart the view
     // made for itself, not one of ours.
     QChart* old = view_->chart();
@@ -302,7 +341,7 @@ void CashFlowChart::renderWhole(QPainter& painter, const QRectF& target) const
     auto* chart = new QChart;
     const int n = std::max(1, static_cast<int>(months_.size()));
     const double plot = plotWidth(size.width(), font_);
-    populate(*chart, months_, {Qt::white, Qt::black, font_}, 0, n, plot / n);
+    populate(*chart, months_, {Qt::white, Qt::black, font_}, 0, n, plot / n, size);
     chart->setBackgroundVisible(false);
     scene.addItem(chart);
     chart->resize(size);
