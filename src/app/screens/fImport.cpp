@@ -240,6 +240,7 @@ void fImport::buildMappingPage()
     cboAmount_ = combo(page, "cboAmountColumn");
     cboDebit_ = combo(page, "cboDebitColumn");
     cboCredit_ = combo(page, "cboCreditColumn");
+    cboDirection_ = combo(page, "cboDirectionColumn");
     cboDateOrder_ = combo(page, "cboDateOrder");
     cboDateOrder_->setAccessibleName("Dates");
     cboDateOrder_->addItem("MM/DD/YYYY", int(DateOrder::MonthDayYear));
@@ -259,6 +260,7 @@ void fImport::buildMappingPage()
     form->addRow("Amount column", cboAmount_);
     form->addRow("Debit column (money out)", cboDebit_);
     form->addRow("Credit column (money in)", cboCredit_);
+    form->addRow("Money in or out column", cboDirection_);
     form->addRow("Dates", cboDateOrder_);
     form->addRow("Decimal mark", cboDecimal_);
     form->addRow("", chkInvert_);
@@ -300,7 +302,8 @@ void fImport::buildMappingPage()
     pages_->addWidget(page);
 
     connect(cboDelimiter_, &QComboBox::currentIndexChanged, this, [this] { delimiterChosen(); });
-    for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_, cboDateOrder_, cboDecimal_}) {
+    for (QComboBox* c :
+         {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_, cboDirection_, cboDateOrder_, cboDecimal_}) {
         connect(c, &QComboBox::currentIndexChanged, this, [this] { refreshSample(); });
     }
     connect(spnHeader_, &QSpinBox::valueChanged, this, [this] { refreshSample(); });
@@ -408,6 +411,7 @@ void fImport::setMappingControls(const CsvMapping& m)
     pick(cboAmount_, m.amountColumn);
     pick(cboDebit_, m.debitColumn);
     pick(cboCredit_, m.creditColumn);
+    pick(cboDirection_, m.directionColumn);
     cboDateOrder_->setCurrentIndex(std::max(0, cboDateOrder_->findData(int(m.dateOrder))));
     cboDecimal_->setCurrentIndex(m.decimalMark == ',' ? 1 : 0);
     chkInvert_->setChecked(m.invertSign);
@@ -431,7 +435,7 @@ void fImport::fillColumnLists()
     const std::size_t first = static_cast<std::size_t>(std::max(guess.firstDataRecord, 0));
     const std::vector<std::string>* sample =
         !header && first < csv_.table.records.size() ? &csv_.table.records[first].fields : nullptr;
-    for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_}) {
+    for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_, cboDirection_}) {
         const QSignalBlocker block(c);
         c->clear();
         c->addItem("(none)", -1);
@@ -454,6 +458,7 @@ CsvMapping fImport::currentMapping() const
     m.amountColumn = cboAmount_->currentData().toInt();
     m.debitColumn = cboDebit_->currentData().toInt();
     m.creditColumn = cboCredit_->currentData().toInt();
+    m.directionColumn = cboDirection_->currentData().toInt();
     m.dateOrder = static_cast<DateOrder>(cboDateOrder_->currentData().toInt());
     m.decimalMark = static_cast<char>(cboDecimal_->currentData().toInt());
     m.invertSign = chkInvert_->isChecked();

@@ -90,6 +90,7 @@ private:
     QComboBox* cboAmount_ = nullptr;
     QComboBox* cboDebit_ = nullptr;
     QComboBox* cboCredit_ = nullptr;
+    QComboBox* cboDirection_ = nullptr;
     QComboBox* cboDateOrder_ = nullptr;
     QComboBox* cboDecimal_ = nullptr;
     QCheckBox* chkInvert_ = nullptr;

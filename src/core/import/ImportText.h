@@ -31,7 +31,8 @@ enum class DateOrder
 /// year of one or two digits after an apostrophe is Quicken's spelling of 2000 on (3/15'25, 3/29' 0; 3/15'2025 too). A
 /// date that names its month ("04 Nov 2009", "Nov 4, 2009", "4. November 2009", "4 de noviembre de 2009",
 /// "2009-Nov-04", in English, German, French, Spanish, Italian, Dutch or Portuguese, in full or abbreviated) is read
-/// whatever the order. Nothing for any other text or a day that does not exist.
+/// whatever the order. Eight digits (20250203) are a date year first, 1900 to 2099. Nothing for any other text or a day
+/// that does not exist.
 std::optional<Date> parseStatementDate(std::string_view text, DateOrder order);
 
 /// The month a word names (1 to 12) in one of those languages, in full or as an unambiguous abbreviation of three
