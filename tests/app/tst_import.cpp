@@ -288,6 +288,40 @@ private slots:
         third->reject();
     }
 
+    void asksTheOrderOfQifDatesThatReadBothWays()
+    {
+        restartHarness(Date::fromYmd(2004, 3, 31));
+        writeFixture(harness());
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        const QString file = harness().path("both-ways.qif");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("!Type:Bank\nD3/2/2004\nT-2.00\nPTea\n^\nD3/2/2004\nT-3.00\nPCake\n^\n");
+        out.close();
+        const std::string question =
+            "Every date in the file can be read month first or day first, and nothing in the file tells which is "
+            "meant. The first would be 2 March 2004 read month first, or 3 February 2004 read day first. Are the "
+            "dates written month first?\n\nYes: month first. No: day first. Cancel: do not import the file.";
+        harness().prompt.answer(PromptAnswer::No, question);
+        harness().dialogs.statementFiles.push_back(file);
+        fImport* dialog = main->importStatement();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->model()->index(1, ImportModel::DateColumn).data().toString(), QString("02/03/2004"));
+        dialog->reject();
+
+        harness().prompt.answer(PromptAnswer::Yes, question);
+        harness().dialogs.statementFiles.push_back(file);
+        dialog = main->importStatement();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->model()->index(1, ImportModel::DateColumn).data().toString(), QString("03/02/2004"));
+        dialog->reject();
+
+        harness().prompt.answer(PromptAnswer::Cancel, question);
+        harness().dialogs.statementFiles.push_back(file);
+        QVERIFY(!main->importStatement());
+    }
+
     void readsALargeStatementOnAWorkerThread()
     {
         writeFixture(harness());

@@ -193,7 +193,8 @@ fImport::fImport(Main& main, const QString& fileName, std::string bytes, QWidget
         }
         auto done =
             readWithProgress<StatementRead>(parentWidget(), bytes_.size(), [this, format](const Progress& progress) {
-                return format == StatementFormat::Ofx ? readOfx(bytes_, progress) : readQif(bytes_);
+                return format == StatementFormat::Ofx ? readOfx(bytes_, progress)
+                                                      : readQif(bytes_, std::nullopt, main_.app().today());
             });
         if (!done || done->refusal == CancelledRead) {
             return;
@@ -203,6 +204,15 @@ fImport::fImport(Main& main, const QString& fileName, std::string bytes, QWidget
             refuse(read.refusal);
             return;
         }
+        if (read.datesAmbiguous) {
+            const auto order = askDateOrder(read);
+            if (!order) {
+                return;
+            }
+            if (*order != DateOrder::MonthDayYear) {
+                read = readQif(bytes_, *order);
+            }
+        }
         back_->hide();
         readNotes_ = read.notes;
         buildPlan(std::move(read));
@@ -210,6 +220,33 @@ fImport::fImport(Main& main, const QString& fileName, std::string bytes, QWidget
     } catch (const std::exception& e) {
         refuse(std::string("The statement could not be read: ") + e.what());
     }
+}
+
+std::optional<DateOrder> fImport::askDateOrder(const StatementRead& read)
+{
+    const Date first = read.rows.empty() ? Date() : read.rows.front().date;
+    const QString example =
+        read.rows.empty()
+            ? QString()
+            : QString(" The first would be %1 read month first, or %2 read day first.")
+                  .arg(spelledDate(first), spelledDate(Date::fromYmd(first.year(), first.day(), first.month())));
+    const PromptAnswer answer =
+        main_.app().prompt.show(us("Every date in the file can be read month first or day first, and nothing in "
+                                   "the file tells which is meant." +
+                                   example +
+                                   " Are the dates written month first?\n\nYes: month first. No: day "
+                                   "first. Cancel: do not import the file."),
+                                Title, PromptButtons::YesNoCancel, PromptIcon::Question);
+    switch (answer) {
+    case PromptAnswer::Yes:
+        return DateOrder::MonthDayYear;
+    case PromptAnswer::No:
+        return DateOrder::DayMonthYear;
+    case PromptAnswer::Ok:
+    case PromptAnswer::Cancel:
+        break;
+    }
+    return std::nullopt;
 }
 
 void fImport::refuse(const std::string& text)

@@ -6,6 +6,7 @@
 #include "import/CsvMapping.h"
 #include "import/ImportPlan.h"
 
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -68,6 +69,8 @@ private:
     void buildPlan(StatementRead read);
     void updateSummary();
     void refuse(const std::string& text);
+    /// Asks whether the dates of a file that reads both ways are month first; nothing when the user cancels.
+    std::optional<DateOrder> askDateOrder(const StatementRead& read);
     void showRowReason();
     void fillRules();
 

@@ -40,6 +40,9 @@ struct StatementRead
     /// What the user should know about the file as a whole although it was read: a section that was skipped, dates
     /// that could be read two ways.
     std::vector<std::string> notes;
+    /// Every date reads both month first and day first and nothing in the file tells which is meant: the rows were
+    /// read month first, and the user must be asked before they are imported.
+    bool datesAmbiguous = false;
 };
 
 } // namespace pursekin
