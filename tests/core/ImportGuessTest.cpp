@@ -228,6 +228,26 @@ TEST(OfxShapes, RowsWithoutNameAndFilesWithoutStatement)
               "The OFX file holds no bank or credit-card statement, so there is nothing to import.");
 }
 
+TEST(OfxShapes, ReadingStopsWhenTheUserCancels)
+{
+    std::string ofx =
+        "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>";
+    for (int i = 0; i < 5000; ++i) {
+        ofx += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20250105<TRNAMT>-2.00<FITID>" + std::to_string(i) +
+               "<NAME>Shop</STMTTRN>\n";
+    }
+    ofx += "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+    int calls = 0;
+    double lastShare = 0;
+    const StatementRead read = readOfx(ofx, [&](double share) {
+        lastShare = share;
+        return ++calls < 2;
+    });
+    EXPECT_EQ(read.refusal, CancelledRead);
+    EXPECT_TRUE(read.rows.empty());
+    EXPECT_LT(lastShare, 1.0);
+}
+
 ExistingRecords recorded()
 {
     ExistingRecords e;

@@ -604,8 +604,9 @@ StatementRead readCsv(const CsvTable& table, const CsvMapping& m)
     read.rows.reserve(table.records.size());
     for (std::size_t r = static_cast<std::size_t>(m.firstDataRecord); r < table.records.size(); ++r) {
         const CsvRecord& record = table.records[r];
+        std::string description;
         const auto fail = [&](std::string reason) {
-            read.errors.push_back({record.line, std::move(reason), recordText(record, m.delimiter)});
+            read.errors.push_back({record.line, std::move(reason), recordText(record, m.delimiter), description});
         };
         if (static_cast<int>(record.fields.size()) < needed) {
             fail("the line has " + std::to_string(record.fields.size()) + " fields, " + std::to_string(needed) +
@@ -614,7 +615,7 @@ StatementRead readCsv(const CsvTable& table, const CsvMapping& m)
         }
         const std::string_view dateText = trimBlanks(record.fields[m.dateColumn]);
         // Pursekin's own export writes formula-like text with an apostrophe in front; it comes back as it was.
-        const std::string description(fromSpreadsheetText(trimBlanks(record.fields[m.descriptionColumn])));
+        description = fromSpreadsheetText(trimBlanks(record.fields[m.descriptionColumn]));
         if (isBalanceLine(description)) {
             fail("a balance line, not a transaction");
             continue;

@@ -449,6 +449,23 @@ DateOrderGuess decideDateOrder(const std::vector<std::string>& texts, bool dayFi
     return {reading.front(), true};
 }
 
+std::optional<Date> parseTypedDate(std::string_view text)
+{
+    text = trimBlanks(text);
+    const bool dotted = text.find('.') != std::string_view::npos && text.find('/') == std::string_view::npos;
+    if (auto date = parseStatementDate(text, dotted ? DateOrder::DayMonthYear : DateOrder::MonthDayYear)) {
+        return date;
+    }
+    return parseStatementDate(text, DateOrder::YearMonthDay);
+}
+
+std::optional<Money> parseTypedAmount(std::string_view text)
+{
+    text = trimBlanks(text);
+    return parseStatementAmount(
+        text, text.find('.') == std::string_view::npos && text.find(',') != std::string_view::npos ? ',' : '.');
+}
+
 std::optional<DateOrder> guessDateOrder(const std::vector<std::string>& texts, bool dayFirstHint)
 {
     return decideDateOrder(texts, dayFirstHint).order;

@@ -62,6 +62,13 @@ std::optional<DateOrder> guessDateOrder(const std::vector<std::string>& texts, b
 /// groups of three, at most four decimals. Nothing for anything else ("1.234,5.6") or beyond the money range.
 std::optional<Money> parseStatementAmount(std::string_view text, char decimalMark);
 
+/// A date as the user types it in the preview: month first as the program shows dates (03/15/2025), day first
+/// when dotted (15.03.2025), year first (2025-03-15), or with its month named. Nothing for anything else.
+std::optional<Date> parseTypedDate(std::string_view text);
+
+/// An amount as the user types it: with a decimal point, or a decimal comma when the text has no point.
+std::optional<Money> parseTypedAmount(std::string_view text);
+
 /// ',' when the texts read as amounts with a decimal comma and not (all) with a point, else '.'.
 char guessDecimalMark(const std::vector<std::string>& texts);
 

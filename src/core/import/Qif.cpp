@@ -135,7 +135,7 @@ StatementRead readQif(std::string_view bytes, std::optional<DateOrder> chosenOrd
     }
     if (open && (!current.date.empty() || current.hasAmount)) {
         read.errors.push_back(
-            {current.line, "the last transaction is not ended by ^", shortenForMessage(current.payee)});
+            {current.line, "the last transaction is not ended by ^", shortenForMessage(current.payee), current.payee});
     }
     if (!sawTransactionSection) {
         read.refusal = sawOtherSection ? "The QIF file holds no bank, cash or credit-card transactions (only "
@@ -188,7 +188,8 @@ StatementRead readQif(std::string_view bytes, std::optional<DateOrder> chosenOrd
     for (const QifRecord& r : records) {
         const std::string description = r.payee.empty() ? r.memo : r.payee;
         const auto fail = [&](std::string reason) {
-            read.errors.push_back({r.line, std::move(reason), shortenForMessage(r.date + " " + description)});
+            read.errors.push_back(
+                {r.line, std::move(reason), shortenForMessage(r.date + " " + description), description});
         };
         const std::optional<Date> date = parseStatementDate(r.date, order);
         if (!date) {

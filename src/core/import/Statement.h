@@ -26,7 +26,8 @@ struct RowError
 {
     int line = 0;
     std::string reason;
-    std::string text; ///< what the file holds there (shortened), so the user can find it
+    std::string text;        ///< what the file holds there (shortened), so the user can find it
+    std::string description; ///< the line's description when the reader got that far, for the user to complete
 };
 
 /// What a reader makes of a whole file. `refusal` is set when the file as a whole is not a statement that can be
