@@ -288,6 +288,94 @@ private slots:
         third->reject();
     }
 
+    void badRowsAreEditedAndUnreadLinesCompletedInThePreview()
+    {
+        restartHarness(Date::fromYmd(2004, 3, 6));
+        fImport* dialog = openImport();
+        QVERIFY(dialog);
+        dialog->showPreview();
+        ImportModel* model = dialog->model();
+        auto* summary = dialog->findChild<QLabel*>("lblSummary");
+        QCOMPARE(summary->text(), QString("2 of 3 rows ticked for import; 1 line could not be read."));
+        const auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
+        const auto ticked = [&](int row) {
+            return model->index(row, ImportModel::Tick).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        };
+
+        // A row's date, amount and description are typed over, and checked again at once.
+        QVERIFY(model->setData(model->index(0, ImportModel::DateColumn), "03/09/2004", Qt::EditRole));
+        QCOMPARE(cell(0, ImportModel::Flags), QString("the date 03/09/2004 is after today"));
+        QVERIFY(!ticked(0));
+        QVERIFY(model->setData(model->index(0, ImportModel::DateColumn), "03.03.2004", Qt::EditRole));
+        QCOMPARE(cell(0, ImportModel::DateColumn), QString("03/03/2004"));
+        QVERIFY(ticked(0));
+        QVERIFY(!model->setData(model->index(0, ImportModel::DateColumn), "31/02/2004", Qt::EditRole));
+        QVERIFY(!model->setData(model->index(0, ImportModel::Amount), "0", Qt::EditRole));
+        QVERIFY(model->setData(model->index(0, ImportModel::Amount), "13.00", Qt::EditRole));
+        QCOMPARE(cell(0, ImportModel::Amount), QString("13.00"));
+        QCOMPARE(cell(0, ImportModel::Kind), QString("Expense"));
+        QVERIFY(model->setData(model->index(1, ImportModel::Description), "", Qt::EditRole));
+        QCOMPARE(cell(1, ImportModel::Flags), QString("the description is empty"));
+        QVERIFY(model->setData(model->index(1, ImportModel::Description), "Landlord", Qt::EditRole));
+
+        // The line whose date could not be read keeps its description; a date and an amount make it a row.
+        QCOMPARE(cell(3, ImportModel::Description), QString("Broken"));
+        QVERIFY(model->flags(model->index(3, ImportModel::DateColumn)) & Qt::ItemIsEditable);
+        QVERIFY(model->setData(model->index(3, ImportModel::DateColumn), "03/05/2004", Qt::EditRole));
+        QVERIFY(!model->setData(model->index(3, ImportModel::Amount), "one", Qt::EditRole));
+        QCOMPARE(dialog->plan().errors.size(), std::size_t(1));
+        QVERIFY(model->setData(model->index(3, ImportModel::Amount), "-1.00", Qt::EditRole));
+        QCOMPARE(dialog->plan().errors.size(), std::size_t(0));
+        QCOMPARE(model->rowCount(), 4);
+        QCOMPARE(cell(3, ImportModel::Line), QString("6"));
+        QCOMPARE(cell(3, ImportModel::Kind), QString("Expense"));
+        QCOMPARE(cell(3, ImportModel::Flags), QString("choose a category"));
+        QCOMPARE(summary->text(), QString("2 of 4 rows ticked for import; 0 lines could not be read."));
+
+        QVERIFY(model->setData(model->index(1, ImportModel::Category), 2, Qt::EditRole));
+        QVERIFY(model->setData(model->index(3, ImportModel::Category), 1, Qt::EditRole));
+        QVERIFY(ticked(3));
+        harness().prompt.answer(PromptAnswer::Ok, "Imported 3 expenses and 1 income record.");
+        QVERIFY(dialog->importTicked());
+        QCOMPARE(harness().readTable("expense.txt"),
+                 QStringList({"1|3/1/2004|1|Corner Shop|5", "2|3/3/2004|1|corner  shop|13", "3|3/4/2004|2|Landlord|800",
+                              "4|3/5/2004|1|Broken|1"}));
+    }
+
+    void asksTheOrderOfQifDatesThatReadBothWays()
+    {
+        restartHarness(Date::fromYmd(2004, 3, 31));
+        writeFixture(harness());
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        const QString file = harness().path("both-ways.qif");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("!Type:Bank\nD3/2/2004\nT-2.00\nPTea\n^\nD3/2/2004\nT-3.00\nPCake\n^\n");
+        out.close();
+        const std::string question =
+            "Every date in the file can be read month first or day first, and nothing in the file tells which is "
+            "meant. The first would be 2 March 2004 read month first, or 3 February 2004 read day first. Are the "
+            "dates written month first?\n\nYes: month first. No: day first. Cancel: do not import the file.";
+        harness().prompt.answer(PromptAnswer::No, question);
+        harness().dialogs.statementFiles.push_back(file);
+        fImport* dialog = main->importStatement();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->model()->index(1, ImportModel::DateColumn).data().toString(), QString("02/03/2004"));
+        dialog->reject();
+
+        harness().prompt.answer(PromptAnswer::Yes, question);
+        harness().dialogs.statementFiles.push_back(file);
+        dialog = main->importStatement();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->model()->index(1, ImportModel::DateColumn).data().toString(), QString("03/02/2004"));
+        dialog->reject();
+
+        harness().prompt.answer(PromptAnswer::Cancel, question);
+        harness().dialogs.statementFiles.push_back(file);
+        QVERIFY(!main->importStatement());
+    }
+
     void readsALargeStatementOnAWorkerThread()
     {
         writeFixture(harness());

@@ -79,9 +79,7 @@ TEST(StatementCorpus, EveryFileComesInRightWithTheProgramsOwnGuess)
         for (const std::string& doubt : doubts) {
             ADD_FAILURE() << "the guess is unsure: " << doubt;
         }
-        for (const std::string& note : read.notes) {
-            EXPECT_EQ(note.find("both month first and day first"), std::string::npos) << note;
-        }
+        EXPECT_FALSE(read.datesAmbiguous) << "the dates read both month first and day first";
         for (const RowError& e : read.errors) {
             // An opening or closing balance is listed among the lines not read, as it should be.
             if (e.reason != "a balance line, not a transaction") {

@@ -121,8 +121,28 @@ TEST(QifShapes, DottedAndApostropheDatesAndSkippedSections)
     expectRows(mixed, {{ymd(2025, 1, 6), "-2", "Tea"}, {ymd(2025, 1, 16), "-3", "Tea"}});
     EXPECT_TRUE(mentions(mixed.notes, "investment section was skipped"));
 
-    const StatementRead unsure = readQif("!Type:Bank\nD3/4/2025\nT-2.00\nPTea\n^\n");
-    EXPECT_TRUE(mentions(unsure.notes, "both month first and day first"));
+    // Nothing in the file tells the order: read month first, and marked for the user to be asked, who may answer
+    // day first.
+    const std::string unsureFile = "!Type:Bank\nD3/4/2025\nT-2.00\nPTea\n^\nD3/4/2025\nT-1.00\nPTea\n^\n";
+    const StatementRead unsure = readQif(unsureFile);
+    EXPECT_TRUE(unsure.datesAmbiguous);
+    expectRows(unsure, {{ymd(2025, 3, 4), "-2", "Tea"}, {ymd(2025, 3, 4), "-1", "Tea"}});
+    const StatementRead answered = readQif(unsureFile, DateOrder::DayMonthYear);
+    EXPECT_FALSE(answered.datesAmbiguous);
+    expectRows(answered, {{ymd(2025, 4, 3), "-2", "Tea"}, {ymd(2025, 4, 3), "-1", "Tea"}});
+    EXPECT_FALSE(dotted.datesAmbiguous);
+    // A date that would lie after the day the file was read decides too.
+    const StatementRead past = readQif("!Type:Bank\nD2/10/2004\nT-2.00\nPTea\n^\n", std::nullopt, ymd(2004, 3, 15));
+    EXPECT_FALSE(past.datesAmbiguous);
+    expectRows(past, {{ymd(2004, 2, 10), "-2", "Tea"}});
+    const StatementRead dayFirst = readQif("!Type:Bank\nD10/2/2004\nT-2.00\nPTea\n^\n", std::nullopt, ymd(2004, 3, 15));
+    EXPECT_FALSE(dayFirst.datesAmbiguous);
+    expectRows(dayFirst, {{ymd(2004, 2, 10), "-2", "Tea"}});
+    EXPECT_TRUE(readQif(unsureFile, std::nullopt, ymd(2025, 12, 31)).datesAmbiguous);
+    // A 13th late in the file decides for every row before it.
+    const StatementRead late = readQif("!Type:Bank\nD3/4/2025\nT-2.00\nPTea\n^\nD13/4/2025\nT-1.00\nPTea\n^\n");
+    EXPECT_FALSE(late.datesAmbiguous);
+    expectRows(late, {{ymd(2025, 4, 3), "-2", "Tea"}, {ymd(2025, 4, 13), "-1", "Tea"}});
 }
 
 TEST(CsvShapes, TheGuessReadsTheDataAndWholeHeaderWords)
@@ -206,6 +226,26 @@ TEST(OfxShapes, RowsWithoutNameAndFilesWithoutStatement)
 
     EXPECT_EQ(readOfx(head + "</OFX>\n").refusal,
               "The OFX file holds no bank or credit-card statement, so there is nothing to import.");
+}
+
+TEST(OfxShapes, ReadingStopsWhenTheUserCancels)
+{
+    std::string ofx =
+        "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>";
+    for (int i = 0; i < 5000; ++i) {
+        ofx += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20250105<TRNAMT>-2.00<FITID>" + std::to_string(i) +
+               "<NAME>Shop</STMTTRN>\n";
+    }
+    ofx += "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+    int calls = 0;
+    double lastShare = 0;
+    const StatementRead read = readOfx(ofx, [&](double share) {
+        lastShare = share;
+        return ++calls < 2;
+    });
+    EXPECT_EQ(read.refusal, CancelledRead);
+    EXPECT_TRUE(read.rows.empty());
+    EXPECT_LT(lastShare, 1.0);
 }
 
 ExistingRecords recorded()

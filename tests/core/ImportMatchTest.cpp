@@ -2,6 +2,7 @@
 // The matching rules of the import preview, on plain values: category guess, duplicates, bad rows, budget flags.
 #include "import/ImportPlan.h"
 #include "import/ImportSettings.h"
+#include "import/ImportText.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(ImportMatching, PreviewFlagsDuplicatesBadRowsAndBudgetGaps)
         {13, d(2025, 3, 4), money("250.10"), "Refund", ""},
         {14, d(2025, 3, 4), money("0"), "Nothing", ""},
     };
-    read.errors = {{1, "the date \"x\" cannot be read", "x"}};
+    read.errors = {{1, "the date \"x\" cannot be read", "x", ""}};
     const ImportPlan plan = planImport(read, e, today);
     ASSERT_EQ(plan.rows.size(), read.rows.size());
     EXPECT_EQ(plan.errors.size(), 1u);
@@ -149,6 +150,42 @@ TEST(ImportMatching, EvaluatingAgainKeepsChoicesAndSeesNewBudgetLines)
     plan.rows[1].source.description.clear();
     evaluateImport(plan, e, d(2025, 4, 20));
     EXPECT_FALSE(plan.rows[1].ticked) << "a row that can no longer be imported loses its tick";
+}
+
+TEST(ImportMatching, ALineThatCouldNotBeReadBecomesARowWithWhatTheUserTypes)
+{
+    const ExistingRecords e = sample();
+    StatementRead read;
+    read.rows = {{2, d(2025, 3, 5), money("-4"), "Kiosk", ""}};
+    read.errors = {{3, "the date \"31.02.2025\" cannot be read", "31.02.2025;Coffee shop;-4,50", "Coffee shop"},
+                   {4, "the amount \"x\" cannot be read", "03.03.2025;Tea;x", "Tea"}};
+    ImportPlan plan = planImport(read, e, d(2025, 4, 20));
+    const ImportRow& row =
+        reviveLine(plan, 0, {0, d(2025, 3, 1), money("-4.50"), "Coffee shop", ""}, e, d(2025, 4, 20));
+    EXPECT_EQ(row.source.line, 3);
+    EXPECT_EQ(row.catId, 1) << "guessed as any row's";
+    EXPECT_TRUE(row.ticked);
+    ASSERT_EQ(plan.rows.size(), 2u);
+    ASSERT_EQ(plan.errors.size(), 1u);
+    EXPECT_EQ(plan.errors[0].line, 4);
+    // A completed line that repeats a row of the file is flagged as any row is.
+    const ImportRow& again = reviveLine(plan, 0, {0, d(2025, 3, 5), money("-4"), "KIOSK", ""}, e, d(2025, 4, 20));
+    EXPECT_EQ(again.duplicateOf, "line 2 of this file");
+    EXPECT_FALSE(again.ticked);
+}
+
+TEST(ImportMatching, DatesAndAmountsAsTheUserTypesThem)
+{
+    EXPECT_EQ(parseTypedDate("03/15/2025"), d(2025, 3, 15)); // as the preview shows dates
+    EXPECT_EQ(parseTypedDate("04/03/2025"), d(2025, 4, 3));
+    EXPECT_EQ(parseTypedDate(" 15.03.2025"), d(2025, 3, 15)); // dotted: day first
+    EXPECT_EQ(parseTypedDate("2025-03-15"), d(2025, 3, 15));
+    EXPECT_EQ(parseTypedDate("15 Mar 2025"), d(2025, 3, 15));
+    EXPECT_EQ(parseTypedDate("15/03/2025"), std::nullopt);
+    EXPECT_EQ(parseTypedAmount("12.50"), money("12.5"));
+    EXPECT_EQ(parseTypedAmount("-12,50"), money("-12.5"));
+    EXPECT_EQ(parseTypedAmount("1,234.50"), money("1234.5"));
+    EXPECT_EQ(parseTypedAmount("twelve"), std::nullopt);
 }
 
 } // namespace

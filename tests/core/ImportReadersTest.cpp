@@ -129,6 +129,15 @@ TEST(CsvDialects, MappingSurvivesTheSettingsText)
     EXPECT_EQ(mappingFromText(mappingToText(m)), m);
     EXPECT_FALSE(mappingFromText("garbage"));
     EXPECT_FALSE(mappingFromText("36 0 1 0 1 2 -1 -1 M . 0")); // "$" is no delimiter
+    // A mapping without a direction column reads as it was written before there was one; one with it keeps it.
+    EXPECT_EQ(mappingToText(*mappingFromText("44 0 1 0 1 2 -1 -1 M . 0")), "44 0 1 0 1 2 -1 -1 M . 0");
+    CsvMapping signs;
+    signs.dateColumn = 0;
+    signs.descriptionColumn = 1;
+    signs.amountColumn = 6;
+    signs.directionColumn = 5;
+    EXPECT_EQ(mappingFromText(mappingToText(signs)), signs);
+    EXPECT_FALSE(mappingFromText("44 0 1 0 1 6 -1 -1 M . 0 x"));
 }
 
 TEST(QifSections, BankAndCash)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "screens/ImportModel.h"
 
+#include "import/ImportText.h"
 #include "shell/Ui.h"
 
 #include <QBrush>
@@ -13,6 +14,10 @@ namespace pursekin {
 ImportModel::ImportModel(ImportPlan& plan, ExistingRecords& existing, Date today, QObject* parent)
     : QAbstractTableModel(parent), plan_(plan), existing_(existing), today_(today)
 {
+    drafts_.reserve(plan_.errors.size());
+    for (const RowError& e : plan_.errors) {
+        drafts_.push_back({QString(), qs(e.description.empty() ? e.text : e.description), QString()});
+    }
 }
 
 int ImportModel::rowCount(const QModelIndex& parent) const
@@ -46,18 +51,30 @@ QVariant ImportModel::data(const QModelIndex& index, int role) const
     }
     const auto r = static_cast<std::size_t>(index.row());
     if (r >= plan_.rows.size()) {
-        const RowError& e = plan_.errors[r - plan_.rows.size()];
+        const std::size_t k = r - plan_.rows.size();
+        const RowError& e = plan_.errors[k];
+        const Draft& draft = drafts_[k];
         if (role == Qt::ForegroundRole) {
             return QBrush(QColor(0x59, 0x59, 0x59)); // grey that still reads on white (7:1)
         }
-        if (role != Qt::DisplayRole) {
+        if (role == Qt::ToolTipRole) {
+            return index.column() == Description
+                       ? qs(e.text)
+                       : QString("Type the date, the description and the amount (negative for money out) to import "
+                                 "this line.");
+        }
+        if (role != Qt::DisplayRole && role != Qt::EditRole) {
             return {};
         }
         switch (index.column()) {
         case Line:
             return e.line;
+        case DateColumn:
+            return draft.date;
         case Description:
-            return qs(e.text);
+            return draft.description;
+        case Amount:
+            return draft.amount;
         case Flags:
             return qs(e.reason);
         default:
@@ -113,15 +130,19 @@ Qt::ItemFlags ImportModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     }
     const auto r = static_cast<std::size_t>(index.row());
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int column = index.column();
+    if (column == DateColumn || column == Description || column == Amount) {
+        f |= Qt::ItemIsEditable;
+    }
     if (r >= plan_.rows.size()) {
-        return Qt::ItemIsEnabled;
+        return f;
     }
     const ImportRow& row = plan_.rows[r];
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == Tick && row.importable()) {
+    if (column == Tick && row.importable()) {
         f |= Qt::ItemIsUserCheckable;
     }
-    if (index.column() == Description || (index.column() == Category && row.isExpense())) {
+    if (column == Category && row.isExpense()) {
         f |= Qt::ItemIsEditable;
     }
     return f;
@@ -129,10 +150,15 @@ Qt::ItemFlags ImportModel::flags(const QModelIndex& index) const
 
 bool ImportModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    ImportRow* row = planRow(index.row());
-    if (!row) {
+    if (!index.isValid()) {
         return false;
     }
+    const auto r = static_cast<std::size_t>(index.row());
+    if (r >= plan_.rows.size()) {
+        return role == Qt::EditRole && r - plan_.rows.size() < plan_.errors.size() &&
+               editLine(r - plan_.rows.size(), index.column(), value.toString());
+    }
+    ImportRow* row = planRow(index.row());
     if (index.column() == Tick && role == Qt::CheckStateRole) {
         const bool tick = value.toInt() == Qt::Checked;
         if (tick && !row->importable()) {
@@ -146,23 +172,93 @@ bool ImportModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (role != Qt::EditRole) {
         return false;
     }
-    if (index.column() == Description) {
-        row->source.description = std::string(us(value.toString().trimmed()));
-    } else if (index.column() == Category && row->isExpense()) {
-        const bool wasImportable = row->importable();
+    const bool wasImportable = row->importable();
+    if (index.column() == Category && row->isExpense()) {
         row->catId = value.toInt();
-        reevaluate();
-        // Choosing a category is what such a row waited for: it is ticked unless something else stands in the way.
-        if (!wasImportable && row->importable() && row->duplicateOf.empty()) {
-            row->ticked = true;
-        }
-        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
-        emit ticksChanged();
-        return true;
-    } else {
+    } else if (!editRow(index.row(), index.column(), value.toString())) {
         return false;
     }
-    reevaluate();
+    evaluateImport(plan_, existing_, today_);
+    // A row that waited for this edit (a category, a date, an amount or a description that fits) is ticked
+    // unless something else stands in the way.
+    if (!wasImportable && row->importable() && row->duplicateOf.empty()) {
+        row->ticked = true;
+    }
+    // Other rows may have stopped or started repeating this one.
+    emit dataChanged(this->index(0, 0), this->index(rowCount() - 1, ColumnCount - 1));
+    emit ticksChanged();
+    return true;
+}
+
+bool ImportModel::editRow(int r, int column, const QString& text)
+{
+    ImportRow& row = *planRow(r);
+    switch (column) {
+    case DateColumn:
+        if (const auto date = parseTypedDate(us(text))) {
+            row.source.date = *date;
+            return true;
+        }
+        return false;
+    case Amount:
+        // The amount as the grid shows it, without a sign: the row stays an expense or income, so 0.00, which
+        // would be neither, is refused too.
+        if (const auto amount = parseTypedAmount(us(text)); amount && Money{} < *amount) {
+            row.source.amount = row.isExpense() ? -*amount : *amount;
+            return true;
+        }
+        return false;
+    case Description:
+        row.source.description = us(text.trimmed());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ImportModel::editLine(std::size_t error, int column, const QString& text)
+{
+    Draft& draft = drafts_[error];
+    const QString typed = text.trimmed();
+    switch (column) {
+    case DateColumn:
+        if (!typed.isEmpty() && !parseTypedDate(us(typed))) {
+            return false;
+        }
+        draft.date = typed;
+        break;
+    case Amount:
+        if (!typed.isEmpty() && !parseTypedAmount(us(typed))) {
+            return false;
+        }
+        draft.amount = typed;
+        break;
+    case Description:
+        draft.description = typed;
+        break;
+    default:
+        return false;
+    }
+    const int modelRow = static_cast<int>(plan_.rows.size() + error);
+    const auto date = parseTypedDate(us(draft.date));
+    const auto amount = parseTypedAmount(us(draft.amount));
+    if (!date || !amount || draft.description.isEmpty()) {
+        emit dataChanged(index(modelRow, 0), index(modelRow, ColumnCount - 1));
+        return true;
+    }
+    // Complete: the line becomes a row of the plan, which the model lists after the rows before it.
+    const int to = static_cast<int>(plan_.rows.size());
+    const bool moves = modelRow != to;
+    if (moves) {
+        beginMoveRows({}, modelRow, modelRow, {}, to);
+    }
+    reviveLine(plan_, error, {0, *date, *amount, us(draft.description), {}}, existing_, today_);
+    drafts_.erase(drafts_.begin() + static_cast<std::ptrdiff_t>(error));
+    if (moves) {
+        endMoveRows();
+    }
+    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    emit ticksChanged();
     return true;
 }
 

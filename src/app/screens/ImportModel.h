@@ -10,7 +10,9 @@ namespace pursekin {
 
 /// The import preview as a table model over the plan: a view, not a filled grid, so a statement of a hundred
 /// thousand rows shows at once. The rows of the plan come first, then the lines that could not be read (greyed,
-/// never tickable). Ticks, descriptions and categories are edited in place; every edit runs the checks again.
+/// never tickable until they are completed). Ticks, dates, descriptions, amounts and categories are edited in place;
+/// every edit runs the checks again. A line that could not be read takes a date, a description and an amount typed
+/// in its row; once all three read, it becomes a row of the plan (moved up to the end of the rows).
 class ImportModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -35,7 +37,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    /// Tick: Qt::CheckStateRole. Description: the new text. Category: the category number (int).
+    /// Tick: Qt::CheckStateRole. Date: a typed date (03/15/2025, 15.03.2025, 2025-03-15). Description: the new
+    /// text. Amount: the amount without a sign, the row keeping its type. Category: the category number (int).
+    /// False for a value that cannot be read, which leaves the row as it was.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     /// The plan row shown in a model row, or nullptr for a line that could not be read.
@@ -53,9 +57,20 @@ signals:
     void ticksChanged();
 
 private:
+    /// What the user typed so far into a line that could not be read.
+    struct Draft
+    {
+        QString date;
+        QString description;
+        QString amount;
+    };
+    bool editLine(std::size_t error, int column, const QString& text);
+    bool editRow(int row, int column, const QString& text);
+
     ImportPlan& plan_;
     ExistingRecords& existing_;
     Date today_;
+    std::vector<Draft> drafts_; ///< one for each of the plan's errors, in their order
 };
 
 /// Offers, for an expense row, the categories budgeted in the row's month.

@@ -193,7 +193,8 @@ fImport::fImport(Main& main, const QString& fileName, std::string bytes, QWidget
         }
         auto done =
             readWithProgress<StatementRead>(parentWidget(), bytes_.size(), [this, format](const Progress& progress) {
-                return format == StatementFormat::Ofx ? readOfx(bytes_, progress) : readQif(bytes_);
+                return format == StatementFormat::Ofx ? readOfx(bytes_, progress)
+                                                      : readQif(bytes_, std::nullopt, main_.app().today());
             });
         if (!done || done->refusal == CancelledRead) {
             return;
@@ -203,6 +204,15 @@ fImport::fImport(Main& main, const QString& fileName, std::string bytes, QWidget
             refuse(read.refusal);
             return;
         }
+        if (read.datesAmbiguous) {
+            const auto order = askDateOrder(read);
+            if (!order) {
+                return;
+            }
+            if (*order != DateOrder::MonthDayYear) {
+                read = readQif(bytes_, *order);
+            }
+        }
         back_->hide();
         readNotes_ = read.notes;
         buildPlan(std::move(read));
@@ -210,6 +220,33 @@ fImport::fImport(Main& main, const QString& fileName, std::string bytes, QWidget
     } catch (const std::exception& e) {
         refuse(std::string("The statement could not be read: ") + e.what());
     }
+}
+
+std::optional<DateOrder> fImport::askDateOrder(const StatementRead& read)
+{
+    const Date first = read.rows.empty() ? Date() : read.rows.front().date;
+    const QString example =
+        read.rows.empty()
+            ? QString()
+            : QString(" The first would be %1 read month first, or %2 read day first.")
+                  .arg(spelledDate(first), spelledDate(Date::fromYmd(first.year(), first.day(), first.month())));
+    const PromptAnswer answer =
+        main_.app().prompt.show(us("Every date in the file can be read month first or day first, and nothing in "
+                                   "the file tells which is meant." +
+                                   example +
+                                   " Are the dates written month first?\n\nYes: month first. No: day "
+                                   "first. Cancel: do not import the file."),
+                                Title, PromptButtons::YesNoCancel, PromptIcon::Question);
+    switch (answer) {
+    case PromptAnswer::Yes:
+        return DateOrder::MonthDayYear;
+    case PromptAnswer::No:
+        return DateOrder::DayMonthYear;
+    case PromptAnswer::Ok:
+    case PromptAnswer::Cancel:
+        break;
+    }
+    return std::nullopt;
 }
 
 void fImport::refuse(const std::string& text)
@@ -240,6 +277,7 @@ void fImport::buildMappingPage()
     cboAmount_ = combo(page, "cboAmountColumn");
     cboDebit_ = combo(page, "cboDebitColumn");
     cboCredit_ = combo(page, "cboCreditColumn");
+    cboDirection_ = combo(page, "cboDirectionColumn");
     cboDateOrder_ = combo(page, "cboDateOrder");
     cboDateOrder_->setAccessibleName("Dates");
     cboDateOrder_->addItem("MM/DD/YYYY", int(DateOrder::MonthDayYear));
@@ -259,6 +297,7 @@ void fImport::buildMappingPage()
     form->addRow("Amount column", cboAmount_);
     form->addRow("Debit column (money out)", cboDebit_);
     form->addRow("Credit column (money in)", cboCredit_);
+    form->addRow("Money in or out column", cboDirection_);
     form->addRow("Dates", cboDateOrder_);
     form->addRow("Decimal mark", cboDecimal_);
     form->addRow("", chkInvert_);
@@ -300,7 +339,8 @@ void fImport::buildMappingPage()
     pages_->addWidget(page);
 
     connect(cboDelimiter_, &QComboBox::currentIndexChanged, this, [this] { delimiterChosen(); });
-    for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_, cboDateOrder_, cboDecimal_}) {
+    for (QComboBox* c :
+         {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_, cboDirection_, cboDateOrder_, cboDecimal_}) {
         connect(c, &QComboBox::currentIndexChanged, this, [this] { refreshSample(); });
     }
     connect(spnHeader_, &QSpinBox::valueChanged, this, [this] { refreshSample(); });
@@ -408,6 +448,7 @@ void fImport::setMappingControls(const CsvMapping& m)
     pick(cboAmount_, m.amountColumn);
     pick(cboDebit_, m.debitColumn);
     pick(cboCredit_, m.creditColumn);
+    pick(cboDirection_, m.directionColumn);
     cboDateOrder_->setCurrentIndex(std::max(0, cboDateOrder_->findData(int(m.dateOrder))));
     cboDecimal_->setCurrentIndex(m.decimalMark == ',' ? 1 : 0);
     chkInvert_->setChecked(m.invertSign);
@@ -431,7 +472,7 @@ void fImport::fillColumnLists()
     const std::size_t first = static_cast<std::size_t>(std::max(guess.firstDataRecord, 0));
     const std::vector<std::string>* sample =
         !header && first < csv_.table.records.size() ? &csv_.table.records[first].fields : nullptr;
-    for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_}) {
+    for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_, cboDirection_}) {
         const QSignalBlocker block(c);
         c->clear();
         c->addItem("(none)", -1);
@@ -454,6 +495,7 @@ CsvMapping fImport::currentMapping() const
     m.amountColumn = cboAmount_->currentData().toInt();
     m.debitColumn = cboDebit_->currentData().toInt();
     m.creditColumn = cboCredit_->currentData().toInt();
+    m.directionColumn = cboDirection_->currentData().toInt();
     m.dateOrder = static_cast<DateOrder>(cboDateOrder_->currentData().toInt());
     m.decimalMark = static_cast<char>(cboDecimal_->currentData().toInt());
     m.invertSign = chkInvert_->isChecked();

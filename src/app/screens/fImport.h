@@ -6,6 +6,7 @@
 #include "import/CsvMapping.h"
 #include "import/ImportPlan.h"
 
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -68,6 +69,8 @@ private:
     void buildPlan(StatementRead read);
     void updateSummary();
     void refuse(const std::string& text);
+    /// Asks whether the dates of a file that reads both ways are month first; nothing when the user cancels.
+    std::optional<DateOrder> askDateOrder(const StatementRead& read);
     void showRowReason();
     void fillRules();
 
@@ -90,6 +93,7 @@ private:
     QComboBox* cboAmount_ = nullptr;
     QComboBox* cboDebit_ = nullptr;
     QComboBox* cboCredit_ = nullptr;
+    QComboBox* cboDirection_ = nullptr;
     QComboBox* cboDateOrder_ = nullptr;
     QComboBox* cboDecimal_ = nullptr;
     QCheckBox* chkInvert_ = nullptr;

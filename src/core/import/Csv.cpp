@@ -102,7 +102,7 @@ CsvTable parseCsv(std::string_view text, char delimiter)
             for (std::size_t f = 0; f < record.fields.size() && f < 6; ++f) {
                 shown += (f ? std::string(1, delimiter) : std::string()) + record.fields[f];
             }
-            table.errors.push_back({record.line, error, shortenForMessage(shown)});
+            table.errors.push_back({record.line, error, shortenForMessage(shown), {}});
             continue;
         }
         const bool blank = record.fields.size() == 1 && trimBlanks(record.fields[0]).empty();

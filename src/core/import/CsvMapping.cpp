@@ -22,7 +22,11 @@ std::optional<std::string> CsvMapping::problem() const
     if (amountColumn < 0 && debitColumn < 0 && creditColumn < 0) {
         return "Choose the column that holds the amount, or the debit and credit columns.";
     }
-    const std::array<int, 5> columns{dateColumn, descriptionColumn, amountColumn, debitColumn, creditColumn};
+    if (directionColumn >= 0 && amountColumn < 0) {
+        return "A column of money in or out goes with the amount column.";
+    }
+    const std::array<int, 6> columns{dateColumn,  descriptionColumn, amountColumn,
+                                     debitColumn, creditColumn,      directionColumn};
     for (std::size_t a = 0; a < columns.size(); ++a) {
         for (std::size_t b = a + 1; b < columns.size(); ++b) {
             if (columns[a] >= 0 && columns[a] == columns[b]) {
@@ -296,6 +300,35 @@ int amountByContent(const CsvTable& table, int from, std::size_t width, const st
     return numbers;
 }
 
+/// The column, other than the mapping's, whose values all say money out or in, with both there: a column of
+/// single letters or of one word alone is more likely something else (a cleared mark, a type).
+int directionByContent(const CsvTable& table, const CsvMapping& m)
+{
+    if (m.amountColumn < 0 || m.firstDataRecord >= static_cast<int>(table.records.size())) {
+        return -1;
+    }
+    const std::size_t width = table.records[m.firstDataRecord].fields.size();
+    for (std::size_t c = 0; c < width; ++c) {
+        const int column = static_cast<int>(c);
+        if (column == m.dateColumn || column == m.descriptionColumn || column == m.amountColumn) {
+            continue;
+        }
+        bool out = false;
+        bool in = false;
+        bool other = false;
+        for (const std::string& v : columnValues(table, m.firstDataRecord, column, 500)) {
+            const int direction = directionOf(v);
+            out = out || direction < 0;
+            in = in || direction > 0;
+            other = other || direction == 0;
+        }
+        if (out && in && !other) {
+            return column;
+        }
+    }
+    return -1;
+}
+
 void guessFormats(const CsvTable& table, CsvMapping& m, std::vector<std::string>* doubts)
 {
     constexpr std::size_t Sample = 500;
@@ -475,8 +508,58 @@ CsvMapping guessCsvMapping(const CsvTable& table, char delimiter, std::vector<st
         }
         guessFromContent(table, m, doubts);
     }
+    m.directionColumn = directionByContent(table, m);
     guessFormats(table, m, doubts);
     return m;
+}
+
+int directionOf(std::string_view value)
+{
+    const std::string word = normalizeDescription(lowerUtf8(trimBlanks(value)));
+    static const std::array<std::string_view, 18> Out{"af",
+                                                      "d",
+                                                      "dr",
+                                                      "debit",
+                                                      "debet",
+                                                      "s",
+                                                      "soll",
+                                                      "d\xC3\xA9"
+                                                      "bit",
+                                                      "debito",
+                                                      "d\xC3\xA9"
+                                                      "bito",
+                                                      "addebito",
+                                                      "uscita",
+                                                      "cargo",
+                                                      "out",
+                                                      "withdrawal",
+                                                      "money out",
+                                                      "ausgang",
+                                                      "lastschrift"};
+    static const std::array<std::string_view, 18> In{"bij",
+                                                     "c",
+                                                     "cr",
+                                                     "credit",
+                                                     "h",
+                                                     "haben",
+                                                     "cr\xC3\xA9"
+                                                     "dit",
+                                                     "credito",
+                                                     "cr\xC3\xA9"
+                                                     "dito",
+                                                     "accredito",
+                                                     "entrata",
+                                                     "abono",
+                                                     "in",
+                                                     "deposit",
+                                                     "money in",
+                                                     "eingang",
+                                                     "gutschrift",
+                                                     "bijschrijving"};
+    if (std::find(Out.begin(), Out.end(), word) != Out.end()) {
+        return -1;
+    }
+    return std::find(In.begin(), In.end(), word) != In.end() ? 1 : 0;
 }
 
 namespace {
@@ -515,12 +598,15 @@ StatementRead readCsv(const CsvTable& table, const CsvMapping& m)
         read.errors.clear();
         return read;
     }
-    const int needed = std::max({m.dateColumn, m.descriptionColumn, m.amountColumn, m.debitColumn, m.creditColumn}) + 1;
+    const int needed = std::max({m.dateColumn, m.descriptionColumn, m.amountColumn, m.debitColumn, m.creditColumn,
+                                 m.directionColumn}) +
+                       1;
     read.rows.reserve(table.records.size());
     for (std::size_t r = static_cast<std::size_t>(m.firstDataRecord); r < table.records.size(); ++r) {
         const CsvRecord& record = table.records[r];
+        std::string description;
         const auto fail = [&](std::string reason) {
-            read.errors.push_back({record.line, std::move(reason), recordText(record, m.delimiter)});
+            read.errors.push_back({record.line, std::move(reason), recordText(record, m.delimiter), description});
         };
         if (static_cast<int>(record.fields.size()) < needed) {
             fail("the line has " + std::to_string(record.fields.size()) + " fields, " + std::to_string(needed) +
@@ -529,7 +615,7 @@ StatementRead readCsv(const CsvTable& table, const CsvMapping& m)
         }
         const std::string_view dateText = trimBlanks(record.fields[m.dateColumn]);
         // Pursekin's own export writes formula-like text with an apostrophe in front; it comes back as it was.
-        const std::string description(fromSpreadsheetText(trimBlanks(record.fields[m.descriptionColumn])));
+        description = fromSpreadsheetText(trimBlanks(record.fields[m.descriptionColumn]));
         if (isBalanceLine(description)) {
             fail("a balance line, not a transaction");
             continue;
@@ -546,6 +632,16 @@ StatementRead readCsv(const CsvTable& table, const CsvMapping& m)
             if (!amount) {
                 fail("the amount \"" + shortenForMessage(text, 30) + "\" cannot be read");
                 continue;
+            }
+            if (m.directionColumn >= 0) {
+                const std::string_view word = trimBlanks(record.fields[m.directionColumn]);
+                const int direction = directionOf(word);
+                if (direction == 0) {
+                    fail("\"" + shortenForMessage(word, 30) + "\" says neither money in nor out");
+                    continue;
+                }
+                const Money size = *amount < Money{} ? -*amount : *amount;
+                amount = direction < 0 ? -size : size;
             }
         } else {
             const std::string_view debit = m.debitColumn >= 0 ? trimBlanks(record.fields[m.debitColumn]) : "";
@@ -616,7 +712,11 @@ std::string mappingToText(const CsvMapping& m)
                         m.debitColumn, m.creditColumn}) {
         text += std::to_string(v) + ' ';
     }
-    return text + order + ' ' + m.decimalMark + ' ' + (m.invertSign ? '1' : '0');
+    text += std::string(1, order) + ' ' + m.decimalMark + ' ' + (m.invertSign ? '1' : '0');
+    if (m.directionColumn >= 0) {
+        text += ' ' + std::to_string(m.directionColumn);
+    }
+    return text;
 }
 
 std::optional<CsvMapping> mappingFromText(std::string_view text)
@@ -639,7 +739,17 @@ std::optional<CsvMapping> mappingFromText(std::string_view text)
             return std::nullopt;
         }
     }
-    const std::string_view rest = trimBlanks(text.substr(i));
+    std::string_view rest = trimBlanks(text.substr(i));
+    int direction = -1;
+    if (rest.size() > 5) {
+        // The direction column, written after the flags when there is one.
+        const auto [end, ec] = std::from_chars(rest.data() + 6, rest.data() + rest.size(), direction);
+        if (rest[5] != ' ' || ec != std::errc{} || end != rest.data() + rest.size() || direction < 0 ||
+            direction > 100000) {
+            return std::nullopt;
+        }
+        rest = rest.substr(0, 5);
+    }
     if (rest.size() != 5 || rest[1] != ' ' || rest[3] != ' ' || (rest[2] != '.' && rest[2] != ',') ||
         (rest[4] != '0' && rest[4] != '1') ||
         std::string_view(",;\t|").find(static_cast<char>(v[0])) == std::string_view::npos) {
@@ -654,6 +764,7 @@ std::optional<CsvMapping> mappingFromText(std::string_view text)
     m.amountColumn = v[5];
     m.debitColumn = v[6];
     m.creditColumn = v[7];
+    m.directionColumn = direction;
     switch (rest[0]) {
     case 'M':
         m.dateOrder = DateOrder::MonthDayYear;

@@ -22,6 +22,9 @@ struct CsvMapping
     int amountColumn = -1;
     int debitColumn = -1;  ///< money out, written without a sign (or with one, which is ignored)
     int creditColumn = -1; ///< money in
+    /// With `amountColumn`: a column that says whether each amount is money out or in ("Af"/"Bij", "S"/"H",
+    /// "Debit"/"Credit", "DR"/"CR"), for files that write their amounts without a sign.
+    int directionColumn = -1;
     DateOrder dateOrder = DateOrder::MonthDayYear;
     char decimalMark = '.';
     bool invertSign = false; ///< for card statements that write charges as positive amounts
@@ -37,12 +40,13 @@ struct CsvMapping
 /// without a header, from what the first rows hold: the amount is the first column of money (signs, two
 /// decimals), never one of long whole numbers. The header is the first line with such names that is followed by a
 /// line with a date where it names the date; lines above it, or above the first line that holds a date, are a
-/// preamble. What the guess is unsure of is added to `doubts`, for the user to decide.
+/// preamble. A column whose every value names money out or in, both being there, gives the amounts their sign.
+/// What the guess is unsure of is added to `doubts`, for the user to decide.
 CsvMapping guessCsvMapping(const CsvTable& table, char delimiter, std::vector<std::string>* doubts = nullptr);
 
 /// Reads the transactions with a mapping: every record from `firstDataRecord` on is a row or an error (a missing
-/// field, an unreadable date or amount, no description, an opening or closing balance line). The table's own
-/// errors come first.
+/// field, an unreadable date or amount, a direction that names neither money in nor out, no description, an
+/// opening or closing balance line). The table's own errors come first.
 StatementRead readCsv(const CsvTable& table, const CsvMapping& mapping);
 
 /// The header's names as one key for remembering a mapping ("" without a header): a bank's files share it.
@@ -58,7 +62,11 @@ struct CsvDocument
 };
 CsvDocument openCsv(std::string_view bytes);
 
-/// The mapping as one line of text for the settings file, and back (nothing for a text that is not one).
+/// Whether a direction column's value names money out (-1), money in (1) or neither (0).
+int directionOf(std::string_view value);
+
+/// The mapping as one line of text for the settings file, and back (nothing for a text that is not one). The
+/// direction column is written only when there is one, so the texts of mappings without one stay as they were.
 std::string mappingToText(const CsvMapping& mapping);
 std::optional<CsvMapping> mappingFromText(std::string_view text);
 

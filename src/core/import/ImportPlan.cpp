@@ -216,39 +216,68 @@ void evaluateImport(ImportPlan& plan, const ExistingRecords& existing, Date toda
     }
 }
 
+namespace {
+
+/// A preview row for a statement's transaction, with its category guessed and its description made to fit.
+ImportRow newRow(StatementRow source, const ExistingRecords& existing,
+                 const std::unordered_map<std::string, std::int32_t>& categoryByName)
+{
+    ImportRow row;
+    if (utf8Length(source.description) > MaxDescriptionLength) {
+        row.fullDescription = source.description;
+        source.description = shortenAtWord(source.description, MaxDescriptionLength);
+    }
+    if (source.amount < Money{}) {
+        row.catId = ruleCategory(existing.rules, source.description);
+        if (row.catId == 0 || !existing.categories.contains(row.catId)) {
+            row.catId = guessCategory(existing, source.description, source.date);
+        }
+        if (row.catId == 0 && !source.categoryHint.empty()) {
+            const auto it = categoryByName.find(normalizeDescription(source.categoryHint));
+            row.catId = it == categoryByName.end() ? 0 : it->second;
+        }
+    }
+    row.source = std::move(source);
+    return row;
+}
+
+std::unordered_map<std::string, std::int32_t> categoriesByName(const ExistingRecords& existing)
+{
+    std::unordered_map<std::string, std::int32_t> byName;
+    for (const auto& [id, name] : existing.categories) {
+        byName.emplace(normalizeDescription(name), id);
+    }
+    return byName;
+}
+
+} // namespace
+
 ImportPlan planImport(StatementRead read, const ExistingRecords& existing, Date today)
 {
     ImportPlan plan;
     plan.errors = std::move(read.errors);
     plan.rows.reserve(read.rows.size());
-    std::unordered_map<std::string, std::int32_t> categoryByName;
-    for (const auto& [id, name] : existing.categories) {
-        categoryByName.emplace(normalizeDescription(name), id);
-    }
+    const auto categoryByName = categoriesByName(existing);
     for (StatementRow& source : read.rows) {
-        ImportRow row;
-        if (utf8Length(source.description) > MaxDescriptionLength) {
-            row.fullDescription = source.description;
-            source.description = shortenAtWord(source.description, MaxDescriptionLength);
-        }
-        if (source.amount < Money{}) {
-            row.catId = ruleCategory(existing.rules, source.description);
-            if (row.catId == 0 || !existing.categories.contains(row.catId)) {
-                row.catId = guessCategory(existing, source.description, source.date);
-            }
-            if (row.catId == 0 && !source.categoryHint.empty()) {
-                const auto it = categoryByName.find(normalizeDescription(source.categoryHint));
-                row.catId = it == categoryByName.end() ? 0 : it->second;
-            }
-        }
-        row.source = std::move(source);
-        plan.rows.push_back(std::move(row));
+        plan.rows.push_back(newRow(std::move(source), existing, categoryByName));
     }
     evaluateImport(plan, existing, today);
     for (ImportRow& row : plan.rows) {
         row.ticked = row.importable() && row.duplicateOf.empty();
     }
     return plan;
+}
+
+ImportRow& reviveLine(ImportPlan& plan, std::size_t error, StatementRow row, const ExistingRecords& existing,
+                      Date today)
+{
+    row.line = plan.errors.at(error).line;
+    plan.errors.erase(plan.errors.begin() + static_cast<std::ptrdiff_t>(error));
+    plan.rows.push_back(newRow(std::move(row), existing, categoriesByName(existing)));
+    evaluateImport(plan, existing, today);
+    ImportRow& revived = plan.rows.back();
+    revived.ticked = revived.importable() && revived.duplicateOf.empty();
+    return revived;
 }
 
 } // namespace pursekin

@@ -116,6 +116,13 @@ ImportPlan planImport(StatementRead read, const ExistingRecords& existing, Date 
 /// than fifty characters is a problem here, not shortened.
 void evaluateImport(ImportPlan& plan, const ExistingRecords& existing, Date today);
 
+/// Makes the line that could not be read at `error` a row of the preview with what the user gave for it: its
+/// category guessed and a long description shortened as for any row, the checks run again over every row, and the
+/// row ticked when it can be imported and is no duplicate. The line leaves `errors`; the row is added at the end of
+/// `rows`.
+ImportRow& reviveLine(ImportPlan& plan, std::size_t error, StatementRow row, const ExistingRecords& existing,
+                      Date today);
+
 /// The latest expense before `day` with the same compared description, or nothing.
 std::int32_t guessCategory(const ExistingRecords& existing, std::string_view description, Date day);
 

@@ -344,6 +344,23 @@ unsigned monthFromName(std::string_view word)
 
 std::optional<Date> parseStatementDate(std::string_view text, DateOrder order)
 {
+    const std::string_view compact = trimBlanks(text);
+    if (compact.size() == 8 && std::all_of(compact.begin(), compact.end(), isDigit)) {
+        // 20250203, as Dutch and some German banks write it: year first or nothing, and only this century's
+        // neighbours, so that a reference number is not taken for a date.
+        const auto number = [&](std::size_t at, std::size_t n) {
+            int value = 0;
+            for (std::size_t k = at; k < at + n; ++k) {
+                value = value * 10 + (compact[k] - '0');
+            }
+            return value;
+        };
+        const int year = number(0, 4);
+        if (order != DateOrder::YearMonthDay || year < 1900 || year > 2099) {
+            return std::nullopt;
+        }
+        return dateOf(year, number(4, 2), number(6, 2));
+    }
     std::array<int, 3> v{};
     std::array<int, 3> d{};
     bool apostropheYear = false;
@@ -430,6 +447,23 @@ DateOrderGuess decideDateOrder(const std::vector<std::string>& texts, bool dayFi
         return {inSequence.front(), false};
     }
     return {reading.front(), true};
+}
+
+std::optional<Date> parseTypedDate(std::string_view text)
+{
+    text = trimBlanks(text);
+    const bool dotted = text.find('.') != std::string_view::npos && text.find('/') == std::string_view::npos;
+    if (auto date = parseStatementDate(text, dotted ? DateOrder::DayMonthYear : DateOrder::MonthDayYear)) {
+        return date;
+    }
+    return parseStatementDate(text, DateOrder::YearMonthDay);
+}
+
+std::optional<Money> parseTypedAmount(std::string_view text)
+{
+    text = trimBlanks(text);
+    return parseStatementAmount(
+        text, text.find('.') == std::string_view::npos && text.find(',') != std::string_view::npos ? ',' : '.');
 }
 
 std::optional<DateOrder> guessDateOrder(const std::vector<std::string>& texts, bool dayFirstHint)

@@ -31,7 +31,8 @@ enum class DateOrder
 /// year of one or two digits after an apostrophe is Quicken's spelling of 2000 on (3/15'25, 3/29' 0; 3/15'2025 too). A
 /// date that names its month ("04 Nov 2009", "Nov 4, 2009", "4. November 2009", "4 de noviembre de 2009",
 /// "2009-Nov-04", in English, German, French, Spanish, Italian, Dutch or Portuguese, in full or abbreviated) is read
-/// whatever the order. Nothing for any other text or a day that does not exist.
+/// whatever the order. Eight digits (20250203) are a date year first, 1900 to 2099. Nothing for any other text or a day
+/// that does not exist.
 std::optional<Date> parseStatementDate(std::string_view text, DateOrder order);
 
 /// The month a word names (1 to 12) in one of those languages, in full or as an unambiguous abbreviation of three
@@ -60,6 +61,13 @@ std::optional<DateOrder> guessDateOrder(const std::vector<std::string>& texts, b
 /// negative amount, a currency sign ($ € £), thousands separators (the other mark, a blank or an apostrophe) in
 /// groups of three, at most four decimals. Nothing for anything else ("1.234,5.6") or beyond the money range.
 std::optional<Money> parseStatementAmount(std::string_view text, char decimalMark);
+
+/// A date as the user types it in the preview: month first as the program shows dates (03/15/2025), day first
+/// when dotted (15.03.2025), year first (2025-03-15), or with its month named. Nothing for anything else.
+std::optional<Date> parseTypedDate(std::string_view text);
+
+/// An amount as the user types it: with a decimal point, or a decimal comma when the text has no point.
+std::optional<Money> parseTypedAmount(std::string_view text);
 
 /// ',' when the texts read as amounts with a decimal comma and not (all) with a point, else '.'.
 char guessDecimalMark(const std::vector<std::string>& texts);

@@ -383,7 +383,7 @@ StatementRead readOfx(std::string_view bytes, const std::function<bool(double)>&
             description = describeByType(t);
         }
         const auto fail = [&](std::string reason) {
-            read.errors.push_back({t.line, std::move(reason), shortenForMessage(description)});
+            read.errors.push_back({t.line, std::move(reason), shortenForMessage(description), description});
         };
         const std::optional<Date> date = ofxDay(t.posted);
         if (!date) {

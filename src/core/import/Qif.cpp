@@ -36,7 +36,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
 
 } // namespace
 
-StatementRead readQif(std::string_view bytes)
+StatementRead readQif(std::string_view bytes, std::optional<DateOrder> chosenOrder, std::optional<Date> latest)
 {
     StatementRead read;
     const std::string text = decodeStatementText(bytes);
@@ -135,7 +135,7 @@ StatementRead readQif(std::string_view bytes)
     }
     if (open && (!current.date.empty() || current.hasAmount)) {
         read.errors.push_back(
-            {current.line, "the last transaction is not ended by ^", shortenForMessage(current.payee)});
+            {current.line, "the last transaction is not ended by ^", shortenForMessage(current.payee), current.payee});
     }
     if (!sawTransactionSection) {
         read.refusal = sawOtherSection ? "The QIF file holds no bank, cash or credit-card transactions (only "
@@ -155,12 +155,29 @@ StatementRead readQif(std::string_view bytes)
                              "transactions.");
     }
     // Dotted dates are day first wherever they are written; slashed ones are month first as Quicken writes them,
-    // unless the file's dates only read day first or run in sequence only that way.
-    const DateOrderGuess guess = decideDateOrder(dates, false);
-    const DateOrder order = guess.order.value_or(DateOrder::MonthDayYear);
-    if (guess.ambiguous) {
-        read.notes.push_back("Every date of the file reads both month first and day first; they were read month "
-                             "first (03/04 is March 4). Check the dates before importing.");
+    // unless the file's dates only read day first or run in sequence only that way. A file that none of this
+    // decides is not guessed at: the user is asked.
+    DateOrder order = DateOrder::MonthDayYear;
+    if (chosenOrder) {
+        order = *chosenOrder;
+    } else {
+        const DateOrderGuess guess = decideDateOrder(dates, false);
+        order = guess.order.value_or(DateOrder::MonthDayYear);
+        read.datesAmbiguous = guess.ambiguous;
+        if (guess.ambiguous && latest) {
+            const auto inFuture = [&](DateOrder o) {
+                return std::any_of(dates.begin(), dates.end(), [&](const std::string& t) {
+                    const auto day = parseStatementDate(t, o);
+                    return day && *latest < *day;
+                });
+            };
+            const bool monthFirstLate = inFuture(DateOrder::MonthDayYear);
+            const bool dayFirstLate = inFuture(DateOrder::DayMonthYear);
+            if (monthFirstLate != dayFirstLate) {
+                order = monthFirstLate ? DateOrder::DayMonthYear : DateOrder::MonthDayYear;
+                read.datesAmbiguous = false;
+            }
+        }
     }
     std::vector<std::string> amounts;
     for (const QifRecord& r : records) {
@@ -171,7 +188,8 @@ StatementRead readQif(std::string_view bytes)
     for (const QifRecord& r : records) {
         const std::string description = r.payee.empty() ? r.memo : r.payee;
         const auto fail = [&](std::string reason) {
-            read.errors.push_back({r.line, std::move(reason), shortenForMessage(r.date + " " + description)});
+            read.errors.push_back(
+                {r.line, std::move(reason), shortenForMessage(r.date + " " + description), description});
         };
         const std::optional<Date> date = parseStatementDate(r.date, order);
         if (!date) {

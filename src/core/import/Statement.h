@@ -26,7 +26,8 @@ struct RowError
 {
     int line = 0;
     std::string reason;
-    std::string text; ///< what the file holds there (shortened), so the user can find it
+    std::string text;        ///< what the file holds there (shortened), so the user can find it
+    std::string description; ///< the line's description when the reader got that far, for the user to complete
 };
 
 /// What a reader makes of a whole file. `refusal` is set when the file as a whole is not a statement that can be
@@ -40,6 +41,9 @@ struct StatementRead
     /// What the user should know about the file as a whole although it was read: a section that was skipped, dates
     /// that could be read two ways.
     std::vector<std::string> notes;
+    /// Every date reads both month first and day first and nothing in the file tells which is meant: the rows were
+    /// read month first, and the user must be asked before they are imported.
+    bool datesAmbiguous = false;
 };
 
 } // namespace pursekin
