@@ -6,6 +6,7 @@
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
+#include "reports/Reports.h"
 #include "storage/cTextTable.h"
 #include "support/AppFixture.h"
 
@@ -247,6 +248,22 @@ TEST_F(YearFiguresTest, YearColumnAndTotalsAddTheMonthsUp)
     EXPECT_EQ(figures.totals[0].lineId, 0);
     EXPECT_EQ(figures.row(1)->months[0].lineId, 1);
     EXPECT_TRUE(yearFigures(*app, 1999).rows.empty());
+}
+
+TEST_F(YearFiguresTest, TheAllocationReportNotesACarryingCategoryUnderItsTable)
+{
+    load({"", everyMonth2004(), {"1|1/10/2004|1|Coat|30"}, nullptr, 2004, {}});
+    app->ReportMonth = 2;
+    app->ReportYear = 2004;
+    const std::vector<std::string> written = allocationReportLines(*app);
+    writeCarryOver(*app, 1, CarryOver{2004, 1, false});
+    std::vector<std::string> noted = allocationReportLines(*app);
+    const auto tableEnd = std::find(noted.begin(), noted.end(), "</table>");
+    ASSERT_NE(tableEnd, noted.end());
+    ASSERT_NE(tableEnd + 1, noted.end());
+    EXPECT_EQ(*(tableEnd + 1), "<p>Clothes carries over: $70.00 carried in, $170.00 available.</p>");
+    noted.erase(tableEnd + 1);
+    EXPECT_EQ(noted, written); // nothing else changes
 }
 
 } // namespace
