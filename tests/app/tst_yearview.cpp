@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -180,6 +181,69 @@ private slots:
         QFile written(pdf);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.read(5) == "%PDF-");
+    }
+
+    void everyFigureWholeAtTheSmallestSize_data()
+    {
+        QTest::addColumn<int>("fontSize");
+        QTest::newRow("Small") << 8;
+        QTest::newRow("Large") << 12;
+    }
+    void everyFigureWholeAtTheSmallestSize()
+    {
+        QFETCH(int, fontSize);
+        harness().writeSettings({"[Variables]", "AGREEMENT=1", "MAIN_COLOR=16115932", "FONT_COLOR=5253140",
+                                 QString("FONT_SIZE=%1").arg(fontSize), "FONT_NAME=DejaVu Sans", "[CarryOver]",
+                                 "1=2004-01 overspending"});
+        const QString fifty = "A description that runs to exactly fifty letters..";
+        harness().writeTable("category.txt", {"1|" + fifty, "2|Rent"});
+        QStringList budget;
+        for (int m = 1; m <= 12; ++m) {
+            budget << QString("%1|%1|2004|1|9999999.99").arg(m)
+                   << QString("%1|%2|2004|2|9999999.99").arg(m + 12).arg(m);
+        }
+        harness().writeTable("budget.txt", budget);
+        harness().writeTable("expense.txt", {"1|1/31/2004|1|Big|-99999999.99", "2|2/1/2004|2|Rent|99999999.99"});
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        fYear* year = main->openYearView();
+        QVERIFY(year);
+        year->findChild<QComboBox*>("cShow")->setCurrentIndex(3); // every figure, the tallest cells
+        auto* sub = qobject_cast<QMdiSubWindow*>(year->parentWidget());
+        QVERIFY(sub);
+        sub->showNormal();
+        QApplication::processEvents();
+        sub->resize(sub->minimumSizeHint());
+        QApplication::processEvents();
+        const QTableView* fg = year->grid();
+        QStringList cut;
+        for (int row = 0; row < year->model()->rowCount(); ++row) {
+            for (int column = 0; column < year->model()->columnCount(); ++column) {
+                const QModelIndex index = year->model()->index(row, column);
+                const QVariant cellFont = index.data(Qt::FontRole);
+                const QFontMetrics metrics(cellFont.isValid() ? cellFont.value<QFont>() : fg->font());
+                const QStringList lines = index.data().toString().split('\n');
+                for (const QString& line : lines) {
+                    if (metrics.horizontalAdvance(line) + 6 > fg->columnWidth(column)) {
+                        cut << QString("%1, %2: %3").arg(row).arg(column).arg(line);
+                    }
+                }
+                if (lines.size() * metrics.lineSpacing() > fg->rowHeight(row)) {
+                    cut << QString("%1, %2: %3 lines in %4 px")
+                               .arg(row)
+                               .arg(column)
+                               .arg(lines.size())
+                               .arg(fg->rowHeight(row));
+                }
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        // Two whole rows at the least; the rest scroll.
+        QVERIFY2(fg->viewport()->height() >= fg->rowHeight(0) + fg->rowHeight(1),
+                 qPrintable(QString("%1 px for rows of %2 px").arg(fg->viewport()->height()).arg(fg->rowHeight(0))));
+        if (fontSize == 12) {
+            saveScreenshot(main->window(), "year-smallest-large");
+        }
     }
 };
 

@@ -26,6 +26,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QTableWidget>
@@ -319,6 +320,9 @@ fYear::fYear(Main& main, QWidget* parent)
     layout->addWidget(fg_, 1);
     layout->addLayout(carry);
     layout->addLayout(buttons);
+    // A child window is not held to its layout's least size by itself: smaller, the rows would run into each
+    // other. The table is what scrolls.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     for (QWidget* w : std::initializer_list<QWidget*>{cYear_, cShow_, fg_, chkCarry_, chkOverspending_, cmdFill_,
                                                       cmdExpenses_, cmdPrint_, cmdSavePdf_, cmdExportCsv_}) {
         w->setFont(settingsFont(qs(app.gFontName), app.gFontSize));
@@ -366,6 +370,7 @@ fYear::fYear(Main& main, QWidget* parent)
             Qt::QueuedConnection);
     });
     fill();
+    layout->activate(); // the least size in place before the window around it is made
 }
 
 fYear::~fYear()
@@ -413,6 +418,13 @@ void fYear::fill()
     title_->setText(titleText());
     model_->setFigures(yearFigures(main_.app(), year()), static_cast<YearModel::Show>(cShow_->currentIndex()));
     filling_ = false;
+    // However small the window, two whole rows show (the tallest: every figure, in bold), and the rest scrolls.
+    int tallest = 0;
+    for (int r = 0; r < std::min(model_->rowCount(), 2); ++r) {
+        tallest = std::max(tallest, static_cast<const QAbstractItemView*>(fg_)->sizeHintForRow(r));
+    }
+    fg_->setMinimumHeight(fg_->horizontalHeader()->sizeHint().height() + 2 * tallest + 2 * fg_->frameWidth() +
+                          fg_->horizontalScrollBar()->sizeHint().height());
     // The cell that was current stays current: the same category (or the totals) and month.
     if (column >= 0) {
         int target = catId == 0 ? std::min(currentRow, model_->rowCount() - 1) : -1;
