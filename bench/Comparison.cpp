@@ -7,6 +7,7 @@
 
 #include "budget/AppContext.h"
 #include "budget/RecentActivity.h"
+#include "budget/YearFigures.h"
 #include "budget/cBudget.h"
 #include "budget/cExpense.h"
 
@@ -279,6 +280,21 @@ std::vector<Task> tasks()
          {{"SQLite",
            [](Loaded& l) { benchmark::DoNotOptimize(l.sql.recentTransactions(yyyymmdd(l.app.today().addDays(-7)))); },
            0.5}}},
+        // Last: the SQLite side adds its index at its first run, after every other task has run without it.
+        {"year view",
+         [](Loaded& l) { benchmark::DoNotOptimize(yearFigures(l.app, QueryYear)); },
+         {},
+         {{"SQLite", [](Loaded& l) { benchmark::DoNotOptimize(l.sql.yearFigures(QueryYear)); }, 0}}},
+        {"year view, all carry since 1997",
+         [](Loaded& l) {
+             CarryOverSettings carry;
+             for (std::int32_t c = 1; c <= 40; ++c) {
+                 carry[c] = CarryOver{1997, 1, c % 2 == 0};
+             }
+             benchmark::DoNotOptimize(yearFigures(l.app, QueryYear, carry));
+         },
+         {},
+         {}},
     };
 }
 

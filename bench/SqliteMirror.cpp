@@ -268,6 +268,23 @@ SqliteMirror::Rows SqliteMirror::monthExpenses(int month, int year)
     return collect(monthExpenses_);
 }
 
+SqliteMirror::Rows SqliteMirror::yearFigures(int year)
+{
+    if (!year_) {
+        // Grouping by month and category walks this index in its own order, with the amounts in it: no sort and
+        // no look-up in the table.
+        exec("CREATE INDEX expense_by_month_category ON expense (TrxDate / 100, CatID, TrxAmt); ANALYZE;");
+        year_ = prepare("SELECT 0, CatID, Month, SUM(Amount) FROM budget WHERE Year = ?1 GROUP BY CatID, Month"
+                        " UNION ALL"
+                        " SELECT 1, CatID, TrxDate / 100 % 100, SUM(TrxAmt) FROM expense"
+                        " WHERE TrxDate / 100 BETWEEN ?1 * 100 + 1 AND ?1 * 100 + 12 GROUP BY TrxDate / 100, CatID"
+                        " UNION ALL"
+                        " SELECT 2, ID, 0, CatDesc FROM category");
+    }
+    sqlite3_bind_int(year_, 1, year);
+    return collect(year_);
+}
+
 SqliteMirror::Rows SqliteMirror::monthlyStatus(int todayMonth, int todayYear)
 {
     sqlite3_bind_int(status_, 1, todayMonth);

@@ -42,6 +42,10 @@ public:
     Rows monthExpenses(int month, int year);
     Rows monthlyStatus(int todayMonth, int todayYear);
     Rows recentTransactions(std::int64_t fromYyyymmdd);
+    /// The year view's figures: budget and spending per category and month of the year, and the category names,
+    /// in one statement. Its index (month, category, amount) is made at the first call, so that the queries and
+    /// changes measured before it run on the indexes they always had.
+    Rows yearFigures(int year);
     /// One committed change (autocommit): on disk, durable when it returns.
     void setExpenseDate(std::int64_t id, std::int64_t yyyymmdd);
     /// Closes the database file and opens it again, preparing the queries anew: what follows is a first query on
@@ -65,6 +69,7 @@ private:
     sqlite3_stmt* status_ = nullptr;
     sqlite3_stmt* recent_ = nullptr;
     sqlite3_stmt* setDate_ = nullptr;
+    sqlite3_stmt* year_ = nullptr;
 };
 
 } // namespace pursekin::bench

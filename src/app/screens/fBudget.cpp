@@ -6,6 +6,7 @@
 #include "budget/cCategory.h"
 #include "common/Cp1252.h"
 #include "reports/ReportCommands.h"
+#include "reports/fYear.h"
 #include "screens/GridTable.h"
 #include "screens/TransactionChecks.h"
 #include "shell/Main.h"
@@ -18,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -28,6 +30,7 @@ namespace {
 
 enum Column
 {
+    ColCatID = 3,
     ColCategory = 4,
     ColAmount = 5,
     ColSpent = 6,
@@ -188,6 +191,11 @@ fBudget::fBudget(Main& main, QWidget* parent) : GridScreen(main, "BudgetTitle", 
 
     grid()->setItemDelegateForColumn(ColCategory, new SpentShareDelegate(grid()));
 
+    auto* yearKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    yearKey->setObjectName("yearKey");
+    yearKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(yearKey, &QShortcut::activated, this, &fBudget::openYearView);
+
     // The screen works on the table as it is on disk; a file unchanged since it was last read or saved is not
     // read again.
     if (app().gBudget) {
@@ -241,6 +249,33 @@ bool fBudget::gridClicksAllowed() const
 void fBudget::beforeRows()
 {
     FillUnusedCategoryList(app(), viewMonth(), viewYear(), *NewCatDesc);
+    // Only when a category carries over is the year gathered: the written figures need nothing of it.
+    carried_.clear();
+    if (viewMonth() != 0) {
+        const CarryOverSettings carry = readCarryOver(app());
+        if (!carry.empty()) {
+            const YearFigures figures = yearFigures(app(), viewYear(), carry);
+            for (const CategoryYear& row : figures.rows) {
+                if (row.carry) {
+                    carried_[row.catId] = row.months[static_cast<std::size_t>(viewMonth() - 1)];
+                }
+            }
+        }
+    }
+}
+
+void fBudget::openYearView()
+{
+    const int row = grid()->currentIndex().row();
+    fYear* year = main().openYearView();
+    if (!year) {
+        return;
+    }
+    year->showYear(viewYear());
+    if (row >= 0) {
+        year->selectCell(cellText(row, ColCatID).toInt(), viewMonth());
+    }
+    year->grid()->setFocus();
 }
 
 void fBudget::decorateCell(GridCell& item, const ColumnSpec& column, const RecordSet& records)
@@ -250,6 +285,16 @@ void fBudget::decorateCell(GridCell& item, const ColumnSpec& column, const Recor
         const Money spent = records.GetMoney("SpentAmt");
         const double share = budgeted > Money() ? spent.toDouble() / budgeted.toDouble() : spent > Money() ? -1 : 0;
         item.setData(SpentShareRole, share);
+    }
+    if (column.Field == "Remaining") {
+        if (const auto it = carried_.find(static_cast<std::int32_t>(records.GetInt("CatID"))); it != carried_.end()) {
+            // The written figures stay; what carries over is told beside them.
+            const QString carry = "Carried from the month before: " + qs(it->second.carried.format(2)) +
+                                  "; available this month: " + qs(it->second.available().format(2)) +
+                                  "; left after spending: " + qs(it->second.remaining().format(2));
+            item.setData(Qt::ToolTipRole, carry);
+            item.setData(Qt::AccessibleDescriptionRole, carry);
+        }
     }
     if (column.Kind != "Money") {
         return;

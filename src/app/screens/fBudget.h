@@ -3,6 +3,12 @@
 
 #include "screens/GridScreen.h"
 
+#ifndef Q_MOC_RUN
+#include "budget/YearFigures.h"
+#endif
+
+#include <map>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -50,6 +56,8 @@ private:
     void addLine();
     void resetAddStrip();
     void enableAddStrip();
+    /// Ctrl+G: the year view of the screen's year, on the current line's category and month.
+    void openYearView();
 
     QComboBox* NewCatDesc;
     QLineEdit* NewTrxAmt;
@@ -65,6 +73,8 @@ private:
     QLineEdit* TotalSpentAmt;
     QLineEdit* TotalRemaining;
     ClickableLabel* Printable;
+    /// The month's figures of the categories that carry over, for the Remaining cells' tool tips.
+    std::map<std::int32_t, CellFigures> carried_;
 };
 
 } // namespace pursekin

@@ -12,6 +12,7 @@
 #include "reports/WebView.h"
 #include "reports/fChartGrid.h"
 #include "reports/fPrintable.h"
+#include "reports/fYear.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
 #include "screens/fExport.h"
@@ -590,6 +591,13 @@ fGenericCat* Main::openGenericCat()
 fChartGrid* Main::openChartGrid()
 {
     return openSingle(chartGrid_);
+}
+fYear* Main::openYearView()
+{
+    if (!yearView_ && !tablesReadable({&app_.gBudget->table(), &app_.gExpense->table()}, "year view")) {
+        return nullptr;
+    }
+    return openSingle(yearView_);
 }
 fPrintable* Main::openPrintable()
 {

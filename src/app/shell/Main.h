@@ -34,6 +34,7 @@ class fHistory;
 class fOption;
 class fPrintable;
 class fRestoreBackup;
+class fYear;
 class WebView;
 
 /// The main window: a multiple-document frame whose children are the program's screens, with the left panel of
@@ -74,6 +75,8 @@ public:
     fGenericCat* openGenericCat();
     fChartGrid* openChartGrid();
     fPrintable* openPrintable();
+    /// Reports > "Year at a Glance…" (and Ctrl+G on the budget screen).
+    fYear* openYearView();
     /// File > "Import Statement…": asks for the file and opens the import dialog (nullptr when cancelled or when
     /// the file is no statement, which the user has been told).
     fImport* importStatement();
@@ -152,6 +155,7 @@ private:
     QPointer<fPrintable> printable_;
     QPointer<WebView> sharedWeb_;
     QPointer<fHistory> history_;
+    QPointer<fYear> yearView_;
     QList<QKeySequence> commandKeys_;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;

@@ -66,6 +66,7 @@ void Main::buildMenus()
         ->setObjectName("mnuBudgetAllocation");
     addMenuCommand(reports, "Income vs &Expenses", "mnuIncomeVsExpenses", QKeySequence(Qt::CTRL | Qt::Key_R),
                    [this] { runMainCommand(MainCommand::IncomeVsExpenses); });
+    reports->addAction("&Year at a Glance\u2026", this, [this] { openYearView(); })->setObjectName("mnuYearAtAGlance");
     // Tab stays inside a child window, as in any window; these keys go between the windows and back to the main
     // window's own buttons.
     QMenu* window = menuBar()->addMenu("&Window");

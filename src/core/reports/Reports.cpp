@@ -3,6 +3,7 @@
 
 #include "budget/AppContext.h"
 #include "budget/Calendar.h"
+#include "budget/YearFigures.h"
 #include "budget/cBudget.h"
 #include "common/Cp1252.h"
 #include "reports/ReportCharts.h"
@@ -270,6 +271,31 @@ std::string savingsReportName(AppContext& app)
     return name;
 }
 
+namespace {
+
+/// "<p>Clothes carries over: $70.00 carried in, $170.00 available.</p>" per carrying category budgeted in the month.
+std::vector<std::string> carryOverNotes(AppContext& app, int month, int year)
+{
+    std::vector<std::string> notes;
+    if (month < 1 || month > 12) {
+        return notes;
+    }
+    const CarryOverSettings carry = readCarryOver(app);
+    if (carry.empty()) {
+        return notes;
+    }
+    for (const CategoryYear& row : yearFigures(app, year, carry).rows) {
+        const CellFigures& cell = row.months[static_cast<std::size_t>(month - 1)];
+        if (row.carry && cell.budgeted) {
+            notes.push_back("<p>" + htmlEscape(row.name) + " carries over: " + cell.carried.formatDollars() +
+                            " carried in, " + cell.available().formatDollars() + " available.</p>");
+        }
+    }
+    return notes;
+}
+
+} // namespace
+
 std::vector<std::string> allocationReportLines(AppContext& app)
 {
     const std::string period = MonthName(app.ReportMonth) + " " + std::to_string(app.ReportYear);
@@ -297,6 +323,11 @@ std::vector<std::string> allocationReportLines(AppContext& app)
         }
     }
     pageEnd(lines, allocationChartSvg(chart));
+    // The table stays as written; a category that carries over is told of under it.
+    if (const std::vector<std::string> notes = carryOverNotes(app, app.ReportMonth, app.ReportYear); !notes.empty()) {
+        const auto tableEnd = std::find(lines.begin(), lines.end(), "</table>");
+        lines.insert(tableEnd + 1, notes.begin(), notes.end());
+    }
     return lines;
 }
 

@@ -176,6 +176,33 @@ void CReadINI::SetINISettings(std::string_view value)
     writeFileAtomically(files_, ININame, out, ignored);
 }
 
+std::vector<std::pair<std::string, std::string>> CReadINI::ReadINISection()
+{
+    std::vector<std::pair<std::string, std::string>> keys;
+    const auto section = utf8ToCp1252(Section);
+    std::string ignored;
+    const auto bytes = files_.exists(ININame) ? files_.readAll(ININame, ignored) : std::nullopt;
+    if (!bytes || !section) {
+        return keys;
+    }
+    bool inside = false;
+    for (const std::string_view line : splitLines(*bytes)) {
+        if (const auto name = sectionName(line)) {
+            inside = equalNoCase(*name, *section);
+            continue;
+        }
+        const auto key = keyName(line);
+        if (!inside || !key) {
+            continue;
+        }
+        std::string_view raw = unquote(trimBlanks(line.substr(line.find('=') + 1), Blanks::SpacesAndTabs));
+        raw = raw.substr(0, std::min(raw.size(), MaxValueLength));
+        raw = raw.substr(0, raw.find('\0'));
+        keys.emplace_back(cp1252ToUtf8(*key), cp1252ToUtf8(trimBlanks(raw, Blanks::SpacesAndTabs)));
+    }
+    return keys;
+}
+
 void CReadINI::SetINISettings(long long value)
 {
     SetINISettings(std::to_string(value));

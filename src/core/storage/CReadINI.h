@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pursekin {
 
@@ -29,6 +31,9 @@ public:
     /// Writes the value (numbers in decimal). A refused write passes unnoticed, as with the profile functions.
     void SetINISettings(std::string_view value);
     void SetINISettings(long long value);
+    /// Every KEY=value line of `Section`, in file order, values trimmed as ReadINISettings trims them. Shows
+    /// nothing: a section that is missing, or a file that is, reads as no keys.
+    std::vector<std::pair<std::string, std::string>> ReadINISection();
 
 private:
     FileOps& files_;

@@ -1,0 +1,419 @@
+// SPDX-License-Identifier: MIT
+#include "budget/YearFigures.h"
+
+#include "budget/AppContext.h"
+#include "budget/Calendar.h"
+#include "budget/cBudget.h"
+#include "budget/cCategory.h"
+#include "budget/cExpense.h"
+#include "change/ChangePath.h"
+#include "common/Text.h"
+#include "export/CsvExport.h"
+#include "storage/CReadINI.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <unordered_map>
+
+namespace pursekin {
+
+namespace {
+
+/// A missing section is the normal case (nothing carries): no "Initialization File Error" box.
+class SilentPrompt final : public PromptService
+{
+public:
+    PromptAnswer show(const std::string&, const std::string&, PromptButtons, PromptIcon) override
+    {
+        return PromptAnswer::Ok;
+    }
+};
+
+std::optional<int> number(std::string_view text)
+{
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+/// The months a category's figures are gathered for: from `base` to December of the year.
+struct Gathered
+{
+    int base = 0;
+    std::vector<CellFigures> months;
+};
+
+bool lessByName(const CategoryYear& a, const CategoryYear& b)
+{
+    const auto lower = [](unsigned char c) { return std::tolower(c); };
+    const auto byLetter = [&](char x, char y) {
+        return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
+    };
+    if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), byLetter)) {
+        return true;
+    }
+    if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(), byLetter)) {
+        return false;
+    }
+    return a.catId < b.catId;
+}
+
+void addTo(CellFigures& sum, const CellFigures& cell)
+{
+    sum.budgeted = sum.budgeted || cell.budgeted;
+    sum.budget += cell.budget;
+    sum.spent += cell.spent;
+    sum.carried += cell.carried;
+}
+
+} // namespace
+
+std::string carryOverText(const CarryOver& carry)
+{
+    std::string text =
+        std::to_string(carry.startYear) + '-' + (carry.startMonth < 10 ? "0" : "") + std::to_string(carry.startMonth);
+    if (carry.overspending) {
+        text += " overspending";
+    }
+    return text;
+}
+
+std::optional<CarryOver> carryOverFromText(std::string_view text)
+{
+    text = trimBlanks(text, Blanks::SpacesAndTabs);
+    CarryOver carry;
+    constexpr std::string_view Overspending = " overspending";
+    if (text.size() > Overspending.size() && text.substr(text.size() - Overspending.size()) == Overspending) {
+        carry.overspending = true;
+        text.remove_suffix(Overspending.size());
+    }
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto year = number(text.substr(0, dash));
+    const auto month = number(text.substr(dash + 1));
+    if (!year || !month || *year < 1 || *year > 9999 || *month < 1 || *month > 12) {
+        return std::nullopt;
+    }
+    carry.startYear = *year;
+    carry.startMonth = *month;
+    return carry;
+}
+
+CarryOverSettings readCarryOver(AppContext& app)
+{
+    SilentPrompt silent;
+    CReadINI ini(app.files, silent);
+    ini.ININame = app.path("\\DataFiles\\appdat.dat");
+    ini.Section = CarryOverSection;
+    CarryOverSettings settings;
+    for (const auto& [key, value] : ini.ReadINISection()) {
+        const auto catId = number(key);
+        const auto carry = carryOverFromText(value);
+        if (catId && *catId > 0 && carry) {
+            settings[*catId] = *carry;
+        }
+    }
+    return settings;
+}
+
+void writeCarryOver(AppContext& app, std::int32_t catId, const std::optional<CarryOver>& carry)
+{
+    SilentPrompt silent;
+    CReadINI ini(app.files, silent);
+    ini.ININame = app.path("\\DataFiles\\appdat.dat");
+    ini.Section = CarryOverSection;
+    ini.Key = std::to_string(catId);
+    ini.SetINISettings(carry ? carryOverText(*carry) : std::string("off"));
+}
+
+const CategoryYear* YearFigures::row(std::int32_t catId) const
+{
+    const auto it = std::find_if(rows.begin(), rows.end(), [catId](const CategoryYear& r) { return r.catId == catId; });
+    return it == rows.end() ? nullptr : &*it;
+}
+
+YearFigures yearFigures(AppContext& app, int year)
+{
+    return yearFigures(app, year, readCarryOver(app));
+}
+
+YearFigures yearFigures(AppContext& app, int year, const CarryOverSettings& carry)
+{
+    YearFigures figures;
+    figures.year = year;
+    const int first = year * 12; // January of the year
+    const int last = first + 11;
+    // A carrying category needs its months from the one it was switched on in, which may lie years back.
+    int earliest = first;
+    for (const auto& [catId, c] : carry) {
+        earliest = std::min(earliest, c.startIndex());
+    }
+    const auto baseOf = [&](std::int32_t catId) {
+        const auto it = carry.find(catId);
+        return it == carry.end() ? first : std::min(first, it->second.startIndex());
+    };
+
+    std::unordered_map<std::int32_t, Gathered> gathered;
+    const auto cellOf = [&](std::int32_t catId, int index) -> CellFigures* {
+        auto it = gathered.find(catId);
+        if (it == gathered.end()) {
+            const int base = baseOf(catId);
+            if (index < base) {
+                return nullptr;
+            }
+            it = gathered.emplace(catId, Gathered{base, std::vector<CellFigures>(last - base + 1)}).first;
+        }
+        Gathered& g = it->second;
+        return index < g.base ? nullptr : &g.months[static_cast<std::size_t>(index - g.base)];
+    };
+
+    // The budget table: one pass.
+    {
+        RecordSet& rs = *app.gBudget->table().rs;
+        rs.ClearFilter();
+        const int idField = rs.FieldIndex("ID");
+        const int monthField = rs.FieldIndex("Month");
+        const int yearField = rs.FieldIndex("Year");
+        const int catField = rs.FieldIndex("CatID");
+        const int amountField = rs.FieldIndex("Amount");
+        if (idField >= 0 && monthField >= 0 && yearField >= 0 && catField >= 0 && amountField >= 0) {
+            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+                const Value m = rs.Get(monthField);
+                const Value y = rs.Get(yearField);
+                const auto* month = std::get_if<std::int64_t>(&m.variant());
+                const auto* yr = std::get_if<std::int64_t>(&y.variant());
+                if (!month || !yr || *month < 1 || *month > 12) {
+                    continue;
+                }
+                const int index = static_cast<int>(*yr * 12 + *month - 1);
+                if (index < earliest || index > last) {
+                    continue;
+                }
+                const Value cat = rs.Get(catField);
+                const auto* catId = std::get_if<std::int64_t>(&cat.variant());
+                if (!catId) {
+                    continue;
+                }
+                if (CellFigures* cell = cellOf(static_cast<std::int32_t>(*catId), index)) {
+                    const Value amount = rs.Get(amountField);
+                    if (const auto* money = std::get_if<Money>(&amount.variant())) {
+                        cell->budget += *money;
+                    }
+                    if (!cell->budgeted) {
+                        const Value id = rs.Get(idField);
+                        const auto* lineId = std::get_if<std::int64_t>(&id.variant());
+                        cell->lineId = lineId ? static_cast<std::int32_t>(*lineId) : 0;
+                    }
+                    cell->budgeted = true;
+                }
+            }
+        }
+    }
+
+    // The expense table: one pass. A date becomes its month by a search among the first days of the months wanted,
+    // which costs less than taking every date apart.
+    {
+        std::vector<std::int32_t> monthStarts;
+        for (int index = earliest; index <= last + 1; ++index) {
+            monthStarts.push_back(Date::fromYmd(index / 12, static_cast<unsigned>(index % 12 + 1), 1).serial());
+        }
+        RecordSet& rs = *app.gExpense->table().rs;
+        rs.ClearFilter();
+        const int dateField = rs.FieldIndex("TrxDate");
+        const int catField = rs.FieldIndex("CatID");
+        const int amountField = rs.FieldIndex("TrxAmt");
+        if (dateField >= 0 && catField >= 0 && amountField >= 0) {
+            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+                const Value d = rs.Get(dateField);
+                const auto* date = std::get_if<Date>(&d.variant());
+                if (!date || date->serial() < monthStarts.front() || date->serial() >= monthStarts.back()) {
+                    continue;
+                }
+                const Value cat = rs.Get(catField);
+                const auto* catId = std::get_if<std::int64_t>(&cat.variant());
+                if (!catId) {
+                    continue;
+                }
+                const auto after = std::upper_bound(monthStarts.begin(), monthStarts.end(), date->serial());
+                const int index = earliest + static_cast<int>(after - monthStarts.begin()) - 1;
+                if (CellFigures* cell = cellOf(static_cast<std::int32_t>(*catId), index)) {
+                    const Value amount = rs.Get(amountField);
+                    if (const auto* money = std::get_if<Money>(&amount.variant())) {
+                        cell->spent += *money;
+                    }
+                }
+            }
+        }
+    }
+
+    // The carry-over chains, and the rows of the year.
+    const CategoryDescriptions names = app.gCategory->DescriptionsById();
+    for (auto& [catId, g] : gathered) {
+        CategoryYear row;
+        row.catId = catId;
+        const auto setting = carry.find(catId);
+        if (setting != carry.end()) {
+            row.carry = setting->second;
+            const int start = setting->second.startIndex();
+            MoneyTotal carryIn;
+            for (int index = g.base; index <= last; ++index) {
+                CellFigures& cell = g.months[static_cast<std::size_t>(index - g.base)];
+                if (!cell.budgeted) {
+                    carryIn = MoneyTotal(); // a month without a budget line ends the chain
+                    continue;
+                }
+                if (index < start) {
+                    continue;
+                }
+                cell.carried = index > start ? carryIn : MoneyTotal();
+                const MoneyTotal left = cell.remaining();
+                carryIn = (!left.isNegative() || setting->second.overspending) ? left : MoneyTotal();
+            }
+        }
+        bool inYear = false;
+        for (int m = 0; m < 12; ++m) {
+            const CellFigures& cell = g.months[static_cast<std::size_t>(first + m - g.base)];
+            row.months[static_cast<std::size_t>(m)] = cell;
+            inYear = inYear || cell.budgeted || !cell.spent.isZero();
+            addTo(row.year, cell);
+        }
+        if (!inYear) {
+            continue;
+        }
+        row.year.carried = row.months[0].carried;
+        row.name = describeCategory(names, catId);
+        figures.rows.push_back(std::move(row));
+    }
+    std::sort(figures.rows.begin(), figures.rows.end(), lessByName);
+    for (const CategoryYear& row : figures.rows) {
+        for (std::size_t m = 0; m < 12; ++m) {
+            addTo(figures.totals[m], row.months[m]);
+        }
+        addTo(figures.total, row.year);
+    }
+    return figures;
+}
+
+namespace {
+
+/// The line of the category in the month, or 0.
+std::int32_t lineOf(AppContext& app, std::int32_t catId, int year, int month)
+{
+    RecordSet& rs = *app.gBudget->table().rs;
+    rs.SetFilter("Month = " + std::to_string(month) + " and Year = " + std::to_string(year) +
+                 " and CatID = " + std::to_string(catId));
+    const std::int32_t id = rs.RecordCount() > 0 ? static_cast<std::int32_t>(rs.GetInt("ID")) : 0;
+    rs.ClearFilter();
+    return id;
+}
+
+} // namespace
+
+bool setMonthBudget(AppContext& app, std::int32_t catId, int year, int month, Money amount, std::string& error)
+{
+    cBudget& budget = *app.gBudget;
+    const std::int32_t id = lineOf(app, catId, year, month);
+    if (id != 0) {
+        if (!budget.Load(id)) {
+            error = budget.ErrDesc();
+            return false;
+        }
+        if (budget.Amount() == amount) {
+            return true; // nothing to change, and no step to undo
+        }
+    } else {
+        budget.AddNew();
+        budget.setMnth(static_cast<std::int16_t>(month));
+        budget.setYr(static_cast<std::int16_t>(year));
+        budget.setCatID(catId);
+    }
+    budget.setAmount(amount);
+    if (!budget.Save()) {
+        error = budget.ErrDesc();
+        return false;
+    }
+    return true;
+}
+
+bool fillToEndOfYear(AppContext& app, std::int32_t catId, int year, int month, std::string& error)
+{
+    cBudget& budget = *app.gBudget;
+    const std::int32_t from = lineOf(app, catId, year, month);
+    if (from == 0 || !budget.Load(from)) {
+        error = "There is no budget for this month to fill from.";
+        return false;
+    }
+    const Money amount = budget.Amount();
+    std::vector<std::int32_t> later;
+    for (int m = month + 1; m <= 12; ++m) {
+        if (const std::int32_t id = lineOf(app, catId, year, m);
+            id != 0 && budget.Load(id) && budget.Amount() != amount) {
+            later.push_back(id);
+        }
+    }
+    if (later.empty()) {
+        error = "Every later month of the year with a budget already has this amount.";
+        return false;
+    }
+    ChangePath::Scope change(*app.changes);
+    for (const std::int32_t id : later) {
+        if (!budget.Load(id)) {
+            error = budget.ErrDesc();
+            return false;
+        }
+        budget.setAmount(amount);
+        if (!budget.Save()) {
+            error = budget.ErrDesc();
+            return false;
+        }
+    }
+    const std::string name = describeCategory(app.gCategory->DescriptionsById(), catId);
+    return change.commit("Fill to the End of the Year \u201c" + name + "\u201d " + amount.format(2) + " from " +
+                             MonthName(month) + " " + std::to_string(year),
+                         error);
+}
+
+std::string yearFiguresCsv(const YearFigures& figures)
+{
+    std::string out = "Category,Figure";
+    for (int m = 1; m <= 12; ++m) {
+        out += ',' + MonthName(m);
+    }
+    out += ",Year\r\n";
+    const auto rowsOf = [&out](const std::string& name, const std::array<CellFigures, 12>& months,
+                               const CellFigures& year, bool carries) {
+        using Figure = MoneyTotal (*)(const CellFigures&);
+        const std::pair<const char*, Figure> kinds[] = {
+            {"Budgeted", [](const CellFigures& c) { return c.budget; }},
+            {"Carried", [](const CellFigures& c) { return c.carried; }},
+            {"Available", [](const CellFigures& c) { return c.available(); }},
+            {"Spent", [](const CellFigures& c) { return c.spent; }},
+            {"Remaining", [](const CellFigures& c) { return c.remaining(); }},
+        };
+        for (const auto& [caption, figure] : kinds) {
+            if (!carries && (std::string_view(caption) == "Carried" || std::string_view(caption) == "Available")) {
+                continue;
+            }
+            out += csvField(spreadsheetText(name)) + ',' + caption;
+            for (const CellFigures& cell : months) {
+                out += ',' + figure(cell).toText();
+            }
+            out += ',' + figure(year).toText() + "\r\n";
+        }
+    };
+    bool anyCarries = false;
+    for (const CategoryYear& row : figures.rows) {
+        rowsOf(row.name, row.months, row.year, row.carry.has_value());
+        anyCarries = anyCarries || row.carry.has_value();
+    }
+    rowsOf("Total", figures.totals, figures.total, anyCarries);
+    return out;
+}
+
+} // namespace pursekin

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "common/Money.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pursekin {
+
+class AppContext;
+
+/// The settings file's section that says which categories carry over, one key per category number:
+/// "12=2004-04" (carries unspent money from April 2004 on), "12=2004-04 overspending" (overspending too), "12=off".
+/// A section of its own, so that the written settings and the four tables keep their formats.
+inline constexpr const char* CarryOverSection = "CarryOver";
+
+/// How a category carries over: from the month it was switched on in, whose leftover is the first one carried
+/// (that month and every earlier one keep their figures), and whether overspending carries too.
+struct CarryOver
+{
+    int startYear = 0;
+    int startMonth = 0; ///< 1..12
+    bool overspending = false;
+
+    /// Months since year 0: consecutive months have consecutive indexes, across year ends.
+    int startIndex() const { return startYear * 12 + startMonth - 1; }
+    bool operator==(const CarryOver&) const = default;
+};
+using CarryOverSettings = std::map<std::int32_t, CarryOver>;
+
+std::string carryOverText(const CarryOver& carry);
+/// Nothing for "off" and for any text that is not a setting.
+std::optional<CarryOver> carryOverFromText(std::string_view text);
+
+/// The categories that carry over, by category number, from the settings file.
+CarryOverSettings readCarryOver(AppContext& app);
+/// Switches carrying over on (with the month it starts in) or off for a category.
+void writeCarryOver(AppContext& app, std::int32_t catId, const std::optional<CarryOver>& carry);
+
+/// One category's figures for one month (or, summed, for a year or for all categories).
+struct CellFigures
+{
+    bool budgeted = false;   ///< the category has a budget line in the month
+    std::int32_t lineId = 0; ///< that line's number (0 for none, and for sums)
+    MoneyTotal budget;
+    MoneyTotal spent;
+    MoneyTotal carried; ///< what the month before left (carrying categories only)
+
+    MoneyTotal available() const { return budget + carried; }
+    MoneyTotal remaining() const { return available() - spent; }
+    bool overspent() const { return remaining().isNegative(); }
+};
+
+struct CategoryYear
+{
+    std::int32_t catId = 0;
+    std::string name;
+    std::optional<CarryOver> carry;
+    std::array<CellFigures, 12> months;
+    /// The months added up: budget and spending of the year, and what was carried into January.
+    CellFigures year;
+};
+
+/// The year at a glance: one row per category with a budget line or spending in the year (by description), each
+/// month's figures, and the totals of every month and of the year.
+struct YearFigures
+{
+    int year = 0;
+    std::vector<CategoryYear> rows;
+    std::array<CellFigures, 12> totals;
+    CellFigures total;
+
+    const CategoryYear* row(std::int32_t catId) const;
+};
+
+/// The year's figures from one pass over the budget table and one over the expense table, carry-over computed from
+/// the budget lines and expenses as they are now (never stored), so that a change to any earlier month shows in
+/// every later carried figure at once. Income plays no part: it never carries.
+YearFigures yearFigures(AppContext& app, int year);
+/// The same with the carry-over settings given (what the settings file says is read by the overload above).
+YearFigures yearFigures(AppContext& app, int year, const CarryOverSettings& carry);
+
+/// Sets the category's budget for the month (a line changed, or added when the month has none) as one step.
+/// False with `error` when refused or not written.
+bool setMonthBudget(AppContext& app, std::int32_t catId, int year, int month, Money amount, std::string& error);
+
+/// "Fill to the End of the Year": the month's budgeted amount copied into every later month of the year that
+/// already has a budget line for the category, as one step. Months without a line are left without one. False
+/// with `error` when the month has no line, nothing would change, or the change was refused or not written.
+bool fillToEndOfYear(AppContext& app, std::int32_t catId, int year, int month, std::string& error);
+
+/// The year's figures as CSV (as the export writes it: UTF-8, CR LF, a point for decimals): one row per category
+/// and figure (budgeted, carried, available, spent, remaining), the months and the year as columns, then the totals.
+std::string yearFiguresCsv(const YearFigures& figures);
+
+} // namespace pursekin

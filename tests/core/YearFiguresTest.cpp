@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: MIT
+// The year at a glance and the carry-over rule: a table of cases over small tables, then the changes that must
+// show in every later carried figure at once.
+#include "budget/YearFigures.h"
+#include "budget/AppContext.h"
+#include "budget/cBudget.h"
+#include "budget/cCategory.h"
+#include "budget/cExpense.h"
+#include "reports/Reports.h"
+#include "storage/cTextTable.h"
+#include "support/AppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pursekin {
+namespace {
+
+Money money(std::string_view text)
+{
+    return Money::parse(text).value();
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (std::string line : lines) {
+        for (char& c : line) {
+            if (c == '|') {
+                c = FieldSep;
+            }
+        }
+        bytes += line + "\r\n";
+    }
+    return bytes;
+}
+
+/// One month of category 1 ("Clothes") as the year view shows it: "-" for a month without a budget line.
+struct Expected
+{
+    int month;
+    const char* carried;
+    const char* available;
+    const char* remaining;
+};
+
+struct Case
+{
+    const char* name;
+    std::vector<std::string> budget;   ///< ID|Month|Year|CatID|Amount
+    std::vector<std::string> expenses; ///< ID|TrxDate|CatID|TrxDesc|TrxAmt
+    const char* carry;                 ///< the setting of category 1, or nullptr for none
+    int year;
+    std::vector<Expected> months;
+};
+
+// Category 1 budgets 100 a month in 2004 unless a case says otherwise; category 2 never carries and is there to
+// show that a carrying neighbour changes nothing for it.
+std::vector<std::string> everyMonth2004()
+{
+    std::vector<std::string> lines;
+    for (int m = 1; m <= 12; ++m) {
+        lines.push_back(std::to_string(m) + "|" + std::to_string(m) + "|2004|1|100");
+    }
+    lines.push_back("100|1|2004|2|50");
+    return lines;
+}
+
+class YearFiguresTest : public test::AppFixture
+{
+protected:
+    void load(const Case& c)
+    {
+        table("category.txt", {"1|Clothes", "2|Food"});
+        dir.writeBytes("DataFiles/budget.txt", joined(c.budget));
+        dir.writeBytes("DataFiles/expense.txt", joined(c.expenses));
+        // Income never carries: a salary in every case must change no figure.
+        table("income.txt", {"1|1/31/2004|Salary|5000", "2|12/31/2003|Salary|5000"});
+        start();
+        if (c.carry) {
+            writeCarryOver(*app, 1, carryOverFromText(c.carry));
+        }
+    }
+};
+
+TEST_F(YearFiguresTest, CarryOverFollowsTheWrittenRule)
+{
+    const std::vector<Case> cases = {
+        {"unspent money carries into the next month and on",
+         everyMonth2004(),
+         {"1|1/10/2004|1|Coat|30", "2|3/5/2004|1|Shoes|250"},
+         "2004-01",
+         2004,
+         {{1, "0.00", "100.00", "70.00"},
+          {2, "70.00", "170.00", "170.00"},
+          {3, "170.00", "270.00", "20.00"},
+          {4, "20.00", "120.00", "120.00"}}},
+        {"overspending does not carry unless ticked",
+         everyMonth2004(),
+         {"1|1/10/2004|1|Coat|130"},
+         "2004-01",
+         2004,
+         {{1, "0.00", "100.00", "-30.00"}, {2, "0.00", "100.00", "100.00"}, {3, "100.00", "200.00", "200.00"}}},
+        {"overspending carries when ticked",
+         everyMonth2004(),
+         {"1|1/10/2004|1|Coat|130"},
+         "2004-01 overspending",
+         2004,
+         {{1, "0.00", "100.00", "-30.00"}, {2, "-30.00", "70.00", "70.00"}, {3, "70.00", "170.00", "170.00"}}},
+        {"a month without a budget line ends the chain",
+         {"1|1|2004|1|100", "3|3|2004|1|100", "4|4|2004|1|100", "100|2|2004|2|50"},
+         {"1|2/10/2004|1|Socks|5"},
+         "2004-01",
+         2004,
+         {{1, "0.00", "100.00", "100.00"},
+          {2, "-", "0.00", "-5.00"},
+          {3, "0.00", "100.00", "100.00"},
+          {4, "100.00", "200.00", "200.00"}}},
+        {"switched on mid-year: earlier months keep their figures",
+         everyMonth2004(),
+         {"1|1/10/2004|1|Coat|10", "2|3/10/2004|1|Hat|40"},
+         "2004-03",
+         2004,
+         {{1, "0.00", "100.00", "90.00"},
+          {2, "0.00", "100.00", "100.00"},
+          {3, "0.00", "100.00", "60.00"},
+          {4, "60.00", "160.00", "160.00"}}},
+        {"the chain runs across the year's end",
+         [] {
+             auto lines = everyMonth2004();
+             lines.push_back("50|11|2003|1|100");
+             lines.push_back("51|12|2003|1|100");
+             return lines;
+         }(),
+         {"1|11/10/2003|1|Coat|50", "2|12/10/2003|1|Hat|100"},
+         "2003-11",
+         2004,
+         {{1, "50.00", "150.00", "150.00"}, {2, "150.00", "250.00", "250.00"}}},
+        {"switched on in a later year: nothing carries yet",
+         everyMonth2004(),
+         {},
+         "2005-01",
+         2004,
+         {{1, "0.00", "100.00", "100.00"}, {12, "0.00", "100.00", "100.00"}}},
+        {"a category that does not carry",
+         everyMonth2004(),
+         {"1|1/10/2004|1|Coat|30"},
+         nullptr,
+         2004,
+         {{1, "0.00", "100.00", "70.00"}, {2, "0.00", "100.00", "100.00"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c);
+        const YearFigures figures = yearFigures(*app, c.year);
+        const CategoryYear* clothes = figures.row(1);
+        ASSERT_NE(clothes, nullptr);
+        EXPECT_EQ(clothes->name, "Clothes");
+        for (const Expected& e : c.months) {
+            SCOPED_TRACE("month " + std::to_string(e.month));
+            const CellFigures& cell = clothes->months[static_cast<std::size_t>(e.month - 1)];
+            EXPECT_EQ(cell.budgeted ? cell.carried.format(2) : "-", e.carried);
+            EXPECT_EQ(cell.available().format(2), e.available);
+            EXPECT_EQ(cell.remaining().format(2), e.remaining);
+        }
+        // The neighbour that does not carry keeps its own figures, and the totals add the rows up.
+        const CategoryYear* food = figures.row(2);
+        ASSERT_NE(food, nullptr);
+        EXPECT_EQ(food->months[1].carried.format(2), "0.00");
+        EXPECT_EQ(figures.totals[1].available().format(2),
+                  (clothes->months[1].available() + food->months[1].available()).format(2));
+    }
+}
+
+TEST_F(YearFiguresTest, AnEarlierChangeShowsInEveryLaterCarriedFigure)
+{
+    load({"", everyMonth2004(), {"1|1/10/2004|1|Coat|30"}, "2004-01", 2004, {}});
+    EXPECT_EQ(yearFigures(*app, 2004).row(1)->months[3].carried.format(2), "270.00");
+
+    // An expense in January, through the table class: April's carried amount is 20 less at once.
+    cExpense& expense = *app->gExpense;
+    ASSERT_TRUE(expense.Load(1));
+    expense.setTrxAmt(money("50"));
+    ASSERT_TRUE(expense.Save()) << expense.ErrorDescription();
+    EXPECT_EQ(yearFigures(*app, 2004).row(1)->months[3].carried.format(2), "250.00");
+
+    // February's budget halved: March on carries 50 less.
+    cBudget& budget = *app->gBudget;
+    ASSERT_TRUE(budget.Load(2));
+    budget.setAmount(money("50"));
+    ASSERT_TRUE(budget.Save()) << budget.ErrDesc();
+    const YearFigures after = yearFigures(*app, 2004);
+    EXPECT_EQ(after.row(1)->months[2].carried.format(2), "100.00");
+    EXPECT_EQ(after.row(1)->months[3].carried.format(2), "200.00");
+    // Nothing of it is stored: the budget table still holds the amounts as written.
+    EXPECT_EQ(lines("budget.txt").size(), 13U);
+}
+
+TEST_F(YearFiguresTest, CarryingFollowsTheCategoryThroughARename)
+{
+    load({"", everyMonth2004(), {"1|1/10/2004|1|Coat|30"}, "2004-01", 2004, {}});
+    table("category.txt", {"1|Apparel", "2|Food"});
+    start();
+    const YearFigures figures = yearFigures(*app, 2004);
+    ASSERT_NE(figures.row(1), nullptr);
+    EXPECT_EQ(figures.row(1)->name, "Apparel");
+    EXPECT_EQ(figures.row(1)->months[1].carried.format(2), "70.00");
+    EXPECT_EQ(figures.rows.front().name, "Apparel"); // rows by description
+}
+
+TEST_F(YearFiguresTest, SettingsLiveInASectionOfTheirOwn)
+{
+    load({"", everyMonth2004(), {}, nullptr, 2004, {}});
+    const std::string before = "[Variables]\r\nAgreement=1\r\nFONT_SIZE=10\r\n";
+    dir.writeBytes("DataFiles/appdat.dat", before);
+    writeCarryOver(*app, 1, CarryOver{2004, 4, true});
+    writeCarryOver(*app, 2, CarryOver{2003, 12, false});
+    EXPECT_EQ(readCarryOver(*app), (CarryOverSettings{{1, {2004, 4, true}}, {2, {2003, 12, false}}}));
+    writeCarryOver(*app, 1, std::nullopt);
+    EXPECT_EQ(readCarryOver(*app), (CarryOverSettings{{2, {2003, 12, false}}}));
+    // The written settings keep every line they had, in front of the new section.
+    const std::string after = dir.readBytes("DataFiles/appdat.dat");
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_NE(after.find("[CarryOver]\r\n1=off\r\n2=2003-12\r\n"), std::string::npos);
+    for (const char* bad : {"", "2004", "2004-13", "x-1", "2004-4 everything"}) {
+        EXPECT_FALSE(carryOverFromText(bad)) << bad;
+    }
+}
+
+TEST_F(YearFiguresTest, YearColumnAndTotalsAddTheMonthsUp)
+{
+    load({"",
+          everyMonth2004(),
+          {"1|1/10/2004|1|Coat|30", "2|2/1/2004|2|Bread|60", "3|1/1/2005|1|Next year|9"},
+          nullptr,
+          2004,
+          {}});
+    const YearFigures figures = yearFigures(*app, 2004);
+    ASSERT_EQ(figures.rows.size(), 2U);
+    EXPECT_EQ(figures.row(1)->year.budget.format(2), "1200.00");
+    EXPECT_EQ(figures.row(1)->year.spent.format(2), "30.00");
+    EXPECT_EQ(figures.row(2)->months[1].remaining().format(2), "-60.00"); // spending without a budget line
+    EXPECT_TRUE(figures.row(2)->months[1].overspent());
+    EXPECT_EQ(figures.total.budget.format(2), "1250.00");
+    EXPECT_EQ(figures.total.spent.format(2), "90.00");
+    EXPECT_EQ(figures.totals[0].lineId, 0);
+    EXPECT_EQ(figures.row(1)->months[0].lineId, 1);
+    EXPECT_TRUE(yearFigures(*app, 1999).rows.empty());
+}
+
+TEST_F(YearFiguresTest, TheAllocationReportNotesACarryingCategoryUnderItsTable)
+{
+    load({"", everyMonth2004(), {"1|1/10/2004|1|Coat|30"}, nullptr, 2004, {}});
+    app->ReportMonth = 2;
+    app->ReportYear = 2004;
+    const std::vector<std::string> written = allocationReportLines(*app);
+    writeCarryOver(*app, 1, CarryOver{2004, 1, false});
+    std::vector<std::string> noted = allocationReportLines(*app);
+    const auto tableEnd = std::find(noted.begin(), noted.end(), "</table>");
+    ASSERT_NE(tableEnd, noted.end());
+    ASSERT_NE(tableEnd + 1, noted.end());
+    EXPECT_EQ(*(tableEnd + 1), "<p>Clothes carries over: $70.00 carried in, $170.00 available.</p>");
+    noted.erase(tableEnd + 1);
+    EXPECT_EQ(noted, written); // nothing else changes
+}
+
+} // namespace
+} // namespace pursekin
