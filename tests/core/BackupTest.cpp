@@ -220,11 +220,11 @@ TEST_F(BackupTest, HoldsTheTablesAndSettingsWithTheirCountsAndNothingElse)
         held.push_back(f.name);
         EXPECT_EQ(f.bytes, dir.readBytes(f.name));
     }
-    EXPECT_EQ(held, (std::vector<std::string>{"DataFiles/appdat.dat", "DataFiles/budget.txt",
-                                              "DataFiles/budget_format.txt", "DataFiles/category.txt",
-                                              "DataFiles/category_format.txt", "DataFiles/expense.txt",
-                                              "DataFiles/expense_format.txt", "DataFiles/history.txt",
-                                              "DataFiles/income.txt", "DataFiles/income_format.txt"}));
+    EXPECT_EQ(held, (std::vector<std::string>{
+                        "DataFiles/appdat.dat", "DataFiles/budget.txt", "DataFiles/budget_format.txt",
+                        "DataFiles/category.txt", "DataFiles/category_format.txt", "DataFiles/expense.txt",
+                        "DataFiles/expense_format.txt", "DataFiles/history.txt", "DataFiles/income.txt",
+                        "DataFiles/income_format.txt", "DataFiles/recurring.txt", "DataFiles/recurring_format.txt"}));
     const Manifest& m = contents->manifest;
     EXPECT_EQ(m.records("DataFiles/expense.txt"), 2);
     EXPECT_EQ(m.records("DataFiles/income.txt"), 1);
@@ -376,7 +376,7 @@ TEST_F(BackupTest, RestoreGivesBackExactlyTheSameBytesAndSaysWhatItChanges)
     const auto contents = readBackup(files, made.file, error);
     ASSERT_TRUE(contents) << error;
     const auto differences = restoreDifferences(*app, *contents);
-    ASSERT_EQ(differences.size(), 4u);
+    ASSERT_EQ(differences.size(), 5u);
     EXPECT_EQ(describe(differences[0]), "expenses: 2 (1 more, 1 fewer than now)");
     EXPECT_EQ(describe(differences[1]), "income: 1 (as now)");
 

@@ -14,6 +14,7 @@
 #include "reports/fPrintable.h"
 #include "reports/fYear.h"
 #include "screens/fBudget.h"
+#include "screens/fDueItems.h"
 #include "screens/fExpense.h"
 #include "screens/fExport.h"
 #include "screens/fGenericCat.h"
@@ -337,6 +338,8 @@ bool Main::completeStartUp()
             openGenericCat();
         }
     });
+    // What recurring items brought due while Pursekin was not running, once this month's budget is there.
+    showDueItemsAtStart(*this);
     // With no screen open the keys go to the first command, where a screen reader starts too.
     if (mdi_->subWindowList().isEmpty()) {
         mainCommands_.front()->setFocus(Qt::OtherFocusReason);

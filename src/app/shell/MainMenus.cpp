@@ -3,6 +3,8 @@
 #include "shell/Main.h"
 
 #include "reports/ReportCommands.h"
+#include "screens/fDueItems.h"
+#include "screens/fRecurring.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -58,6 +60,10 @@ void Main::buildMenus()
                    [this] { runMainCommand(MainCommand::AddExpense); });
     addMenuCommand(tools, "&Income", "mnuIncome", QKeySequence(Qt::CTRL | Qt::Key_I),
                    [this] { runMainCommand(MainCommand::AddIncome); });
+    tools->addSeparator();
+    tools->addAction("&Recurring\u2026", this, [this] { openRecurring(*this); })->setObjectName("mnuRecurring");
+    tools->addAction("&Due Items\u2026", this, [this] { openDueItems(*this); })->setObjectName("mnuDueItems");
+    tools->addAction("Re&peat\u2026", this, [this] { repeatChosenTransaction(*this); })->setObjectName("mnuRepeat");
     QMenu* reports = menuBar()->addMenu("&Reports");
     reports->setObjectName("mnuReports");
     reports->addAction("&Savings Percentage", this, [this] { runSavingsReport(*this); })

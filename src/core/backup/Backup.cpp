@@ -9,6 +9,7 @@
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "change/ChangePath.h"
+#include "recurring/cRecurring.h"
 #include "storage/MemoryFileOps.h"
 #include "storage/cTextTable.h"
 
@@ -31,11 +32,12 @@ struct BackedUpTable
     std::string_view label;
     TableKind kind;
 };
-constexpr std::array<BackedUpTable, 4> Tables = {
+constexpr std::array<BackedUpTable, 5> Tables = {
     {{"DataFiles/expense.txt", "DataFiles/expense_format.txt", "expenses", TableKind::Expense},
      {"DataFiles/income.txt", "DataFiles/income_format.txt", "income", TableKind::Income},
      {"DataFiles/budget.txt", "DataFiles/budget_format.txt", "budget lines", TableKind::Budget},
-     {"DataFiles/category.txt", "DataFiles/category_format.txt", "categories", TableKind::Category}}};
+     {"DataFiles/category.txt", "DataFiles/category_format.txt", "categories", TableKind::Category},
+     {"DataFiles/recurring.txt", "DataFiles/recurring_format.txt", "recurring items", TableKind::Recurring}}};
 
 bool keptInBackup(std::string_view name)
 {
@@ -431,6 +433,10 @@ std::vector<TableDifference> restoreDifferences(AppContext& app, const BackupCon
         TableDifference d;
         d.label = std::string(kind.label);
         const ArchiveFile* then = findFile(backup.files, kind.dataFile);
+        if (!then && kind.kind == TableKind::Recurring) {
+            // A backup from before recurring items leaves them as they are when restored.
+            continue;
+        }
         std::string ignored;
         const std::optional<std::string> now = app.files.exists(dataPath(app.dataDir, kind.dataFile))
                                                    ? app.files.readAll(dataPath(app.dataDir, kind.dataFile), ignored)
@@ -482,6 +488,8 @@ cTextTable& liveTable(AppContext& app, TableKind kind)
         return app.gExpense->table();
     case TableKind::Income:
         break;
+    case TableKind::Recurring:
+        return app.gRecurring->table();
     }
     return app.gIncome->table();
 }

@@ -6,6 +6,7 @@
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "change/ChangePath.h"
+#include "recurring/cRecurring.h"
 
 #include <charconv>
 
@@ -63,6 +64,7 @@ void AppContext::createTables()
     gBudget = std::make_unique<cBudget>(*this);
     gExpense = std::make_unique<cExpense>(*this);
     gIncome = std::make_unique<cIncome>(*this);
+    gRecurring = std::make_unique<cRecurring>(*this);
 }
 
 std::vector<std::string> AppContext::tableLoadProblems() const
@@ -77,6 +79,7 @@ std::vector<std::string> AppContext::tableLoadProblems() const
     check(gBudget->table());
     check(gExpense->table());
     check(gIncome->table());
+    check(gRecurring->table());
     return problems;
 }
 

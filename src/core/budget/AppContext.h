@@ -22,6 +22,7 @@ class cCategory;
 class cBudget;
 class cExpense;
 class cIncome;
+class cRecurring;
 class ChangePath;
 
 /// The program's application-wide values in one object: the data folder, the file operations, today's date,
@@ -67,6 +68,8 @@ public:
     std::unique_ptr<cBudget> gBudget;
     std::unique_ptr<cExpense> gExpense;
     std::unique_ptr<cIncome> gIncome;
+    /// The recurring expenses and income (recurring/cRecurring.h).
+    std::unique_ptr<cRecurring> gRecurring;
 
     /// The one way every change reaches the tables, with the history that Undo walks.
     std::unique_ptr<ChangePath> changes;

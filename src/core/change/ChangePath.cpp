@@ -10,6 +10,7 @@
 #include "budget/cIncome.h"
 #include "common/Money.h"
 #include "common/ScopeExit.h"
+#include "recurring/cRecurring.h"
 #include "storage/TextTableNames.h"
 
 #include <algorithm>
@@ -100,6 +101,8 @@ cTextTable& ChangePath::tableOf(TableKind kind) const
         return app_.gExpense->table();
     case TableKind::Income:
         return app_.gIncome->table();
+    case TableKind::Recurring:
+        return app_.gRecurring->table();
     }
     return app_.gCategory->table();
 }
@@ -547,6 +550,8 @@ std::string ChangePath::recordName(const RecordChange& change, const std::vector
         return "Expense " + curlyQuoted(fieldText(values, "TrxDesc")) + " " + amountText(fieldText(values, "TrxAmt"));
     case TableKind::Income:
         return "Income " + curlyQuoted(fieldText(values, "IncDesc")) + " " + amountText(fieldText(values, "IncAmt"));
+    case TableKind::Recurring:
+        return "Recurring " + curlyQuoted(fieldText(values, "RecDesc")) + " " + amountText(fieldText(values, "RecAmt"));
     }
     return "record";
 }

@@ -14,6 +14,8 @@ std::string_view tableName(TableKind kind)
         return "expense";
     case TableKind::Income:
         return "income";
+    case TableKind::Recurring:
+        return "recurring";
     }
     return "category";
 }

@@ -17,10 +17,11 @@ enum class TableKind : std::uint8_t
     Category,
     Budget,
     Expense,
-    Income
+    Income,
+    Recurring
 };
-inline constexpr std::array<TableKind, 4> AllTableKinds = {TableKind::Category, TableKind::Budget, TableKind::Expense,
-                                                           TableKind::Income};
+inline constexpr std::array<TableKind, 5> AllTableKinds = {TableKind::Category, TableKind::Budget, TableKind::Expense,
+                                                           TableKind::Income, TableKind::Recurring};
 
 /// The name a table goes by in the history file ("expense").
 std::string_view tableName(TableKind kind);

@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: MIT
+#include "screens/fDueItems.h"
+
+#include "budget/AppContext.h"
+#include "budget/Calendar.h"
+#include "budget/cCategory.h"
+#include "budget/cExpense.h"
+#include "budget/cIncome.h"
+#include "change/ChangePath.h"
+#include "shell/FaultBoundary.h"
+#include "shell/Main.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace pursekin {
+
+namespace {
+
+constexpr int RowRole = Qt::UserRole;
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString quoted(const std::string& text)
+{
+    return QString::fromUtf8("\u201C") + q(text) + QString::fromUtf8("\u201D");
+}
+
+} // namespace
+
+fDueItems::fDueItems(Main& main, QWidget* parent)
+    : QWidget(parent), main_(main), list_(new QTreeWidget), reason_(new QLabel), ahead_(new QLabel),
+      addToBudget_(new QPushButton("&Add to That Month's Budget")), post_(new QPushButton("&Post Ticked")),
+      showAtStart_(new QCheckBox("&Show this list at start-up when something is due"))
+{
+    setObjectName("fDueItems");
+    setWindowTitle("Due Items");
+    auto* caption = new QLabel("Recurring expenses and income not yet posted: what is due up to today is ticked, the "
+                               "next 14 days are listed unticked. Space ticks the chosen row; Post Ticked adds the "
+                               "ticked rows as one change that Undo takes back.");
+    caption->setObjectName("lblDueCaption");
+    caption->setWordWrap(true);
+    list_->setObjectName("lstDue");
+    list_->setAccessibleName("Due recurring items, ticked to post");
+    list_->setColumnCount(5);
+    list_->setHeaderLabels({"Date", "Description", "Category", "Amount", "Note"});
+    list_->setRootIsDecorated(false);
+    list_->setAllColumnsShowFocus(true);
+    list_->setUniformRowHeights(true);
+    list_->header()->setStretchLastSection(true);
+    reason_->setObjectName("lblDueReason");
+    reason_->setAccessibleName("About the chosen row");
+    reason_->setWordWrap(true);
+    ahead_->setObjectName("lblMoneyAhead");
+    ahead_->setAccessibleName("Still to come this month");
+    addToBudget_->setObjectName("cmdAddToBudget");
+    addToBudget_->setAccessibleName("Add the chosen row's category to that month's budget");
+    addToBudget_->setToolTip("Adds the category to the budget of the row's month, so that the expense can be posted");
+    post_->setObjectName("cmdPostDue");
+    post_->setAccessibleName("Post the ticked rows");
+    post_->setToolTip("Adds the ticked rows as expenses and income, as one change");
+    showAtStart_->setObjectName("chkShowDueAtStart");
+    showAtStart_->setAccessibleName("Show this list at start-up when something is due");
+    showAtStart_->setChecked(showDueAtStart(main_.app()));
+    connect(showAtStart_, &QCheckBox::toggled, this,
+            [this](bool on) { runGuarded(main_.app().prompt, [&] { setShowDueAtStart(main_.app(), on); }); });
+    connect(post_, &QPushButton::clicked, this, &fDueItems::postTicked);
+    connect(addToBudget_, &QPushButton::clicked, this, &fDueItems::addToBudget);
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this] { chosenChanged(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
+    layout->addWidget(list_, 1);
+    layout->addWidget(reason_);
+    layout->addWidget(ahead_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(showAtStart_);
+    buttons->addStretch();
+    buttons->addWidget(addToBudget_);
+    buttons->addWidget(post_);
+    layout->addLayout(buttons);
+    setFocusProxy(list_);
+    changeToken_ = main_.app().changes->subscribe([this] { fill(); });
+    fill();
+}
+
+fDueItems::~fDueItems()
+{
+    main_.app().changes->unsubscribe(changeToken_);
+}
+
+void fDueItems::fill()
+{
+    AppContext& app = main_.app();
+    // The user's ticks stay with their rows; a row whose flag went away (its budget line added) is ticked anew.
+    std::map<std::tuple<std::int32_t, std::int32_t, bool>, bool> ticks;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list_->topLevelItem(i);
+        const DueRow& row = rows_[static_cast<std::size_t>(item->data(0, RowRole).toInt())];
+        ticks[{row.itemId, row.date.serial(), row.unbudgeted}] = item->checkState(0) == Qt::Checked;
+    }
+    const int chosen = list_->currentIndex().row();
+    list_->clear();
+    rows_.clear();
+    MoneyAhead ahead;
+    const bool filled = runGuarded(app.prompt, [&] {
+        rows_ = dueItems(app, app.today());
+        ahead = moneyAhead(app, static_cast<int>(app.today().month()), app.today().year());
+    });
+    if (!filled) {
+        rows_.clear();
+    }
+    const auto descriptions = app.gCategory->DescriptionsById();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        DueRow& row = rows_[i];
+        if (const auto it = ticks.find({row.itemId, row.date.serial(), row.unbudgeted}); it != ticks.end()) {
+            row.ticked = it->second;
+        }
+        QString note;
+        if (row.probablyRecorded()) {
+            note = "Probably recorded already";
+        } else if (row.unbudgeted) {
+            note = "Not in that month's budget";
+        } else if (row.upcoming) {
+            note = "Coming";
+        }
+        const QString category = row.expense ? q(describeCategory(descriptions, row.catId)) : QString("Income");
+        auto* item = new QTreeWidgetItem(
+            list_, {q(row.date.format()), q(row.description), category, q(row.amount.format(2)), note});
+        item->setData(0, RowRole, static_cast<int>(i));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, row.ticked ? Qt::Checked : Qt::Unchecked);
+        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (int column : {0, 2, 3}) {
+        list_->resizeColumnToContents(column);
+    }
+    if (list_->topLevelItemCount() > 0) {
+        list_->setCurrentItem(list_->topLevelItem(std::clamp(chosen, 0, list_->topLevelItemCount() - 1)));
+    }
+    ahead_->setText("Still to come this month from recurring items: expenses " + q(ahead.expenses.format(2)) +
+                    ", income " + q(ahead.income.format(2)) + ".");
+    post_->setEnabled(!rows_.empty());
+    chosenChanged();
+}
+
+void fDueItems::chosenChanged()
+{
+    const QTreeWidgetItem* item = list_->currentItem();
+    if (!item) {
+        reason_->setText(rows_.empty() ? "Nothing is due." : QString());
+        addToBudget_->setEnabled(false);
+        return;
+    }
+    const DueRow& row = rows_[static_cast<std::size_t>(item->data(0, RowRole).toInt())];
+    AppContext& app = main_.app();
+    QString text;
+    if (row.probablyRecorded()) {
+        bool found = false;
+        if (row.expense && app.gExpense->Load(*row.recordedAs)) {
+            text = "Probably recorded already as the expense " + quoted(app.gExpense->TrxDesc()) + " of " +
+                   q(app.gExpense->TrxDate().format()) + ", so it is not ticked.";
+            found = true;
+        } else if (!row.expense && app.gIncome->Load(*row.recordedAs)) {
+            text = "Probably recorded already as the income " + quoted(app.gIncome->IncDesc()) + " of " +
+                   q(app.gIncome->IncDate().format()) + ", so it is not ticked.";
+            found = true;
+        }
+        if (!found) {
+            text = "Probably recorded already, so it is not ticked.";
+        }
+    } else if (row.unbudgeted) {
+        text = "The category has no line in the budget of " +
+               q(MonthName(static_cast<int>(row.date.month())) + " " + std::to_string(row.date.year())) +
+               ": add it to that month's budget to post this expense.";
+    } else if (row.upcoming) {
+        text = "Coming on " + q(row.date.format()) + "; tick it to post it now.";
+    }
+    reason_->setText(text);
+    addToBudget_->setEnabled(row.unbudgeted);
+}
+
+void fDueItems::postTicked()
+{
+    AppContext& app = main_.app();
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list_->topLevelItem(i);
+        rows_[static_cast<std::size_t>(item->data(0, RowRole).toInt())].ticked = item->checkState(0) == Qt::Checked;
+    }
+    PostOutcome outcome;
+    if (!runGuarded(app.prompt, [&] { outcome = postDueItems(app, rows_); })) {
+        return;
+    }
+    if (!outcome.done) {
+        app.prompt.show(outcome.message, "", PromptButtons::Ok, PromptIcon::Warning);
+    }
+}
+
+void fDueItems::addToBudget()
+{
+    const QTreeWidgetItem* item = list_->currentItem();
+    if (!item) {
+        return;
+    }
+    const DueRow row = rows_[static_cast<std::size_t>(item->data(0, RowRole).toInt())];
+    AppContext& app = main_.app();
+    std::string error;
+    if (!addToMonthBudget(app, row.date, row.catId, error)) {
+        app.prompt.show("The budget line was not saved: " + error, "", PromptButtons::Ok, PromptIcon::Warning);
+    }
+}
+
+fDueItems* openDueItems(Main& main)
+{
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
+        if (auto* due = qobject_cast<fDueItems*>(sub->widget())) {
+            main.mdiArea()->setActiveSubWindow(sub);
+            due->setFocus();
+            return due;
+        }
+    }
+    auto* due = new fDueItems(main);
+    due->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = main.addChild(due);
+    const QSize area = main.mdiArea()->viewport()->size();
+    sub->resize(QSize(area.width() * 3 / 4, area.height() * 2 / 3).expandedTo(sub->minimumSizeHint()));
+    main.mdiArea()->setActiveSubWindow(sub);
+    due->setFocus();
+    return due;
+}
+
+void showDueItemsAtStart(Main& main)
+{
+    AppContext& app = main.app();
+    bool show = false;
+    runGuarded(app.prompt, [&] { show = showDueAtStart(app) && dueCount(dueItems(app, app.today())) > 0; });
+    if (show) {
+        openDueItems(main);
+    }
+}
+
+} // namespace pursekin

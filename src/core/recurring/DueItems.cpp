@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: MIT
+#include "recurring/DueItems.h"
+
+#include "budget/AppContext.h"
+#include "budget/Calendar.h"
+#include "budget/cBudget.h"
+#include "budget/cExpense.h"
+#include "budget/cIncome.h"
+#include "change/ChangePath.h"
+#include "common/Prompt.h"
+#include "recurring/cRecurring.h"
+#include "storage/CReadINI.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+#include <unordered_map>
+
+namespace pursekin {
+
+namespace {
+
+constexpr const char* SettingsSection = "Recurring";
+constexpr const char* ShowAtStartKey = "SHOW_DUE_AT_START";
+
+/// A setting that is simply not there yet is no error worth a box.
+class SilentPrompt final : public PromptService
+{
+public:
+    PromptAnswer show(const std::string&, const std::string&, PromptButtons buttons, PromptIcon) override
+    {
+        return cautiousAnswer(buttons);
+    }
+};
+
+struct Recorded
+{
+    Date date;
+    std::int32_t catId = 0;
+    std::int32_t id = 0;
+    bool used = false;
+};
+
+/// The expenses or income dated within [from, to], by amount: one pass over the table.
+std::unordered_map<std::int64_t, std::vector<Recorded>> recordedBetween(cTextTable& table, std::string_view dateField,
+                                                                        std::string_view amountField, bool withCategory,
+                                                                        Date from, Date to)
+{
+    std::unordered_map<std::int64_t, std::vector<Recorded>> byAmount;
+    RecordSet& rs = *table.rs;
+    rs.ClearFilter();
+    const int dateIndex = rs.FieldIndex(dateField);
+    const int amountIndex = rs.FieldIndex(amountField);
+    const int catIndex = withCategory ? rs.FieldIndex("CatID") : -1;
+    const int idIndex = rs.FieldIndex("ID");
+    if (dateIndex < 0 || amountIndex < 0 || idIndex < 0) {
+        return byAmount;
+    }
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const Value date = rs.Get(dateIndex);
+        const auto* day = std::get_if<Date>(&date.variant());
+        if (!day || *day < from || *day > to) {
+            continue;
+        }
+        const Value amount = rs.Get(amountIndex);
+        const auto* money = std::get_if<Money>(&amount.variant());
+        if (!money) {
+            continue;
+        }
+        Recorded r;
+        r.date = *day;
+        if (catIndex >= 0) {
+            const Value cat = rs.Get(catIndex);
+            if (const auto* n = std::get_if<std::int64_t>(&cat.variant())) {
+                r.catId = static_cast<std::int32_t>(*n);
+            }
+        }
+        const Value id = rs.Get(idIndex);
+        if (const auto* n = std::get_if<std::int64_t>(&id.variant())) {
+            r.id = static_cast<std::int32_t>(*n);
+        }
+        byAmount[money->raw()].push_back(r);
+    }
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+    }
+    return byAmount;
+}
+
+std::set<std::tuple<int, unsigned, std::int32_t>> budgetLines(cBudget& budget)
+{
+    std::set<std::tuple<int, unsigned, std::int32_t>> lines;
+    RecordSet& rs = *budget.table().rs;
+    rs.ClearFilter();
+    const int month = rs.FieldIndex("Month");
+    const int year = rs.FieldIndex("Year");
+    const int cat = rs.FieldIndex("CatID");
+    if (month < 0 || year < 0 || cat < 0) {
+        return lines;
+    }
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const Value m = rs.Get(month);
+        const Value y = rs.Get(year);
+        const Value c = rs.Get(cat);
+        const auto* mm = std::get_if<std::int64_t>(&m.variant());
+        const auto* yy = std::get_if<std::int64_t>(&y.variant());
+        const auto* cc = std::get_if<std::int64_t>(&c.variant());
+        if (mm && yy && cc) {
+            lines.insert({static_cast<int>(*yy), static_cast<unsigned>(*mm), static_cast<std::int32_t>(*cc)});
+        }
+    }
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+    }
+    return lines;
+}
+
+/// Every unposted occurrence of every item from its first unposted one up to `to`, with from `from` on only,
+/// each checked against what is recorded and budgeted.
+std::vector<DueRow> unposted(AppContext& app, std::optional<Date> from, Date to)
+{
+    std::vector<DueRow> rows;
+    for (const RecurringItem& item : app.gRecurring->Items()) {
+        std::optional<Date> after = item.lastPosted;
+        if (from && (!after || *after < from->addDays(-1))) {
+            after = from->addDays(-1);
+        }
+        for (const Date date : item.schedule.between(after, to)) {
+            DueRow row;
+            row.itemId = item.id;
+            row.date = date;
+            row.expense = item.expense;
+            row.catId = item.catId;
+            row.description = item.description;
+            row.amount = item.amount;
+            rows.push_back(std::move(row));
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const DueRow& a, const DueRow& b) {
+        return std::tie(a.date, a.itemId) < std::tie(b.date, b.itemId);
+    });
+    if (rows.empty()) {
+        return rows;
+    }
+    const Date first = rows.front().date.addDays(-RecordedWithinDays);
+    const Date last = rows.back().date.addDays(RecordedWithinDays);
+    auto expenses = recordedBetween(app.gExpense->table(), "TrxDate", "TrxAmt", true, first, last);
+    auto income = recordedBetween(app.gIncome->table(), "IncDate", "IncAmt", false, first, last);
+    const auto lines = budgetLines(*app.gBudget);
+    for (DueRow& row : rows) {
+        auto& byAmount = row.expense ? expenses : income;
+        const auto found = byAmount.find(row.amount.raw());
+        if (found != byAmount.end()) {
+            // The nearest unclaimed record is the one; each record stands for one occurrence at most.
+            Recorded* best = nullptr;
+            for (Recorded& r : found->second) {
+                const int apart = std::abs(r.date.serial() - row.date.serial());
+                if (r.used || apart > RecordedWithinDays || (row.expense && r.catId != row.catId)) {
+                    continue;
+                }
+                if (!best || apart < std::abs(best->date.serial() - row.date.serial())) {
+                    best = &r;
+                }
+            }
+            if (best) {
+                best->used = true;
+                row.recordedAs = best->id;
+            }
+        }
+        row.unbudgeted = row.expense && lines.count({row.date.year(), row.date.month(), row.catId}) == 0;
+    }
+    return rows;
+}
+
+std::string plural(std::size_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+} // namespace
+
+std::vector<DueRow> dueItems(AppContext& app, Date today)
+{
+    std::vector<DueRow> rows = unposted(app, std::nullopt, today.addDays(UpcomingDays));
+    for (DueRow& row : rows) {
+        row.upcoming = row.date > today;
+        row.ticked = !row.upcoming && !row.probablyRecorded() && !row.unbudgeted;
+    }
+    return rows;
+}
+
+std::size_t dueCount(const std::vector<DueRow>& rows)
+{
+    return static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const DueRow& r) { return !r.upcoming; }));
+}
+
+PostOutcome postDueItems(AppContext& app, const std::vector<DueRow>& rows)
+{
+    PostOutcome outcome;
+    std::map<std::int32_t, Date> postedTo;
+    std::string refused;
+    for (const DueRow& row : rows) {
+        if (row.ticked && row.unbudgeted) {
+            refused += (refused.empty() ? "" : ", ") + row.description + " " + row.date.format();
+        }
+        if (row.ticked || row.probablyRecorded()) {
+            auto [at, added] = postedTo.emplace(row.itemId, row.date);
+            if (!added && at->second < row.date) {
+                at->second = row.date;
+            }
+        }
+    }
+    if (!refused.empty()) {
+        outcome.message = "Nothing was posted. These ticked expenses have no line in their month's budget: " + refused +
+                          ". Add them to that month's budget, or untick them.";
+        return outcome;
+    }
+    if (postedTo.empty()) {
+        outcome.message = "Nothing is ticked, so nothing was posted.";
+        return outcome;
+    }
+    cExpense& expenses = *app.gExpense;
+    cIncome& income = *app.gIncome;
+    cRecurring& recurring = *app.gRecurring;
+    std::string failure;
+    {
+        ChangePath::Scope change(*app.changes);
+        try {
+            for (const DueRow& row : rows) {
+                if (!row.ticked) {
+                    continue;
+                }
+                if (row.expense) {
+                    expenses.AddNew();
+                    expenses.setTrxDate(row.date);
+                    expenses.setCatID(static_cast<std::int16_t>(row.catId));
+                    expenses.setTrxAmt(row.amount);
+                    expenses.setTrxDesc(row.description);
+                    if (!expenses.Save()) {
+                        failure = expenses.ErrorDescription();
+                        break;
+                    }
+                    ++outcome.expensesAdded;
+                } else {
+                    income.AddNew();
+                    income.setIncDate(row.date);
+                    income.setIncAmt(row.amount);
+                    income.setIncDesc(row.description);
+                    if (!income.Save()) {
+                        failure = income.ErrDesc();
+                        break;
+                    }
+                    ++outcome.incomeAdded;
+                }
+            }
+            for (const auto& [id, date] : postedTo) {
+                if (!failure.empty()) {
+                    break;
+                }
+                if (!recurring.Load(id)) {
+                    failure = recurring.ErrDesc();
+                    break;
+                }
+                const std::optional<Date> before = recurring.Item().lastPosted;
+                if (!before || *before < date) {
+                    recurring.setLastPosted(date);
+                    if (!recurring.Save()) {
+                        failure = recurring.ErrDesc();
+                    }
+                }
+            }
+            if (failure.empty()) {
+                std::string label = "Post Due " + plural(outcome.expensesAdded, "Expense", "Expenses");
+                if (outcome.incomeAdded > 0) {
+                    label = outcome.expensesAdded > 0
+                                ? label + " and " + plural(outcome.incomeAdded, "Income", "Income")
+                                : "Post Due " + plural(outcome.incomeAdded, "Income", "Income");
+                }
+                change.commit(std::move(label), failure);
+            }
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        // Leaving the scope uncommitted takes every added record back.
+    }
+    if (failure.empty()) {
+        outcome.done = true;
+        return outcome;
+    }
+    outcome.expensesAdded = outcome.incomeAdded = 0;
+    outcome.message = "Nothing was posted: " + failure + " The expenses, income and recurring items are as they were.";
+    return outcome;
+}
+
+bool addToMonthBudget(AppContext& app, Date day, std::int32_t catId, std::string& error)
+{
+    cBudget& budget = *app.gBudget;
+    try {
+        if (!budget.AddNew()) {
+            error = budget.ErrDesc();
+            return false;
+        }
+        budget.setMnth(static_cast<std::int16_t>(day.month()));
+        budget.setYr(static_cast<std::int16_t>(day.year()));
+        budget.setCatID(catId);
+        budget.setAmount(Money{});
+        if (!budget.Save()) {
+            error = budget.ErrDesc();
+            return false;
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+MoneyAhead moneyAhead(AppContext& app, int month, int year)
+{
+    MoneyAhead ahead;
+    const Date start = PeriodStartDate(month, year);
+    for (const DueRow& row : unposted(app, start, PeriodEndDate(month, year))) {
+        if (row.probablyRecorded()) {
+            continue;
+        }
+        (row.expense ? ahead.expenses : ahead.income) += MoneyTotal(row.amount);
+    }
+    return ahead;
+}
+
+bool showDueAtStart(AppContext& app)
+{
+    SilentPrompt silent;
+    CReadINI ini(app.files, silent);
+    ini.ININame = app.path("\\DataFiles\\appdat.dat");
+    ini.Section = SettingsSection;
+    ini.Key = ShowAtStartKey;
+    return ini.ReadINISettings() != "0";
+}
+
+void setShowDueAtStart(AppContext& app, bool show)
+{
+    SilentPrompt silent;
+    CReadINI ini(app.files, silent);
+    ini.ININame = app.path("\\DataFiles\\appdat.dat");
+    ini.Section = SettingsSection;
+    ini.Key = ShowAtStartKey;
+    ini.SetINISettings(show ? 1 : 0);
+}
+
+} // namespace pursekin

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "recurring/cRecurring.h"
+
+#include "budget/AppContext.h"
+#include "budget/Calendar.h"
+#include "budget/cCategory.h"
+
+#include <algorithm>
+
+namespace pursekin {
+
+Date recurringNoEnd()
+{
+    return PeriodEndDate(-1, 0);
+}
+
+Date recurringNeverPosted()
+{
+    return PeriodStartDate(-1, 0).addDays(-1);
+}
+
+cRecurring::cRecurring(AppContext& app)
+    : TableRecord(app, TableKind::Recurring, "\\DataFiles\\recurring.txt", "\\DataFiles\\recurring_format.txt",
+                  {{"ID", FieldType::Integer},
+                   {"RecKind", FieldType::Text, 7},
+                   {"CatID", FieldType::Integer},
+                   {"RecDesc", FieldType::Text, 50},
+                   {"RecAmt", FieldType::Currency},
+                   {"Every", FieldType::Integer},
+                   {"Unit", FieldType::Text, 6},
+                   {"RecDay", FieldType::Integer},
+                   {"FirstDate", FieldType::Date},
+                   {"LastDate", FieldType::Date},
+                   {"Times", FieldType::Integer},
+                   {"LastPosted", FieldType::Date}})
+{
+}
+
+namespace {
+
+RecurringItem itemOf(const RecordSet& rs)
+{
+    RecurringItem item;
+    item.id = static_cast<std::int32_t>(rs.GetInt("ID"));
+    item.expense = rs.GetText("RecKind") != "Income";
+    item.catId = static_cast<std::int32_t>(rs.GetInt("CatID"));
+    item.description = rs.GetText("RecDesc");
+    item.amount = rs.GetMoney("RecAmt");
+    item.schedule.every = static_cast<int>(rs.GetInt("Every"));
+    // A unit the program does not know (a hand-edited file) reads as one no schedule falls on.
+    const std::optional<RepeatUnit> unit = unitNamed(rs.GetText("Unit"));
+    item.schedule.unit = unit.value_or(RepeatUnit::Months);
+    if (!unit) {
+        item.schedule.every = 0;
+    }
+    item.schedule.day = static_cast<int>(rs.GetInt("RecDay"));
+    item.schedule.first = rs.GetDate("FirstDate");
+    const Date last = rs.GetDate("LastDate");
+    if (last < recurringNoEnd()) {
+        item.schedule.last = last;
+    }
+    item.schedule.times = static_cast<int>(rs.GetInt("Times"));
+    const Date posted = rs.GetDate("LastPosted");
+    if (posted > recurringNeverPosted()) {
+        item.lastPosted = posted;
+    }
+    return item;
+}
+
+bool keptDate(Date date)
+{
+    return date >= PeriodStartDate(-1, 0) && date <= recurringNoEnd();
+}
+
+} // namespace
+
+RecurringItem cRecurring::Item() const
+{
+    return itemOf(*table_.rs);
+}
+
+void cRecurring::setItem(const RecurringItem& item)
+{
+    const Schedule& s = item.schedule;
+    if (!keptDate(s.first) || (s.last && !keptDate(*s.last))) {
+        refuse("Year must be between 1990 and 2700.");
+        return;
+    }
+    if (!s.valid()) {
+        refuse(s.last && *s.last < s.first ? "The last date must not come before the first date."
+                                           : "Repeat every 1 to 999 days, weeks, months or years, on a day from 1 "
+                                             "to 31, and a number of times of 0 or more.");
+        return;
+    }
+    if (item.expense && item.catId <= 0) {
+        refuse("Please choose a category for the expense.");
+        return;
+    }
+    setCheckedText("RecDesc", item.description,
+                   "Description must be more then 0 characters and less then 50 characters.", 50);
+    if (refused_) {
+        return;
+    }
+    setField("RecKind", Value(item.expense ? "Expense" : "Income"));
+    setField("CatID", Value(static_cast<std::int64_t>(item.expense ? item.catId : 0)));
+    setField("RecAmt", Value(item.amount));
+    setField("Every", Value(static_cast<std::int64_t>(s.every)));
+    setField("Unit", Value(unitName(s.unit)));
+    setField("RecDay", Value(static_cast<std::int64_t>(s.day)));
+    setField("FirstDate", Value(s.first));
+    setField("LastDate", Value(s.last.value_or(recurringNoEnd())));
+    setField("Times", Value(static_cast<std::int64_t>(s.times)));
+}
+
+void cRecurring::setLastPosted(Date date)
+{
+    setField("LastPosted", Value(date));
+}
+
+bool cRecurring::Load(std::int32_t id)
+{
+    if (findRecord(id)) {
+        return true;
+    }
+    error_ = "Could not find the requested recurring item.";
+    return false;
+}
+
+void cRecurring::AddNew()
+{
+    if (appendRecord()) {
+        setField("LastPosted", Value(recurringNeverPosted()));
+    }
+}
+
+bool cRecurring::Save()
+{
+    return saveRecord();
+}
+
+bool cRecurring::Delete(std::int32_t id)
+{
+    return deleteById(id);
+}
+
+std::vector<RecurringItem> cRecurring::Items()
+{
+    std::vector<RecurringItem> items;
+    RecordSet& rs = *table_.rs;
+    rs.ClearFilter();
+    items.reserve(static_cast<std::size_t>(rs.RecordCount()));
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        items.push_back(itemOf(rs));
+    }
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+    }
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    return items;
+}
+
+} // namespace pursekin
