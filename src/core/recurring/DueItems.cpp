@@ -298,21 +298,8 @@ PostOutcome postDueItems(AppContext& app, const std::vector<DueRow>& rows)
 bool addToMonthBudget(AppContext& app, Date day, std::int32_t catId, std::string& error)
 {
     cBudget& budget = *app.gBudget;
-    try {
-        if (!budget.AddNew()) {
-            error = budget.ErrDesc();
-            return false;
-        }
-        budget.setMnth(static_cast<std::int16_t>(day.month()));
-        budget.setYr(static_cast<std::int16_t>(day.year()));
-        budget.setCatID(catId);
-        budget.setAmount(Money{});
-        if (!budget.Save()) {
-            error = budget.ErrDesc();
-            return false;
-        }
-    } catch (const std::exception& e) {
-        error = e.what();
+    if (!budget.AddEmptyLine(static_cast<std::int16_t>(day.month()), static_cast<std::int16_t>(day.year()), catId)) {
+        error = budget.ErrDesc();
         return false;
     }
     return true;
