@@ -3,6 +3,7 @@
 #include "shell/Main.h"
 
 #include "reports/ReportCommands.h"
+#include "screens/fFind.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -49,6 +50,7 @@ void Main::buildMenus()
     commandKeys_ << undo_->shortcuts() << redo_->shortcuts();
     edit->addSeparator();
     edit->addAction("&History\u2026", this, [this] { openHistory(); })->setObjectName("mnuHistory");
+    addMenuCommand(edit, "&Find\u2026", "mnuFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(*this); });
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools->setObjectName("mnuTools");
     // The entry screens open maximised whichever way they are reached.
