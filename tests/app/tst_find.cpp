@@ -24,11 +24,12 @@ using namespace pursekin::test;
 
 namespace {
 
-/// Lets the refresh that follows each change run.
+/// Lets what follows a key run: the editor's commit, the save after it, the refresh after the save.
 void settle()
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    for (int turn = 0; turn < 4; ++turn) {
+        QCoreApplication::processEvents();
+    }
 }
 
 /// Each row of the results as "date|kind|category|description|amount".
@@ -110,6 +111,7 @@ private slots:
         QVERIFY(expense);
         QCOMPARE(expense->viewMonth(), std::int16_t(3));
         QCOMPARE(expense->grid()->cellText(expense->grid()->currentRow(), 0), QString("2"));
+        QCOMPARE(focusName(), QString("fg"));
     }
 
     void filtersDeleteAndExport()

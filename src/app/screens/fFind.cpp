@@ -544,8 +544,9 @@ void fFind::sortChosen(int index)
 
 bool fFind::eventFilter(QObject* watched, QEvent* event)
 {
-    // An open editor has the keys to itself: what reaches the grid is meant for the row.
-    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    // A key an open editor leaves (its Return, which commits the edit) reaches the grid too: only the keys pressed
+    // on the grid itself are meant for the row.
+    if (watched == grid_ && event->type() == QEvent::KeyPress && grid_->hasFocus()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
