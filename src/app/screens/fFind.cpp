@@ -353,7 +353,7 @@ fFind::fFind(Main& main, FindIndex& index, QWidget* parent)
     filters->addWidget(dates_, 2, 1);
     filters->addWidget(buddyLabel("fro&m", dateFrom_), 2, 2);
     filters->addWidget(dateFrom_, 2, 3);
-    filters->addWidget(buddyLabel("t&o", dateTo_), 2, 4);
+    filters->addWidget(buddyLabel("unti&l", dateTo_), 2, 4);
     filters->addWidget(dateTo_, 2, 5);
     filters->addWidget(buddyLabel("&Amount:", amountFrom_), 3, 0);
     filters->addWidget(amountFrom_, 3, 1);
