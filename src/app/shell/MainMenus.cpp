@@ -5,6 +5,7 @@
 #include "reports/ReportCommands.h"
 #include "screens/fDueItems.h"
 #include "screens/fRecurring.h"
+#include "screens/fFind.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -51,6 +52,7 @@ void Main::buildMenus()
     commandKeys_ << undo_->shortcuts() << redo_->shortcuts();
     edit->addSeparator();
     edit->addAction("&History\u2026", this, [this] { openHistory(); })->setObjectName("mnuHistory");
+    addMenuCommand(edit, "&Find\u2026", "mnuFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(*this); });
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools->setObjectName("mnuTools");
     // The entry screens open maximised whichever way they are reached.

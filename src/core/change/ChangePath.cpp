@@ -209,6 +209,7 @@ bool ChangePath::commit(std::string label, std::string& error)
     if (!write(changes, line, error)) {
         return false;
     }
+    lastChanges_ = changes;
     announce();
     return true;
 }
@@ -318,6 +319,7 @@ void ChangePath::announce()
             listener();
         }
     }
+    lastChanges_.clear();
 }
 
 int ChangePath::subscribe(Listener listener)
@@ -396,6 +398,7 @@ bool ChangePath::replay(const History::Entry& entry, bool back, std::string& err
         error = std::string("Could not ") + verb + " " + curlyQuoted(entry.label) + ": " + why;
         return false;
     }
+    lastChanges_ = done;
     announce();
     return true;
 }

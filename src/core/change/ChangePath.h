@@ -115,6 +115,9 @@ public:
 
     using Listener = std::function<void()>;
     int subscribe(Listener listener);
+    /// The records the step just announced changed, as it found and left them: what a listener that keeps its own
+    /// copy of records brings itself up to date from, without walking the tables. Valid while the listeners run.
+    const std::vector<RecordChange>& lastChanges() const { return lastChanges_; }
     void unsubscribe(int token);
 
     /// The file that marks a change being written ("DataFiles/change-in-progress.txt").
@@ -161,6 +164,7 @@ private:
     std::optional<Unfinished> unfinished_;
     std::map<int, Listener> listeners_;
     int nextToken_ = 1;
+    std::vector<RecordChange> lastChanges_;
 };
 
 } // namespace pursekin

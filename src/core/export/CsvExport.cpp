@@ -49,6 +49,18 @@ std::string_view fromSpreadsheetText(std::string_view cell)
     return cell.starts_with('\'') && formulaStart(cell.substr(1)) ? cell.substr(1) : cell;
 }
 
+std::string csvDate(Date d)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", d.year(), d.month(), d.day());
+    return text;
+}
+
+std::string csvAmount(Money m)
+{
+    return m.format(m.raw() % 100 == 0 ? 2 : 4);
+}
+
 std::string_view exportName(ExportTable table)
 {
     switch (table) {
@@ -68,14 +80,12 @@ namespace {
 
 std::string iso(Date d)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", d.year(), d.month(), d.day());
-    return text;
+    return csvDate(d);
 }
 
 std::string amount(Money m)
 {
-    return m.format(m.raw() % 100 == 0 ? 2 : 4);
+    return csvAmount(m);
 }
 
 void line(std::string& out, std::initializer_list<std::string> fields)

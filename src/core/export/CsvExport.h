@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/Date.h"
+#include "common/Money.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +27,11 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
 
 /// The file-name part for a table: "expenses", "income", "budget", "categories".
 std::string_view exportName(ExportTable table);
+
+/// A date as the export writes it: ISO, "2004-03-15".
+std::string csvDate(Date date);
+/// An amount as the export writes it: a point, no grouping, two decimals unless it has more ("12.50", "0.1234").
+std::string csvAmount(Money amount);
 
 /// A CSV field, quoted when it holds a comma, a quote or a line break (quotes doubled).
 std::string csvField(std::string_view text);
