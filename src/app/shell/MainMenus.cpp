@@ -4,8 +4,8 @@
 
 #include "reports/ReportCommands.h"
 #include "screens/fDueItems.h"
-#include "screens/fRecurring.h"
 #include "screens/fFind.h"
+#include "screens/fRecurring.h"
 
 #include <QAbstractButton>
 #include <QAction>
