@@ -18,6 +18,7 @@
 #include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
 #include "screens/GridTable.h"
+#include "screens/fBudget.h"
 #include "screens/fDueItems.h"
 #include "screens/fExpense.h"
 #include "screens/fRecurring.h"
@@ -191,6 +192,25 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         showDueItemsAtStart(main);
         QVERIFY(!main.findChild<fDueItems*>());
+    }
+
+    // The budget screen keeps its written totals and tells, beside the remaining one, what the month's recurring
+    // items will still take and bring.
+    void theBudgetScreenTellsWhatIsStillToCome()
+    {
+        harness().writeTable("category.txt", {"1|Food", "2|Rent"});
+        harness().writeTable("budget.txt", {"1|3|2004|1|150", "2|3|2004|2|800"});
+        harness().writeTable("expense.txt", {"1|3/2/2004|1|Groceries|12.5"});
+        harness().writeTable("recurring.txt", {"1|Expense|2|Rent|800|1|Months|1|1/1/2004|12/31/2700|0|2/1/2004",
+                                               "2|Income|0|Salary|1000|1|Months|20|1/20/2004|12/31/2700|0|2/20/2004"});
+        Main& main = harness().start();
+        main.show();
+        auto* total = main.openBudget()->findChild<QLineEdit*>("TotalRemaining");
+        QCOMPARE(total->text(), QString("937.50"));
+        const QString ahead("Still to come this month from recurring items: expenses 800.00, income 1000.00. "
+                            "Remaining after them: 137.50.");
+        QCOMPARE(total->toolTip(), ahead);
+        QCOMPARE(total->accessibleDescription(), ahead);
     }
 };
 

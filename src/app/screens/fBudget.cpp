@@ -5,6 +5,8 @@
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "common/Cp1252.h"
+#include "recurring/DueItems.h"
+#include "recurring/cRecurring.h"
 #include "reports/ReportCommands.h"
 #include "reports/fYear.h"
 #include "screens/GridTable.h"
@@ -310,6 +312,25 @@ void fBudget::decorateCell(GridCell& item, const ColumnSpec& column, const Recor
     item.setFont(font);
 }
 
+void fBudget::describeMoneyAhead(MoneyTotal remaining)
+{
+    // What recurring items will still take or bring this month, beside the written total rather than in it: the
+    // remaining after the bills. Only today's month has bills still to come, and only a user with recurring items.
+    QString ahead;
+    const Date today = app().today();
+    if (viewMonth() == static_cast<int>(today.month()) && viewYear() == today.year() && app().gRecurring &&
+        app().gRecurring->table().rs->RecordCount() > 0) {
+        const MoneyAhead due = moneyAhead(app(), viewMonth(), viewYear());
+        if (!due.expenses.isZero() || !due.income.isZero()) {
+            ahead = "Still to come this month from recurring items: expenses " + qs(due.expenses.format(2)) +
+                    ", income " + qs(due.income.format(2)) +
+                    ". Remaining after them: " + qs((remaining - due.expenses).format(2)) + ".";
+        }
+    }
+    TotalRemaining->setToolTip(ahead);
+    TotalRemaining->setAccessibleDescription(ahead);
+}
+
 void fBudget::afterRows()
 {
     MoneyTotal amount;
@@ -324,6 +345,7 @@ void fBudget::afterRows()
     TotalTrxAmt->setText(qs(amount.format(2)));
     TotalSpentAmt->setText(qs(spent.format(2)));
     TotalRemaining->setText(qs(remaining.format(2)));
+    describeMoneyAhead(remaining);
     FillBudgetCategoryList(app(), viewMonth(), viewYear(), *CatDesc);
     if (editRow() >= 0) {
         // A refill while a line is in edit (activation) keeps the overlay showing that line's category.

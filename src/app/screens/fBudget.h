@@ -53,6 +53,8 @@ protected:
     void arrangeControls() override;
 
 private:
+    /// The Remaining total's tool tip and accessible description: what recurring items still take this month.
+    void describeMoneyAhead(MoneyTotal remaining);
     void addLine();
     void resetAddStrip();
     void enableAddStrip();
