@@ -356,7 +356,8 @@ fYear::fYear(Main& main, QWidget* parent)
     connect(cmdExportCsv_, &QPushButton::clicked, this, &fYear::exportCsv);
 
     // Every change, from any window, shows here once the action that made it has finished.
-    changeToken_ = app.changes->subscribe([this] {
+    changes_ = app.changes.get();
+    changeToken_ = changes_->subscribe([this] {
         if (refreshQueued_) {
             return;
         }
@@ -375,7 +376,7 @@ fYear::fYear(Main& main, QWidget* parent)
 
 fYear::~fYear()
 {
-    main_.app().changes->unsubscribe(changeToken_);
+    changes_->unsubscribe(changeToken_);
 }
 
 QSize fYear::sizeHint() const

@@ -22,6 +22,8 @@ class QTableView;
 
 namespace pursekin {
 
+class ChangePath;
+
 class Main;
 
 /// The year's figures as a table: categories as rows, the twelve months and the year as columns, a totals row.
@@ -125,6 +127,8 @@ private:
     QPushButton* cmdSavePdf_;
     QPushButton* cmdExportCsv_;
     int changeToken_ = 0;
+    /// Held apart from the main window, which a child outlives while the main window's QObject part deletes it.
+    ChangePath* changes_ = nullptr;
     bool refreshQueued_ = false;
     bool filling_ = false;
 };

@@ -94,13 +94,14 @@ fDueItems::fDueItems(Main& main, QWidget* parent)
     buttons->addWidget(post_);
     layout->addLayout(buttons);
     setFocusProxy(list_);
-    changeToken_ = main_.app().changes->subscribe([this] { fill(); });
+    changes_ = main_.app().changes.get();
+    changeToken_ = changes_->subscribe([this] { fill(); });
     fill();
 }
 
 fDueItems::~fDueItems()
 {
-    main_.app().changes->unsubscribe(changeToken_);
+    changes_->unsubscribe(changeToken_);
 }
 
 void fDueItems::fill()

@@ -15,6 +15,8 @@ class QTreeWidget;
 
 namespace pursekin {
 
+class ChangePath;
+
 class Main;
 
 /// Tools > "Due Items…", and the list Pursekin shows at start-up when something is due: every occurrence of a
@@ -47,6 +49,8 @@ private:
     QPushButton* post_;
     QCheckBox* showAtStart_;
     int changeToken_ = 0;
+    /// Held apart from the main window, which a child outlives while the main window's QObject part deletes it.
+    ChangePath* changes_ = nullptr;
 };
 
 /// Opens the one Due Items window, or brings it forward.

@@ -236,13 +236,14 @@ fRecurring::fRecurring(Main& main, QWidget* parent)
     unit_->setCurrentIndex(static_cast<int>(RepeatUnit::Months));
     first_->setText(q(main_.app().today().format()));
     fillCategories();
-    changeToken_ = main_.app().changes->subscribe([this] { fill(); });
+    changes_ = main_.app().changes.get();
+    changeToken_ = changes_->subscribe([this] { fill(); });
     fill();
 }
 
 fRecurring::~fRecurring()
 {
-    main_.app().changes->unsubscribe(changeToken_);
+    changes_->unsubscribe(changeToken_);
 }
 
 void fRecurring::fillCategories()

@@ -19,6 +19,8 @@ class QTreeWidget;
 
 namespace pursekin {
 
+class ChangePath;
+
 class Main;
 
 /// Tools > "Recurring…": the recurring expenses and income, each with its next date, and the form under the list
@@ -68,6 +70,8 @@ private:
     QPushButton* save_;
     QPushButton* delete_;
     int changeToken_ = 0;
+    /// Held apart from the main window, which a child outlives while the main window's QObject part deletes it.
+    ChangePath* changes_ = nullptr;
 };
 
 /// Opens the one Recurring window, or brings it forward.
