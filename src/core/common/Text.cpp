@@ -61,4 +61,22 @@ bool equalNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string addedTransactionsLabel(std::string_view verb, std::size_t expenses, std::size_t income)
+{
+    const auto counted = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string label(verb);
+    if (expenses > 0 || income == 0) {
+        label += " " + counted(expenses, "Expense", "Expenses");
+        if (income > 0) {
+            label += " and";
+        }
+    }
+    if (income > 0) {
+        label += " " + counted(income, "Income", "Income");
+    }
+    return label;
+}
+
 } // namespace pursekin

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ std::string foldCase(std::string_view text);
 
 /// ASCII letters compare without regard to case; other bytes by value (as unsigned).
 int compareNoCase(std::string_view a, std::string_view b);
+
+/// The name of a history step that adds transactions: "Import 2 Expenses and 1 Income", "Post Due 1 Income".
+std::string addedTransactionsLabel(std::string_view verb, std::size_t expenses, std::size_t income);
 bool equalNoCase(std::string_view a, std::string_view b);
 
 /// Which characters count as blank. Each reader keeps the blanks its input has always had, since a value that

@@ -6,6 +6,7 @@
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "change/ChangePath.h"
+#include "common/Text.h"
 
 #include <stdexcept>
 
@@ -38,11 +39,6 @@ bool addIncome(cIncome& income, const ImportRow& row, std::string& error)
         return false;
     }
     return true;
-}
-
-std::string plural(std::size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 } // namespace
@@ -82,13 +78,7 @@ ImportOutcome commitImport(AppContext& app, const ImportPlan& plan)
                 ++(row.isExpense() ? outcome.expensesAdded : outcome.incomeAdded);
             }
             if (failure.empty()) {
-                std::string label = "Import " + plural(outcome.expensesAdded, "Expense", "Expenses");
-                if (outcome.incomeAdded > 0) {
-                    label = outcome.expensesAdded > 0
-                                ? label + " and " + plural(outcome.incomeAdded, "Income", "Income")
-                                : "Import " + plural(outcome.incomeAdded, "Income", "Income");
-                }
-                change.commit(std::move(label), failure);
+                change.commit(addedTransactionsLabel("Import", outcome.expensesAdded, outcome.incomeAdded), failure);
             }
         } catch (const std::exception& e) {
             failure = e.what();

@@ -8,6 +8,7 @@
 #include "budget/cIncome.h"
 #include "change/ChangePath.h"
 #include "common/Prompt.h"
+#include "common/Text.h"
 #include "recurring/cRecurring.h"
 #include "storage/CReadINI.h"
 
@@ -174,11 +175,6 @@ std::vector<DueRow> unposted(AppContext& app, std::optional<Date> from, Date to)
     return rows;
 }
 
-std::string plural(std::size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 } // namespace
 
 std::vector<DueRow> dueItems(AppContext& app, Date today)
@@ -273,13 +269,7 @@ PostOutcome postDueItems(AppContext& app, const std::vector<DueRow>& rows)
                 }
             }
             if (failure.empty()) {
-                std::string label = "Post Due " + plural(outcome.expensesAdded, "Expense", "Expenses");
-                if (outcome.incomeAdded > 0) {
-                    label = outcome.expensesAdded > 0
-                                ? label + " and " + plural(outcome.incomeAdded, "Income", "Income")
-                                : "Post Due " + plural(outcome.incomeAdded, "Income", "Income");
-                }
-                change.commit(std::move(label), failure);
+                change.commit(addedTransactionsLabel("Post Due", outcome.expensesAdded, outcome.incomeAdded), failure);
             }
         } catch (const std::exception& e) {
             failure = e.what();
