@@ -117,7 +117,7 @@ void writeDataSet(const std::filesystem::path& programDir, const DataSetShape& s
 {
     const std::filesystem::path data = programDir / "DataFiles";
     std::filesystem::create_directories(data);
-    for (const char* table : {"category", "budget", "expense", "income"}) {
+    for (const char* table : {"category", "budget", "expense", "income", "recurring"}) {
         const std::string format = std::string(table) + "_format.txt";
         std::filesystem::copy_file(std::filesystem::path(PURSEKIN_DIST_DIR) / "DataFiles" / format, data / format,
                                    std::filesystem::copy_options::overwrite_existing);

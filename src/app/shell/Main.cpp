@@ -297,7 +297,11 @@ void Main::ShowRecentActivity()
     runGuarded(app_.prompt, [this] {
         QString text = qs(RecentActivityText(app_));
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        rtbRecent_->setPlainText(text);
+        // Every fill of a transaction screen asks again; laying out a week of a big household's records costs
+        // more than the fill itself, so an unchanged week is left as it stands (and keeps its scroll position).
+        if (text != rtbRecent_->toPlainText()) {
+            rtbRecent_->setPlainText(text);
+        }
     });
 }
 
