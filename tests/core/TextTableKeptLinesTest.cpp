@@ -169,6 +169,11 @@ TEST_F(KeptLinesTest, ASaveWritesWhatFormattingEveryRecordWrites)
              s.edit(2, "TrxAmt", "3"), s.save();
              s.edit(1, "TrxDesc", "Cr\u00E8me \u20AC"), s.save();
          }},
+        // Kept as read (they are what the save writes), so an edit elsewhere copies them; 0x81 is no character.
+        {"Windows-1252 lines copied past an edit",
+         "1|3/1/2004|2|Cr\xE8me br\xFBl\xE9"
+         "e \x80|5~2|3/2/2004|1|Odd\x81|2~3|3/3/2004|1|T|1~",
+         [](Script& s) { s.edit(3, "TrxAmt", "4"), s.save(), s.edit(2, "TrxAmt", "3"), s.save(); }},
         {"lines not in the form a save writes",
          "3|03/03/2004|3| Bus |2.250\n1|3/1/2004|2|Rent|500~2|3/2/2004|1|Lunch|12.50",
          [](Script& s) { s.edit(1, "TrxAmt", "501"), s.save(); }},

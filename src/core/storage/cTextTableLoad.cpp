@@ -259,14 +259,23 @@ bool cTextTable::loadRecords(RecordSet& target)
             target.Set(isNew, Value(false));
             target.Set(rowNumber, Value(static_cast<std::int64_t>(lines.number())));
             // The line is kept for the next save only when it is what saving its record writes, its CR LF
-            // included; any other (another number form, a bare LF, Windows-1252 text) is formatted again then.
+            // included; any other (another number form, a bare LF) is formatted again then. A line with letters
+            // beyond ASCII (café, Müller) is compared in the file's encoding, as the save would write it: kept
+            // too, or every such record would be formatted again at the first save after each start.
             formatted.clear();
             target.AppendRecordText(stored, FieldSep, formatted);
             const auto start = static_cast<std::size_t>(line.data() - text.data());
             const std::size_t end = start + line.size();
             const std::uint32_t key = target.CurrentRowKey();
-            if (formatted == line && end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' &&
-                key < lines_.size() && isPlainRecord(formatted, separators)) {
+            const auto savedAsRead = [&] {
+                if (formatted == line) {
+                    return isPlainRecord(formatted, separators);
+                }
+                const auto encoded = isAscii(line) ? std::nullopt : utf8ToCp1252(formatted);
+                return encoded && *encoded == line;
+            };
+            if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' && key < lines_.size() &&
+                savedAsRead()) {
                 lines_[key] = LineRef{start, static_cast<std::uint32_t>(line.size() + 2)};
             }
         } catch (const RecordSetError& e) {
