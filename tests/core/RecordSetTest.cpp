@@ -491,3 +491,38 @@ TEST(RecordSetAddNew, AppearsUnderTheFilterUntilItIsApplied)
     rs->SetFilter("CatID = 2");
     EXPECT_EQ(visibleIds(*rs), (std::vector<int>{5, 7}));
 }
+
+// What a screen keeps worked out from a table (its month list, the recent activity) lasts exactly as long as this
+// stamp: any change of contents must move it, and looking at the records must not.
+TEST(RecordSetContentsStamp, MovesWithEveryChangeAndOnlyThen)
+{
+    auto rs = makeExpenses();
+    auto stamp = rs->ContentsStamp();
+    const auto moved = [&] {
+        const auto now = rs->ContentsStamp();
+        const bool changed = now != stamp;
+        stamp = now;
+        return changed;
+    };
+    rs->SetSort("TrxDesc desc");
+    rs->SetFilter("CatID = 7");
+    rs->MoveLast();
+    (void)rs->Get("TrxAmt");
+    EXPECT_FALSE(moved()) << "looking";
+    rs->Set("CatID", rs->GetInt("CatID"));
+    EXPECT_FALSE(moved()) << "a number set to the value it holds";
+    rs->Set("TrxAmt", 99);
+    EXPECT_TRUE(moved()) << "an amount";
+    rs->Set("TrxDesc", "Other");
+    EXPECT_TRUE(moved()) << "a text";
+    rs->AddNew();
+    EXPECT_TRUE(moved()) << "an addition";
+    rs->Delete();
+    EXPECT_TRUE(moved()) << "a deletion";
+
+    auto other = makeExpenses();
+    const auto otherStamp = other->ContentsStamp();
+    EXPECT_NE(otherStamp, stamp) << "equal contents of another record set";
+    rs->swap(*other);
+    EXPECT_EQ(rs->ContentsStamp(), otherStamp) << "the stamp goes with the contents";
+}

@@ -100,6 +100,7 @@ void RecordSet::AddNew()
         c.nulls.push_back(1);
     }
     d->deleted.push_back(0);
+    ++d->edits;
     if (d->trackedFields >= 0) {
         d->changed.push_back(1);
         ++d->changeCount;
@@ -120,6 +121,7 @@ void RecordSet::Delete()
     const std::uint32_t row = d->currentRow();
     d->deleted[row] = 1;
     --d->live;
+    ++d->edits;
     if (d->trackedFields >= 0) {
         ++d->changeCount;
     }
@@ -234,15 +236,14 @@ std::uint64_t RecordSet::ChangeCount() const
     return d->changeCount;
 }
 
-void RecordSet::VisibleRows(std::vector<std::uint32_t>& keys, std::vector<std::uint8_t>& marked) const
+std::span<const std::uint32_t> RecordSet::VisibleRowKeys() const
 {
-    const auto& v = d->view();
-    keys.assign(v.begin(), v.end());
-    marked.resize(v.size());
-    const bool tracking = d->trackedFields >= 0;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        marked[i] = tracking ? d->changed[v[i]] : 1;
-    }
+    return d->view();
+}
+
+bool RecordSet::IsMarked(std::uint32_t key) const
+{
+    return d->trackedFields < 0 || d->changed[key] != 0;
 }
 
 std::uint32_t RecordSet::CurrentRowKey() const
@@ -253,6 +254,11 @@ std::uint32_t RecordSet::CurrentRowKey() const
 std::uint64_t RecordSet::Identity() const
 {
     return d->identity;
+}
+
+RecordSet::Contents RecordSet::ContentsStamp() const
+{
+    return {d->identity, d->edits};
 }
 
 } // namespace pursekin

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -203,15 +204,26 @@ public:
     void TrackChanges(int fields);
     /// Changes (edits of marked fields, additions, deletions) since TrackChanges; 0 when not tracking.
     std::uint64_t ChangeCount() const;
-    /// The row keys of the visible records in view order, and for each whether it is marked (all are marked when
-    /// changes are not tracked).
-    void VisibleRows(std::vector<std::uint32_t>& keys, std::vector<std::uint8_t>& marked) const;
+    /// The row keys of the visible records in view order, read in place (a save walks a million of them): valid
+    /// until a record is added or deleted or the filter or sort order changes; moving does not disturb it.
+    std::span<const std::uint32_t> VisibleRowKeys() const;
+    /// Whether the record with this row key is marked (every record is when changes are not tracked).
+    bool IsMarked(std::uint32_t key) const;
     /// The current record's row key: the record's for as long as it lives in this record set, whatever the order
     /// or filter. Keys are dense from 0 in the order records were added.
     std::uint32_t CurrentRowKey() const;
     /// Names these contents: swap moves it with them, so a table can tell that what it kept about its records
     /// belongs to the records its record set now holds.
     std::uint64_t Identity() const;
+    /// Names these contents as they are now: equal stamps mean no value was changed and no record added or deleted
+    /// in between (filters and sort orders do not count), so what was worked out from them may be kept.
+    struct Contents
+    {
+        std::uint64_t identity = 0;
+        std::uint64_t edits = 0;
+        bool operator==(const Contents&) const = default;
+    };
+    Contents ContentsStamp() const;
     // Walking all records in order is ClearFilter, MoveFirst, then Get(int) / AppendText and MoveNext until Eof:
     // each of these steps is constant time.
 

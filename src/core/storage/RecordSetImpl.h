@@ -128,6 +128,7 @@ struct RecordSet::Impl
     int trackedFields = -1;
     std::vector<std::uint8_t> changed; // per row, while tracking
     std::uint64_t changeCount = 0;
+    std::uint64_t edits = 0; // every change of a value, addition and deletion, tracked or not
 
     std::uint32_t rowCount = 0;
     long long live = 0;
@@ -253,6 +254,7 @@ struct RecordSet::Impl
 
     void markChanged(int index, std::uint32_t row)
     {
+        ++edits;
         if (index < trackedFields) {
             changed[row] = 1;
             ++changeCount;

@@ -109,9 +109,7 @@ bool cTextTable::buildFileContent(std::string& out)
     const std::vector<int> stored = storedFields(*rs);
     const int id = rs->FieldIndex("ID");
     const std::size_t separators = stored.empty() ? 0 : stored.size() - 1;
-    std::vector<std::uint32_t> keys;
-    std::vector<std::uint8_t> marked;
-    rs->VisibleRows(keys, marked);
+    const std::span<const std::uint32_t> keys = rs->VisibleRowKeys();
     const bool kept = linesFor_ == rs->Identity();
     std::uint32_t keyLimit = 0;
     for (const std::uint32_t key : keys) {
@@ -144,7 +142,7 @@ bool cTextTable::buildFileContent(std::string& out)
     };
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::uint32_t key = keys[i];
-        if (kept && !marked[i] && lines_[key].length != 0) {
+        if (kept && !rs->IsMarked(key) && lines_[key].length != 0) {
             const LineRef line = lines_[key];
             inFileOrder = inFileOrder && line.start >= lastEnd;
             lastEnd = line.start + line.length;
