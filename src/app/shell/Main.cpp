@@ -294,7 +294,12 @@ void Main::ShowRecentActivity()
         return; // the tables are not loaded yet
     }
     // Called after every change and at start-up: a fault here must not stop either.
-    runGuarded(app_.prompt, [this] {
+    const RecentFrom from{app_.gExpense->table().rs->ContentsStamp(), app_.gIncome->table().rs->ContentsStamp(),
+                          app_.today()};
+    if (from == recentFrom_) {
+        return;
+    }
+    runGuarded(app_.prompt, [this, &from] {
         QString text = qs(RecentActivityText(app_));
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         // Every fill of a transaction screen asks again; laying out a week of a big household's records costs
@@ -302,6 +307,7 @@ void Main::ShowRecentActivity()
         if (text != rtbRecent_->toPlainText()) {
             rtbRecent_->setPlainText(text);
         }
+        recentFrom_ = from;
     });
 }
 

@@ -6,8 +6,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "common/Date.h"
+#include "storage/RecordSet.h"
+
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -146,6 +150,15 @@ private:
     QList<QLabel*> mainLabels_;
     QList<QPushButton*> mainCommands_;
     QPlainTextEdit* rtbRecent_ = nullptr;
+    // What the recent activity was last worked out from; every fill of a transaction screen asks for it again.
+    struct RecentFrom
+    {
+        RecordSet::Contents expenses;
+        RecordSet::Contents income;
+        Date today;
+        bool operator==(const RecentFrom&) const = default;
+    };
+    std::optional<RecentFrom> recentFrom_;
     QPointer<fBudget> budget_;
     QPointer<fExpense> expense_;
     QPointer<fIncome> income_;

@@ -429,6 +429,23 @@ RecordSet::Ptr cBudget::GetAllMonthYearRecordSet()
     return result;
 }
 
+const std::vector<std::pair<std::int64_t, std::int64_t>>& cBudget::BudgetedMonths()
+{
+    RecordSet& rs = *table_.rs;
+    const Date today = app_.today();
+    const std::pair<std::int64_t, std::int64_t> thisMonth{today.year(), today.month()};
+    if (months_ && months_->contents == rs.ContentsStamp() && months_->today == thisMonth) {
+        return months_->months;
+    }
+    std::set<std::pair<std::int64_t, std::int64_t>> seen{thisMonth};
+    rs.ClearFilter();
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        seen.insert({rs.GetInt("Year"), rs.GetInt("Month")});
+    }
+    months_ = MonthsKept{rs.ContentsStamp(), thisMonth, {seen.begin(), seen.end()}};
+    return months_->months;
+}
+
 RecordSet::Ptr cBudget::GetMonthlyStatus()
 {
     auto result = RecordSet::create();

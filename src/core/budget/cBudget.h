@@ -76,6 +76,9 @@ public:
     RecordSet::Ptr GetAllYearRecordSet();
     /// One row (Year, Month) per budgeted month; the current month always first.
     RecordSet::Ptr GetAllMonthYearRecordSet();
+    /// Every budgeted (year, month) and today's, once each, in date order: what every screen's month selector lists.
+    /// Kept until the table's contents or today's month change, so that opening a screen does not walk the table.
+    const std::vector<std::pair<std::int64_t, std::int64_t>>& BudgetedMonths();
     /// Month, Year, Budgeted, Spent, Earned for every budgeted month up to today's month (later months only with
     /// spending or income), newest first. Budgeted, Spent and Earned are total fields (see totalValue).
     RecordSet::Ptr GetMonthlyStatus();
@@ -85,6 +88,14 @@ private:
     CategoryDescriptions categoryDescriptions() const;
     RecordSet::Ptr newMonthBudgetRecordSet() const;
     void copyTableFields(RecordSet& to) const;
+
+    struct MonthsKept
+    {
+        RecordSet::Contents contents;
+        std::pair<std::int64_t, std::int64_t> today;
+        std::vector<std::pair<std::int64_t, std::int64_t>> months;
+    };
+    std::optional<MonthsKept> months_;
 };
 
 /// What a total field of the month-budget and monthly status record sets holds: the money when the total is

@@ -11,16 +11,14 @@ namespace pursekin {
 MonthYearList monthYearEntries(cBudget& budget, int month, int year)
 {
     MonthYearList list;
-    RecordSet::Ptr years = budget.GetAllYearRecordSet();
-    years->SetSort("Year");
-    for (years->MoveFirst(); !years->Eof(); years->MoveNext()) {
-        list.entries.push_back(std::to_string(years->GetInt("Year")) + " Overall");
+    const auto& months = budget.BudgetedMonths();
+    // Each year once, in order: the months are in date order.
+    for (std::size_t i = 0; i < months.size(); ++i) {
+        if (i == 0 || months[i].first != months[i - 1].first) {
+            list.entries.push_back(std::to_string(months[i].first) + " Overall");
+        }
     }
-    RecordSet::Ptr months = budget.GetAllMonthYearRecordSet();
-    months->SetSort("Year, month");
-    for (months->MoveFirst(); !months->Eof(); months->MoveNext()) {
-        const auto y = months->GetInt("Year");
-        const auto m = months->GetInt("Month");
+    for (const auto& [y, m] : months) {
         list.entries.push_back(std::to_string(y) + " " + MonthName(static_cast<int>(m)));
         if (m == month && y == year) {
             list.selected = static_cast<int>(list.entries.size()) - 1;
