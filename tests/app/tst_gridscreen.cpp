@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A grid fill that fails part-way leaves a screen that still works: the grid paints, the screen takes clicks, the
 // user is told, and the next fill shows the rows. A month of many rows costs what the grid shows of it.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -8,6 +9,7 @@
 #include "guisupport/GuiTestBase.h"
 #include "screens/GridScreen.h"
 #include "screens/GridTable.h"
+#include "screens/MonthYearBox.h"
 
 #include <stdexcept>
 
@@ -126,6 +128,41 @@ private slots:
         QCOMPARE(fg->cellText(0, 0), QString::number(Rows));
         const long long sorted = model.formattedCells() - opened;
         QVERIFY2(sorted <= budget, qPrintable(QString("%1 cells formatted").arg(sorted)));
+    }
+
+    // The month selector measures fewer entries than a standard box; it must come to what the standard box gives
+    // (two pixels wider at most), at the smallest and the largest font.
+    void theMonthSelectorIsSizedAsAStandardBox()
+    {
+        QStringList entries;
+        for (int year = 1997; year <= 2026; ++year) {
+            entries << QString("%1 Overall").arg(year);
+        }
+        for (int year = 1997; year <= 2026; ++year) {
+            for (const char* month : {"January", "May", "September", "December"}) {
+                entries << QString("%1 %2").arg(year).arg(month);
+            }
+        }
+        for (const int points : {8, 10, 20}) {
+            for (const QStringList& items : {entries, QStringList(), QStringList{"[SELECT]"}}) {
+                MonthYearBox box;
+                QComboBox standard;
+                for (QComboBox* b : {static_cast<QComboBox*>(&box), &standard}) {
+                    b->setFont(QFont("DejaVu Sans", points));
+                    b->addItems(items);
+                }
+                QCOMPARE(box.sizeHint().height(), standard.sizeHint().height());
+                QVERIFY(box.sizeHint().width() >= standard.sizeHint().width());
+                QVERIFY(box.sizeHint().width() <= standard.sizeHint().width() + 2);
+                // A later entry and a font change are taken into account.
+                for (QComboBox* b : {static_cast<QComboBox*>(&box), &standard}) {
+                    b->addItem("2031 Wednesdayyyy");
+                    b->setFont(QFont("DejaVu Sans", points + 2));
+                }
+                QVERIFY(box.sizeHint().width() >= standard.sizeHint().width());
+                QVERIFY(box.sizeHint().width() <= standard.sizeHint().width() + 2);
+            }
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "budget/AppContext.h"
 #include "screens/GridTable.h"
+#include "screens/MonthYearBox.h"
 #include "shell/FaultBoundary.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
@@ -27,7 +28,7 @@ namespace pursekin {
 
 GridScreen::GridScreen(Main& main, const QString& titleName, QWidget* parent)
     : QWidget(parent), main_(main), app_(main.app()), shape_(new QFrame(this)), title_(new QLabel(this)),
-      monthYear_(new QComboBox(this)), frame2_(new QFrame(this)), fg_(new GridTable(this)), delete_(new QLabel(this))
+      monthYear_(new MonthYearBox(this)), frame2_(new QFrame(this)), fg_(new GridTable(this)), delete_(new QLabel(this))
 {
     // The screen itself takes the focus when its child window is activated, rather than its first field (whose
     // focus has effects of its own, such as emptying a placeholder) only to pass it on.
