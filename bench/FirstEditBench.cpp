@@ -50,13 +50,15 @@ struct Session
         edited = static_cast<std::int32_t>(month->GetInt("ID"));
     }
 
-    // What the user waits for: the change durable on disk, then the month filled again.
+    // What the user waits for: the change durable on disk, then the month filled again. The day moves between the
+    // 10th and the 11th from whichever the file holds, so that every edit changes the record (a session starts
+    // from what the one before it saved).
     void edit()
     {
         cExpense& expenses = *app.gExpense;
-        flip = !flip;
         expenses.Load(edited);
-        expenses.setTrxDate(Date::fromYmd(EditYear, EditMonth, flip ? 10 : 11));
+        const int day = expenses.TrxDate().day() == 10 ? 11 : 10;
+        expenses.setTrxDate(Date::fromYmd(EditYear, EditMonth, day));
         if (!expenses.Save()) {
             std::fprintf(stderr, "%s\n", expenses.ErrorDescription().c_str());
             std::abort();
@@ -71,7 +73,6 @@ struct Session
     NullPrompt prompt;
     AppContext app;
     std::int32_t edited = 0;
-    bool flip = false;
 };
 
 void nthEditAfterLoad(benchmark::State& state)
