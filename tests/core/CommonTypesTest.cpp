@@ -129,6 +129,13 @@ TEST(Cp1252Test, EveryByteRoundTrips)
     }
     const std::string utf8 = cp1252ToUtf8(all);
     EXPECT_EQ(utf8ToCp1252(utf8), all);
+    // The comparison a load makes without converting: equal exactly where the conversion is.
+    EXPECT_TRUE(sameAsCp1252(utf8, all));
+    EXPECT_TRUE(sameAsCp1252("", ""));
+    EXPECT_FALSE(sameAsCp1252(utf8.substr(0, utf8.size() - 1), all)); // cut short
+    EXPECT_FALSE(sameAsCp1252(utf8 + "x", all));
+    EXPECT_FALSE(sameAsCp1252("e", "\xE9"));
+    EXPECT_FALSE(sameAsCp1252("\xE9", "\xE9")); // the byte itself is not its UTF-8
 
     struct Case
     {

@@ -31,6 +31,35 @@ constexpr char32_t cp1252CodePoint(unsigned char byte)
 /// file reads back byte for byte.
 std::string cp1252ToUtf8(std::string_view bytes);
 
+/// Whether `utf8` is what cp1252ToUtf8 makes of `bytes`, found without making it: how a load tells that a line is
+/// what saving its record would write.
+constexpr bool sameAsCp1252(std::string_view utf8, std::string_view bytes)
+{
+    std::size_t at = 0;
+    for (const char b : bytes) {
+        const char32_t cp = cp1252CodePoint(static_cast<unsigned char>(b));
+        char encoded[3];
+        std::size_t length = 1;
+        if (cp < 0x80) {
+            encoded[0] = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            encoded[0] = static_cast<char>(0xC0 | (cp >> 6));
+            encoded[1] = static_cast<char>(0x80 | (cp & 0x3F));
+            length = 2;
+        } else {
+            encoded[0] = static_cast<char>(0xE0 | (cp >> 12));
+            encoded[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            encoded[2] = static_cast<char>(0x80 | (cp & 0x3F));
+            length = 3;
+        }
+        if (utf8.size() - at < length || utf8.substr(at, length) != std::string_view(encoded, length)) {
+            return false;
+        }
+        at += length;
+    }
+    return at == utf8.size();
+}
+
 /// Converts UTF-8 to Windows-1252. Returns nothing when the text holds a character that Windows-1252 cannot hold
 /// (or invalid UTF-8); `unencodable` then lists those characters, each once, in order of first appearance.
 std::optional<std::string> utf8ToCp1252(std::string_view utf8, std::string* unencodable = nullptr);

@@ -271,8 +271,7 @@ bool cTextTable::loadRecords(RecordSet& target)
                 if (formatted == line) {
                     return isPlainRecord(formatted, separators);
                 }
-                const auto encoded = isAscii(line) ? std::nullopt : utf8ToCp1252(formatted);
-                return encoded && *encoded == line;
+                return !isAscii(line) && sameAsCp1252(formatted, line);
             };
             if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' && key < lines_.size() &&
                 savedAsRead()) {
