@@ -4,6 +4,10 @@
 #include "screens/GridScreen.h"
 
 #include "budget/AppContext.h"
+#include "budget/cBudget.h"
+#include "budget/cCategory.h"
+#include "budget/cExpense.h"
+#include "budget/cIncome.h"
 #include "screens/GridTable.h"
 #include "screens/MonthYearBox.h"
 #include "shell/FaultBoundary.h"
@@ -20,9 +24,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace pursekin {
 
@@ -96,6 +103,9 @@ void GridScreen::loadScreen()
         fillGrid();
         loaded();
     }
+    // The opening activation comes before the event loop runs again; any later one fills.
+    openingFill_ = tablesNow();
+    QTimer::singleShot(0, this, [this] { openingFill_.reset(); });
     setColors(this, mainColor(), fontColor());
     arrangeControls();
     orderTabStops();
@@ -124,6 +134,24 @@ void GridScreen::fillGrid()
     // A figure wider than its column (a new largest amount) widens it at once rather than at the next resize.
     if (!busy() && !figuresFit()) {
         arrangeControls();
+    }
+}
+
+std::vector<RecordSet::Contents> GridScreen::tablesNow() const
+{
+    std::vector<RecordSet::Contents> stamps;
+    for (TableRecord* table : std::initializer_list<TableRecord*>{app_.gCategory.get(), app_.gBudget.get(),
+                                                                  app_.gExpense.get(), app_.gIncome.get()}) {
+        stamps.push_back(table ? table->table().rs->ContentsStamp() : RecordSet::Contents{});
+    }
+    return stamps;
+}
+
+void GridScreen::fillOnActivation()
+{
+    const auto opening = std::exchange(openingFill_, std::nullopt);
+    if (!opening || *opening != tablesNow()) {
+        fillGrid();
     }
 }
 

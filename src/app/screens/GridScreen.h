@@ -141,6 +141,9 @@ protected:
     virtual void loaded() {}
     /// The screen's child window became the active one again.
     virtual void activated() {}
+    /// What activation does to the grid: fills it again, except at the activation that comes with opening the
+    /// screen, a moment after the load filled it (at a million records a fill is a few milliseconds of the open).
+    void fillOnActivation();
     /// The layout pass: on load and on every resize. Use the helpers below.
     virtual void arrangeControls() = 0;
 
@@ -273,7 +276,10 @@ private:
     RecordSet::Ptr records_;
     int editRow_ = -1;
     std::int32_t editId_ = 0;
-    int busyDepth_ = 0;             ///< nested markBusy() guards alive
+    int busyDepth_ = 0; ///< nested markBusy() guards alive
+    /// The tables' contents at the load's fill, until control returns to the event loop.
+    std::optional<std::vector<RecordSet::Contents>> openingFill_;
+    std::vector<RecordSet::Contents> tablesNow() const;
     QWidget* firstField_ = nullptr; ///< the add strip's first field: where the screen's focus goes
     bool closing_ = false; ///< the save question is up: focus coming back ends nothing; set only by a scoped guard
 };

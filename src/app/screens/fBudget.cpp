@@ -493,7 +493,7 @@ void fBudget::loaded()
 void fBudget::activated()
 {
     resetAddStrip();
-    fillGrid();
+    fillOnActivation();
 }
 
 void fBudget::arrangeControls()

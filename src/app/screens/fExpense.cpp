@@ -309,7 +309,7 @@ void fExpense::loaded()
 void fExpense::activated()
 {
     resetAddStrip();
-    fillGrid();
+    fillOnActivation();
 }
 
 } // namespace pursekin
