@@ -412,7 +412,7 @@ bool Main::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-QMdiSubWindow* Main::addChild(QWidget* screen)
+QMdiSubWindow* Main::addChild(QWidget* screen, bool show)
 {
     QMdiSubWindow* sub = mdi_->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -424,7 +424,9 @@ QMdiSubWindow* Main::addChild(QWidget* screen)
         const QSize area = mdi_->viewport()->size();
         sub->resize(QSize(area.width() * 3 / 4, area.height() * 3 / 4).expandedTo(sub->minimumSizeHint()));
     }
-    screen->show();
+    if (show) {
+        screen->show();
+    }
     return sub;
 }
 
@@ -433,10 +435,12 @@ template <class Screen> Screen* Main::openSingle(QPointer<Screen>& slot)
     if (!slot) {
         slot = new Screen(*this);
         slot->setAttribute(Qt::WA_DeleteOnClose);
-        QMdiSubWindow* sub = addChild(slot);
         if constexpr (std::is_base_of_v<GridScreen, Screen>) {
-            // The entry screens open maximised however they are reached (the set-up screen opens the budget).
-            sub->showMaximized();
+            // The entry screens open maximised however they are reached (the set-up screen opens the budget):
+            // shown so at once, not laid out at their restored size first.
+            addChild(slot, false)->showMaximized();
+        } else {
+            addChild(slot);
         }
     }
     if (QMdiSubWindow* sub = subWindowOf(slot)) {

@@ -67,8 +67,8 @@ public:
     /// set-up screen when still empty). Returns false when the user refused the agreement: the program then ends.
     bool completeStartUp();
 
-    /// Adds a screen as a child window and shows it.
-    QMdiSubWindow* addChild(QWidget* screen);
+    /// Adds a screen as a child window and shows it (unless the caller shows it, maximised say).
+    QMdiSubWindow* addChild(QWidget* screen, bool show = true);
 
     /// The entry screens open only when the tables they work on could be read; otherwise the user is told which
     /// file is missing or damaged and nullptr is returned.
