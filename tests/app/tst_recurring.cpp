@@ -29,23 +29,17 @@ using namespace pursekin::test;
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 void menuCommand(Qt::Key menu, Qt::Key item)
 {
     press(menu, Qt::AltModifier);
     QVERIFY(QApplication::activePopupWidget());
     press(item);
-    settle();
+    letRefreshRun();
     // The offscreen platform may leave the closed menu as the active popup; the keys then go to the window again.
     if (QWidget* popup = QApplication::activePopupWidget()) {
         popup->close();
     }
-    settle();
+    letRefreshRun();
 }
 
 QStringList listRows(const QTreeWidget* list, int columns)
@@ -76,7 +70,7 @@ private slots:
         QVERIFY(main);
         // Tools > Recurring… (the menu by its letters is taken in repeatAnExpense).
         main->findChild<QAction*>("mnuRecurring")->trigger();
-        settle();
+        letRefreshRun();
         auto* screen = main->findChild<fRecurring*>();
         QVERIFY(screen);
         QVERIFY(tabTo("cboCategory", 20));
@@ -92,7 +86,7 @@ private slots:
         type("04/01/2004");
         QVERIFY(tabTo("cmdAddRecurring", 20));
         press(Qt::Key_Space);
-        settle();
+        letRefreshRun();
         QCOMPARE(harness().readTable("recurring.txt"),
                  QStringList({"1|Expense|2|Rent|800|1|Months|1|4/1/2004|12/31/2700|0|12/31/1989"}));
         QCOMPARE(listRows(screen->list(), 5), QStringList({"04/01/2004|Rent|Rent|800.00|Every month on the 1st"}));
@@ -104,14 +98,14 @@ private slots:
         harness().prompt.answer(PromptAnswer::Ok, "The expense amount must be numeric");
         QVERIFY(tabTo("cmdAddRecurring", 20));
         press(Qt::Key_Space);
-        settle();
+        letRefreshRun();
         QCOMPARE(harness().readTable("recurring.txt").size(), 1);
 
         // Delete from the list, with its question.
         screen->list()->setFocus();
         harness().prompt.answer(PromptAnswer::Yes, "Are you sure you would like to delete the recurring item Rent?");
         press(Qt::Key_Delete);
-        settle();
+        letRefreshRun();
         QCOMPARE(harness().readTable("recurring.txt"), QStringList());
     }
 
@@ -123,7 +117,7 @@ private slots:
         Main* main = harness().startActive();
         QVERIFY(main);
         press(Qt::Key_E, Qt::ControlModifier);
-        settle();
+        letRefreshRun();
         auto* expenses = main->findChild<fExpense*>();
         QVERIFY(expenses);
         expenses->grid()->setFocus();
@@ -138,7 +132,7 @@ private slots:
         QCOMPARE(screen->findChild<QComboBox*>("cboUnit")->currentText(), QString("Months"));
         QVERIFY(tabTo("cmdAddRecurring", 20));
         press(Qt::Key_Space);
-        settle();
+        letRefreshRun();
         QCOMPARE(harness().readTable("recurring.txt"),
                  QStringList({"1|Expense|2|Phone bill|35.5|1|Months|0|3/12/2004|12/31/2700|0|12/31/1989"}));
     }
@@ -155,7 +149,7 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
         QVERIFY(main.completeStartUp());
-        settle();
+        letRefreshRun();
         auto* due = main.findChild<fDueItems*>();
         QVERIFY2(due, "something is due, so the list opens at start-up");
         QCOMPARE(listRows(due->list(), 4), QStringList({"02/01/2004|Rent|Rent|800.00", "03/01/2004|Rent|Rent|800.00",
@@ -170,7 +164,7 @@ private slots:
         QCOMPARE(due->list()->topLevelItem(2)->checkState(0), Qt::Checked);
         QVERIFY(tabTo("cmdPostDue", 20));
         press(Qt::Key_Space);
-        settle();
+        letRefreshRun();
         QCOMPARE(harness().readTable("expense.txt"),
                  QStringList({"1|3/2/2004|1|Groceries|12.5", "2|2/1/2004|2|Rent|800", "3|3/1/2004|2|Rent|800"}));
         QCOMPARE(harness().readTable("income.txt"), QStringList({"1|3/20/2004|Salary|1000"}));
@@ -178,7 +172,7 @@ private slots:
         QCOMPARE(main.findChild<QAction*>("mnuUndo")->text(), QString("&Undo Post Due 2 Expenses and 1 Income"));
 
         press(Qt::Key_Z, Qt::ControlModifier);
-        settle();
+        letRefreshRun();
         QCOMPARE(harness().readTable("expense.txt"), QStringList({"1|3/2/2004|1|Groceries|12.5"}));
         QCOMPARE(harness().readTable("income.txt"), QStringList());
         QCOMPARE(due->list()->topLevelItemCount(), 3);

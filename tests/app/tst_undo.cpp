@@ -28,13 +28,6 @@ using namespace pursekin::test;
 
 namespace {
 
-/// Lets the refresh that follows each change run.
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 QString undoCaption(Main& main)
 {
     return main.findChild<QAction*>("mnuUndo")->text();
@@ -95,7 +88,7 @@ private slots:
             }
         }
         press(Qt::Key_Return);
-        settle();
+        letRefreshRun();
         QVERIFY(harness().readTable(table).contains(added));
         QCOMPARE(undoCaption(*main), caption);
         const QStringList budgetAfter = gridRows(*budget, {4, 5, 6});
@@ -104,7 +97,7 @@ private slots:
         }
 
         press(Qt::Key_Z, Qt::ControlModifier);
-        settle();
+        letRefreshRun();
         QVERIFY(!harness().readTable(table).contains(added));
         QCOMPARE(gridRows(*budget, {4, 5, 6}), budgetBefore);
         const QString description = keys[keys.size() - 2];
@@ -114,7 +107,7 @@ private slots:
         QCOMPARE(main->findChild<QAction*>("mnuRedo")->text(), QString(caption).replace("&Undo", "&Redo"));
 
         press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        settle();
+        letRefreshRun();
         QVERIFY(harness().readTable(table).contains(added));
         QCOMPARE(gridRows(*budget, {4, 5, 6}), budgetAfter);
         if (table != "budget.txt") {
@@ -122,7 +115,7 @@ private slots:
         }
         press(Qt::Key_Z, Qt::ControlModifier);
         press(Qt::Key_Y, Qt::ControlModifier);
-        settle();
+        letRefreshRun();
         QVERIFY(harness().readTable(table).contains(added));
         QCOMPARE(undoCaption(*main), caption);
     }
@@ -162,7 +155,7 @@ private slots:
         QVERIFY(main);
         QCOMPARE(undoCaption(*main), QString("&Undo Add Expense \u201CDinner\u201D 20.00"));
         press(Qt::Key_Z, Qt::ControlModifier);
-        settle();
+        letRefreshRun();
         QCOMPARE(harness().readTable("expense.txt").size(), 2);
 
         // Another program changed the lunch: Undo says so and changes nothing.
@@ -209,12 +202,12 @@ private slots:
         press(Qt::Key_Down); // the first gift
         QVERIFY(tabTo("cmdUndoToHere"));
         press(Qt::Key_Space);
-        settle();
+        letRefreshRun();
         QCOMPARE(harness().readTable("income.txt"), QStringList({"1|3/12/2004|One|10"}));
         QCOMPARE(list->topLevelItemCount(), 4);
         QVERIFY(list->topLevelItem(0)->text(2).startsWith("Undo Everything After"));
         press(Qt::Key_Z, Qt::ControlModifier);
-        settle();
+        letRefreshRun();
         QCOMPARE(harness().readTable("income.txt").size(), 3);
     }
 

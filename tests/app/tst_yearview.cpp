@@ -27,12 +27,6 @@ using namespace pursekin::test;
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 QString cell(const fYear& year, int row, int column, int role = Qt::DisplayRole)
 {
     return year.model()->data(year.model()->index(row, column), role).toString();
@@ -82,14 +76,14 @@ private slots:
         press(Qt::Key_F2);
         type("120");
         press(Qt::Key_Return);
-        settle();
+        letRefreshRun();
         QVERIFY(harness().readTable("budget.txt").contains("1|1|2004|1|120"));
         QCOMPARE(cell(*year, 0, 1), QString("120.00"));
         QCOMPARE(focusName(), QString("fg"));
 
         // Fill to the End of the Year: the later months with a line, in one step.
         press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-        settle();
+        letRefreshRun();
         for (const char* line : {"2|2|2004|1|120", "3|3|2004|1|120", "4|4|2004|1|120"}) {
             QVERIFY2(harness().readTable("budget.txt").contains(line), line);
         }
@@ -98,13 +92,13 @@ private slots:
                  QString("&Undo Fill to the End of the Year \u201CClothes\u201D 120.00 from January 2004"));
 
         press(Qt::Key_Z, Qt::ControlModifier);
-        settle();
+        letRefreshRun();
         for (const char* line : {"1|1|2004|1|120", "2|2|2004|1|100", "3|3|2004|1|100", "4|4|2004|1|100"}) {
             QVERIFY2(harness().readTable("budget.txt").contains(line), line);
         }
         QCOMPARE(cell(*year, 0, 4), QString("100.00"));
         press(Qt::Key_Z, Qt::ControlModifier);
-        settle();
+        letRefreshRun();
         QVERIFY(harness().readTable("budget.txt").contains("1|1|2004|1|100"));
         QCOMPARE(cell(*year, 0, 1), QString("100.00"));
         QCOMPARE(cell(*year, 0, YearModel::YearColumn), QString("400.00"));
@@ -120,7 +114,7 @@ private slots:
         year->selectCell(1, 3);
         QVERIFY(tabTo("chkCarry"));
         press(Qt::Key_Space);
-        settle();
+        letRefreshRun();
         // Switched on today, in March: March's 70 left carries into April.
         QVERIFY(harness().readSettings().contains("[CarryOver]\r\n1=2004-03"));
         QCOMPARE(cell(*year, 0, 0), QString("Clothes (carries)"));

@@ -13,6 +13,12 @@
 
 namespace pursekin::test {
 
+void letRefreshRun()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QWidget* target = QApplication::activePopupWidget();

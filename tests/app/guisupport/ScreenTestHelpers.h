@@ -22,6 +22,8 @@ class GuiHarness;
 
 // The steps the tests of the grid screens drive them with, done as the user does them.
 
+/// Lets the refresh that follows each change run (the change path announces it once the action has finished).
+void letRefreshRun();
 /// Presses a key where the keyboard's input goes: an open menu, else the focus widget, else the active window.
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// Types text where the focus is.
