@@ -4,15 +4,15 @@
 // being written again unchanged.
 #include "FuzzSupport.h"
 #include "common/Cp1252.h"
-#include "storage/CReadINI.h"
 #include "storage/Criteria.h"
-#include "storage/MemoryFileOps.h"
+#include "storage/IniText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,23 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view section = Sections[input.ConsumeIntegralInRange<std::size_t>(0, Sections.size() - 1)];
     const std::string_view key = Keys[input.ConsumeIntegralInRange<std::size_t>(0, Keys.size() - 1)];
     const std::string value = input.ConsumeRandomLengthString(400);
-    const std::filesystem::path path = "/mem/Pursekin.ini";
+    std::string bytes = input.ConsumeRemainingBytesAsString();
 
-    MemoryFileOps files;
-    files.put(path, input.ConsumeRemainingBytesAsString());
-    fuzz::SilentPrompt prompt;
-    CReadINI settings(files, prompt);
-    settings.ININame = path;
-
-    const auto read = [&](std::string_view s, std::string_view k) {
-        settings.Section = std::string(s);
-        settings.Key = std::string(k);
-        return settings.ReadINISettings();
-    };
+    const auto read = [&](std::string_view s, std::string_view k) { return ini::value(bytes, s, k); };
     const auto write = [&](std::string_view s, std::string_view k, std::string_view v) {
-        settings.Section = std::string(s);
-        settings.Key = std::string(k);
-        settings.SetINISettings(v);
+        if (std::optional<std::string> next = ini::withValue(bytes, s, k, v)) {
+            bytes = std::move(*next);
+        }
     };
 
     for (const std::string_view k : Keys) {

@@ -2,16 +2,19 @@
 // The one change path: every change is one step, all or nothing across tables and across a process end, and Undo
 // and Redo walk the steps, also after a restart.
 #include "change/ChangePath.h"
+#include "budget/YearFigures.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "import/ImportCommit.h"
+#include "recurring/cRecurring.h"
 #include "support/AppFixture.h"
 #include "support/FaultyFileOps.h"
 
 #include <array>
 #include <functional>
+#include <map>
 #include <random>
 
 namespace pursekin {
@@ -19,14 +22,15 @@ namespace {
 
 using test::FaultyFileOps;
 
-/// Every table's records, declared fields only, in ID order: what a change must leave the same in memory as on disk.
-using State = std::array<std::vector<std::string>, 4>;
+/// Every table's records, declared fields only, in ID order, and the settings: what a change must leave the same in
+/// memory as on disk.
+using State = std::array<std::vector<std::string>, 6>;
 
 State stateOf(AppContext& app)
 {
     State state;
-    const std::array<cTextTable*, 4> tables = {&app.gCategory->table(), &app.gBudget->table(), &app.gExpense->table(),
-                                               &app.gIncome->table()};
+    const std::array<cTextTable*, 5> tables = {&app.gCategory->table(), &app.gBudget->table(), &app.gExpense->table(),
+                                               &app.gIncome->table(), &app.gRecurring->table()};
     for (std::size_t t = 0; t < tables.size(); ++t) {
         RecordSet& rs = *tables[t]->rs;
         rs.ClearFilter();
@@ -42,6 +46,7 @@ State stateOf(AppContext& app)
             state[t].push_back(row);
         }
     }
+    state[5].push_back(app.settings->historyText());
     return state;
 }
 
@@ -126,6 +131,25 @@ protected:
         }
         return commitImport(*app, plan).done;
     }
+
+    bool addRecurring(const std::string& description)
+    {
+        cRecurring& r = *app->gRecurring;
+        r.AddNew();
+        RecurringItem item;
+        item.catId = 1;
+        item.description = description;
+        item.amount = money("45");
+        item.schedule.first = Date::fromYmd(2004, 3, 1);
+        r.setItem(item);
+        return r.Save();
+    }
+
+    bool switchCarryOver(std::int32_t catId, bool on)
+    {
+        std::string error;
+        return writeCarryOver(*app, catId, "Food", on ? std::optional(CarryOver{2004, 2, false}) : std::nullopt, error);
+    }
 };
 
 // Random sequences of changes, undos, redos and restarts against a simple model: the list of states each step
@@ -140,6 +164,8 @@ TEST_F(ChangePathTest, RandomChangesUndosRedosAndRestartsMatchTheModel)
         table("budget.txt", {"1|2|2004|1|300", "2|2|2004|2|800"});
         table("expense.txt", {"1|2/3/2004|1|Bread|3.5"});
         table("income.txt", {"1|2/1/2004|Salary|2000"});
+        dir.writeBytes("DataFiles/recurring.txt", "");
+        dir.writeBytes("DataFiles/appdat.dat", "[Variables]\r\nAgreement=1\r\n");
         PosixFileOps real;
         start(real);
         std::vector<State> states{stateOf(*app)};
@@ -158,7 +184,7 @@ TEST_F(ChangePathTest, RandomChangesUndosRedosAndRestartsMatchTheModel)
             return static_cast<std::int32_t>(t.rs->GetInt("ID"));
         };
         for (int step = 0; step < 60; ++step) {
-            const int what = pick(11);
+            const int what = pick(14);
             bool changed = false;
             std::string error;
             const std::string name = "N" + std::to_string(++names);
@@ -208,6 +234,20 @@ TEST_F(ChangePathTest, RandomChangesUndosRedosAndRestartsMatchTheModel)
             }
             case 8:
                 changed = import(1 + pick(3), pick(3));
+                break;
+            case 11:
+                changed = addRecurring(name);
+                break;
+            case 12: {
+                // Switching a category's carry-over as it stands already is no change.
+                ASSERT_TRUE(switchCarryOver(1 + pick(2), pick(2) == 0));
+                changed = stateOf(*app) != states[at];
+                break;
+            }
+            case 13:
+                if (const std::int32_t id = anyId(app->gRecurring->table())) {
+                    changed = app->gRecurring->Delete(id) && app->gRecurring->Save();
+                }
                 break;
             case 9:
                 if (at > 0) {
@@ -262,6 +302,17 @@ TEST_F(ChangePathTest, EveryFileOperationFailingOrEndingTheProcessLeavesTheChang
     const std::vector<FaultCase> cases = {
         {"a budget line with a new category", [] {}, [this] { return addBudgetLine("Travel", 3); }},
         {"an import of debits and credits", [] {}, [this] { return import(2, 1); }},
+        {"carry-over switched on", [] {}, [this] { return switchCarryOver(1, true); }},
+        {"undo of carry-over switched off",
+         [this] {
+             ASSERT_TRUE(switchCarryOver(1, true));
+             ASSERT_TRUE(switchCarryOver(1, false));
+         },
+         [this] {
+             std::string error;
+             return app->changes->undo(error);
+         }},
+        {"a recurring item", [] {}, [this] { return addRecurring("Rent"); }},
         {"a copy of the month before", [] {},
          [this] {
              app->gBudget->GetMonthBudget(3, 2004, true);
@@ -288,6 +339,8 @@ TEST_F(ChangePathTest, EveryFileOperationFailingOrEndingTheProcessLeavesTheChang
         table("budget.txt", {"1|2|2004|1|300", "2|2|2004|2|800"});
         table("expense.txt", {"1|2/3/2004|1|Bread|3.5"});
         table("income.txt", {"1|2/1/2004|Salary|2000"});
+        dir.writeBytes("DataFiles/recurring.txt", "");
+        dir.writeBytes("DataFiles/appdat.dat", "[Variables]\r\nAgreement=1\r\n");
         dir.writeBytes("DataFiles/history.txt", "");
     };
     for (const FaultCase& c : cases) {
@@ -344,6 +397,55 @@ TEST_F(ChangePathTest, EveryFileOperationFailingOrEndingTheProcessLeavesTheChang
             }
         }
     }
+}
+
+// A commit record is only ever under its name whole, so one that cannot be read was damaged after the fact, when
+// some tables may already be the new ones: at every point of a change, start-up then changes no file at all and
+// says why, rather than half-undoing.
+TEST_F(ChangePathTest, ADamagedCommitRecordStopsRecoveryWithEveryFileLeftAsItIs)
+{
+    const auto files = [this] {
+        std::map<std::string, std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "DataFiles")) {
+            out[entry.path().filename().string()] = dir.readBytes("DataFiles/" + entry.path().filename().string());
+        }
+        return out;
+    };
+    int damaged = 0;
+    for (int n = 1; n < 40; ++n) {
+        SCOPED_TRACE("the process ends after operation " + std::to_string(n));
+        table("category.txt", {"1|Food", "2|Rent"});
+        table("budget.txt", {"1|2|2004|1|300", "2|2|2004|2|800"});
+        dir.writeBytes("DataFiles/history.txt", "");
+        std::filesystem::remove(dir / "DataFiles" / "change-in-progress.txt");
+        FaultyFileOps faulty;
+        start(faulty);
+        faulty.restartCount();
+        faulty.dieAfter(n);
+        prompt.allowAny(true);
+        addBudgetLine("Travel", 3);
+        prompt.allowAny(false);
+        if (faulty.count() < n) {
+            break;
+        }
+        const std::filesystem::path record = dir / "DataFiles" / "change-in-progress.txt";
+        if (!std::filesystem::exists(record)) {
+            continue;
+        }
+        ++damaged;
+        std::string bytes = dir.readBytes("DataFiles/change-in-progress.txt");
+        bytes[bytes.size() / 2] ^= 0x20;
+        dir.writeBytes("DataFiles/change-in-progress.txt", bytes);
+        const auto before = files();
+        PosixFileOps real;
+        AppContext again(dir.path(), real, clock, prompt);
+        const std::vector<std::string> said = again.changes->recover();
+        EXPECT_TRUE(again.changes->recoveryStopped());
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find("cannot be read"), std::string::npos) << said[0];
+        EXPECT_EQ(files(), before);
+    }
+    EXPECT_GT(damaged, 0) << "some process ends must leave a commit record";
 }
 
 TEST_F(ChangePathTest, UndoNamesTheStepAndIsRefusedWhenTheRecordChangedOutside)

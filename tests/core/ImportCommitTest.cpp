@@ -89,7 +89,11 @@ TEST_F(ImportCommit, AddsTheTickedRowsAndSavesEachTableOnce)
     EXPECT_EQ(lines("income.txt"), (std::vector<std::string>{"1|3/1/2004|Salary|1000", "2|3/4/2004|Refund|55"}));
     int renamesIntoPlace = 0;
     for (const auto& call : ops.calls()) {
-        renamesIntoPlace += call.op == FaultyFileOps::Op::Rename && call.path.string().ends_with("_TEMP") ? 1 : 0;
+        const std::string from = call.path.string();
+        renamesIntoPlace += call.op == FaultyFileOps::Op::Rename && from.ends_with("_TEMP") &&
+                                    !from.ends_with("change-in-progress.txt_TEMP")
+                                ? 1
+                                : 0;
     }
     EXPECT_EQ(renamesIntoPlace, 2);
     // The same file again adds nothing: every row is now a duplicate.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "storage/MemoryFileOps.h"
 
-#include "storage/CReadINI.h"
 #include "storage/cTextTable.h"
 #include "support/GTestReport.h"
 #include "support/ScriptedPrompt.h"
@@ -83,16 +82,6 @@ TEST(MemoryFileOpsTest, FailuresNameTheFileAsTheDiskDoes)
     EXPECT_FALSE(files.exists("/m/new"));
     EXPECT_TRUE(files.close(handle, error));
     EXPECT_FALSE(files.close(handle, error));
-
-    // The settings file goes through the same atomic write: the value lands and nothing else is left.
-    test::ScriptedPrompt prompt{test::reportToGTest};
-    CReadINI settings(files, prompt);
-    settings.ININame = "/m/Pursekin.ini";
-    settings.Section = "Variables";
-    settings.Key = "FONT_SIZE";
-    settings.SetINISettings(12);
-    EXPECT_EQ(files.contents("/m/Pursekin.ini"), "[Variables]\r\nFONT_SIZE=12\r\n");
-    EXPECT_EQ(settings.ReadINISettings(), "12");
 }
 
 } // namespace

@@ -320,7 +320,8 @@ TEST_F(Recurring, TheStartUpListIsOnUntilSwitchedOffInItsOwnSection)
     AppContext& ctx = start();
     const std::string settings = dir.readBytes("DataFiles/appdat.dat");
     EXPECT_TRUE(showDueAtStart(ctx));
-    setShowDueAtStart(ctx, false);
+    std::string error;
+    ASSERT_TRUE(setShowDueAtStart(ctx, false, error)) << error;
     EXPECT_FALSE(showDueAtStart(ctx));
     const std::string written = dir.readBytes("DataFiles/appdat.dat");
     EXPECT_EQ(written.substr(0, settings.size()), settings);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "storage/CReadINI.h"
+#include "storage/IniText.h"
 
+#include "budget/AppContext.h"
+#include "change/ChangePath.h"
+#include "storage/Settings.h"
 #include "support/FaultyFileOps.h"
 #include "support/GTestReport.h"
 #include "support/ScriptedPrompt.h"
@@ -24,33 +27,24 @@ using test::TempDir;
 class SettingsTest : public ::testing::Test
 {
 protected:
-    CReadINI settings(FileOps& ops, const std::string& key)
-    {
-        CReadINI ini(ops, prompt);
-        ini.ININame = file;
-        ini.Section = "Variables";
-        ini.Key = key;
-        return ini;
-    }
-
-    /// Reads the key, expecting the "Initialization File Error" box exactly when the value is empty.
-    std::string read(const std::string& key, bool expectBox = false)
-    {
-        prompt.clearRecorded();
-        if (expectBox) {
-            prompt.answer({PromptAnswer::Ok});
-        }
-        const std::string value = settings(files, key).ReadINISettings();
-        prompt.expectNoMorePrompts();
-        EXPECT_EQ(prompt.prompts().size(), expectBox ? 1u : 0u);
-        return value;
-    }
-
     void SetUp() override { fs::create_directories(file.parent_path()); }
+
+    std::unique_ptr<AppContext> start(FileOps& ops)
+    {
+        return std::make_unique<AppContext>(dir.path(), ops, clock, prompt);
+    }
+
+    /// Sets one key as a step of its own, as every settings change is made.
+    static bool setAsStep(AppContext& app, SettingKey key, std::string_view value, std::string& error)
+    {
+        ChangePath::Scope step(*app.changes);
+        return app.changes->setSetting(key, value, error) && step.commit("Change Options", error);
+    }
 
     TempDir dir;
     fs::path file = dir / "DataFiles" / "appdat.dat";
     PosixFileOps files;
+    FixedClock clock{Date::fromYmd(2004, 3, 15)};
     ScriptedPrompt prompt{reportToGTest};
 };
 
@@ -91,22 +85,37 @@ TEST_F(SettingsTest, ReadsAKeyAsTheProfileFunctionsDo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        dir.writeBytes(file, c.content);
-        EXPECT_EQ(read(c.key, c.expected.empty()), c.expected);
+        EXPECT_EQ(ini::value(c.content, "Variables", c.key), c.expected);
     }
 }
 
-TEST_F(SettingsTest, AMissingValueShowsTheErrorBoxAndReadsEmpty)
+TEST_F(SettingsTest, StartUpShowsTheErrorBoxOncePerMissingOrEmptyKey)
 {
-    prompt.answer({PromptAnswer::Ok});
-    EXPECT_EQ(settings(files, "AGREEMENT").ReadINISettings(), "") << "no settings file at all";
-    ASSERT_EQ(prompt.prompts().size(), 1u);
-    const auto& box = prompt.prompts()[0];
-    EXPECT_EQ(box.text, "Error Number: -2147219990\r\nError Description: Initialization File Error!");
-    EXPECT_EQ(box.title, "Initialization File Error");
-    EXPECT_EQ(box.buttons, PromptButtons::Ok);
-    EXPECT_EQ(box.icon, PromptIcon::Critical);
-    prompt.expectNoMorePrompts();
+    const std::string box = "Error Number: -2147219990\r\nError Description: Initialization File Error!";
+    for (const bool noFile : {true, false}) {
+        SCOPED_TRACE(noFile ? "no settings file at all" : "two keys empty");
+        if (!noFile) {
+            dir.writeBytes(file, "[Variables]\r\nAGREEMENT=1\r\nMAIN_COLOR=\r\nFONT_COLOR=0\r\nFONT_SIZE=10\r\n");
+        }
+        const int boxes = noFile ? 5 : 2;
+        prompt.clearRecorded();
+        for (int i = 0; i < boxes; ++i) {
+            prompt.answer(PromptAnswer::Ok);
+        }
+        auto app = start(files);
+        app->readSettings();
+        ASSERT_EQ(prompt.prompts().size(), static_cast<std::size_t>(boxes));
+        for (const auto& shown : prompt.prompts()) {
+            EXPECT_EQ(shown.text, box);
+            EXPECT_EQ(shown.title, "Initialization File Error");
+            EXPECT_EQ(shown.buttons, PromptButtons::Ok);
+            EXPECT_EQ(shown.icon, PromptIcon::Critical);
+        }
+        EXPECT_EQ(app->AgreementAccepted, !noFile);
+        EXPECT_EQ(app->gFontSize, noFile ? 0 : 10);
+        EXPECT_EQ(app->gFontName, "");
+        prompt.expectNoMorePrompts();
+    }
 }
 
 TEST_F(SettingsTest, WritesTheKeyAndKeepsEveryOtherLine)
@@ -137,52 +146,91 @@ TEST_F(SettingsTest, WritesTheKeyAndKeepsEveryOtherLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(file);
-        if (c.before) {
-            dir.writeBytes(file, *c.before);
-        }
-        settings(files, c.key).SetINISettings(c.value);
-        EXPECT_EQ(dir.readBytes(file), c.after);
+        EXPECT_EQ(ini::withValue(c.before.value_or(""), "Variables", c.key, c.value), c.after);
     }
+    // The same through the change path, on disk: no file at all, then a key replaced in place.
+    auto app = start(files);
+    std::string error;
+    ASSERT_TRUE(setAsStep(*app, setting::Agreement, "1", error)) << error;
+    ASSERT_TRUE(setAsStep(*app, setting::FontName, "Caf\u00E9", error)) << error;
+    EXPECT_EQ(dir.readBytes(file), "[Variables]\r\nAgreement=1\r\nFONT_NAME=Caf\xE9\r\n");
+    EXPECT_FALSE(dir.exists(file.string() + "_TEMP"));
 }
 
-TEST_F(SettingsTest, AWrittenValueReadsBack)
+TEST_F(SettingsTest, AWrittenValueReadsBackAfterAStart)
 {
     dir.writeBytes(file, "[Variables]\r\nMAIN_COLOR=1\r\n");
-    settings(files, "Main_Color").SetINISettings(16777215);
-    settings(files, "FONT_NAME").SetINISettings("  Liberation Serif  ");
-    EXPECT_EQ(read("MAIN_COLOR"), "16777215");
-    EXPECT_EQ(read("FONT_NAME"), "Liberation Serif");
+    {
+        auto app = start(files);
+        std::string error;
+        ASSERT_TRUE(setAsStep(*app, setting::MainColor, "16777215", error)) << error;
+        ASSERT_TRUE(setAsStep(*app, setting::FontName, "  Liberation Serif  ", error)) << error;
+        EXPECT_EQ(app->gMainColor, 16777215u) << "the values follow the step at once";
+    }
+    Settings fresh(files, file);
+    ASSERT_TRUE(fresh.load());
+    EXPECT_EQ(fresh.text(setting::MainColor), "16777215");
+    EXPECT_EQ(fresh.text(setting::FontName), "Liberation Serif");
 }
 
-TEST_F(SettingsTest, ARefusedWriteIsSilentAndLeavesTheFileWhole)
+TEST_F(SettingsTest, AValueTheFileCannotHoldIsRefusedAndNothingIsWritten)
+{
+    const std::string before = "[Variables]\r\nFONT_SIZE=10\r\n";
+    dir.writeBytes(file, before);
+    auto app = start(files);
+    for (const char* value : {"1\U0001F600", "1\r\nAGREEMENT=1"}) {
+        SCOPED_TRACE(value);
+        std::string error;
+        EXPECT_FALSE(setAsStep(*app, setting::FontSize, value, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(app->settings->text(setting::FontSize), "10");
+    }
+    EXPECT_EQ(dir.readBytes(file), before);
+    EXPECT_FALSE(app->changes->undoText()) << "a refused change is no step";
+}
+
+// A settings write that fails at any file operation is told and not recorded when the step did not happen, and
+// kept whole when it did: the file, memory and the history always agree.
+TEST_F(SettingsTest, EveryFailedFileOperationLeavesTheSettingsAsTheirFile)
 {
     const std::string before = "[Variables]\r\nFONT_SIZE=10\r\n";
     const std::string after = "[Variables]\r\nFONT_SIZE=12\r\n";
-    dir.writeBytes(file, before);
-    settings(files, "FONT_SIZE").SetINISettings("1\U0001F600");
-    settings(files, "FONT_SIZE").SetINISettings("1\r\nAGREEMENT=1");
-    EXPECT_EQ(dir.readBytes(file), before);
-
-    FaultyFileOps counting;
-    settings(counting, "FONT_SIZE").SetINISettings("12");
-    int rename = 0;
-    for (std::size_t i = 0; i < counting.calls().size(); ++i) {
-        if (counting.calls()[i].op == FaultyFileOps::Op::Rename) {
-            rename = static_cast<int>(i) + 1;
-        }
+    int operations = 0;
+    {
+        dir.writeBytes(file, before);
+        FaultyFileOps counting;
+        auto app = start(counting);
+        app->settings->load();
+        counting.restartCount();
+        std::string error;
+        ASSERT_TRUE(setAsStep(*app, setting::FontSize, "12", error)) << error;
+        operations = counting.count();
+        ASSERT_GT(operations, 4);
     }
-    ASSERT_GT(rename, 0);
-    for (int n = 1; n <= counting.count(); ++n) {
+    prompt.allowAny(true); // a tidying-up that failed after the commit is told; whether there is one varies
+    for (int n = 1; n <= operations; ++n) {
         SCOPED_TRACE("failing operation " + std::to_string(n));
         dir.writeBytes(file, before);
+        fs::remove(dir / "DataFiles" / "history.txt");
         FaultyFileOps ops;
+        auto app = start(ops);
+        app->settings->load();
+        ops.restartCount();
         ops.failAt(n);
-        settings(ops, "FONT_SIZE").SetINISettings("12");
-        EXPECT_EQ(dir.readBytes(file), n <= rename ? before : after);
-        EXPECT_FALSE(dir.exists(file.string() + "_TEMP"));
+        std::string error;
+        const bool done = setAsStep(*app, setting::FontSize, "12", error);
+        EXPECT_EQ(done, error.empty()) << error;
+        EXPECT_EQ(app->settings->text(setting::FontSize), done ? "12" : "10");
+        EXPECT_EQ(app->gFontSize, done ? 12 : 0) << "the values are taken only from a step that happened";
+        EXPECT_EQ(app->changes->undoText().has_value(), done);
+        if (!done) {
+            EXPECT_EQ(dir.readBytes(file), before);
+        } else {
+            ops.failAt(0);
+            app->changes->recover();
+            EXPECT_EQ(dir.readBytes(file), after);
+        }
     }
-    EXPECT_TRUE(prompt.prompts().empty());
 }
 
 } // namespace

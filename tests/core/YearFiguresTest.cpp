@@ -6,6 +6,7 @@
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
+#include "change/ChangePath.h"
 #include "reports/Reports.h"
 #include "storage/cTextTable.h"
 #include "support/AppFixture.h"
@@ -71,6 +72,13 @@ std::vector<std::string> everyMonth2004()
 class YearFiguresTest : public test::AppFixture
 {
 protected:
+    /// Switches carry-over as the year view does: one step.
+    void carry(std::int32_t catId, const std::optional<CarryOver>& setting)
+    {
+        std::string error;
+        ASSERT_TRUE(writeCarryOver(*app, catId, "Clothes", setting, error)) << error;
+    }
+
     void load(const Case& c)
     {
         table("category.txt", {"1|Clothes", "2|Food"});
@@ -80,7 +88,7 @@ protected:
         table("income.txt", {"1|1/31/2004|Salary|5000", "2|12/31/2003|Salary|5000"});
         start();
         if (c.carry) {
-            writeCarryOver(*app, 1, carryOverFromText(c.carry));
+            carry(1, carryOverFromText(c.carry));
         }
     }
 };
@@ -215,10 +223,11 @@ TEST_F(YearFiguresTest, SettingsLiveInASectionOfTheirOwn)
     load({"", everyMonth2004(), {}, nullptr, 2004, {}});
     const std::string before = "[Variables]\r\nAgreement=1\r\nFONT_SIZE=10\r\n";
     dir.writeBytes("DataFiles/appdat.dat", before);
-    writeCarryOver(*app, 1, CarryOver{2004, 4, true});
-    writeCarryOver(*app, 2, CarryOver{2003, 12, false});
+    app->settings->load(); // as start-up reads them
+    carry(1, CarryOver{2004, 4, true});
+    carry(2, CarryOver{2003, 12, false});
     EXPECT_EQ(readCarryOver(*app), (CarryOverSettings{{1, {2004, 4, true}}, {2, {2003, 12, false}}}));
-    writeCarryOver(*app, 1, std::nullopt);
+    carry(1, std::nullopt);
     EXPECT_EQ(readCarryOver(*app), (CarryOverSettings{{2, {2003, 12, false}}}));
     // The written settings keep every line they had, in front of the new section.
     const std::string after = dir.readBytes("DataFiles/appdat.dat");
@@ -227,6 +236,25 @@ TEST_F(YearFiguresTest, SettingsLiveInASectionOfTheirOwn)
     for (const char* bad : {"", "2004", "2004-13", "x-1", "2004-4 everything"}) {
         EXPECT_FALSE(carryOverFromText(bad)) << bad;
     }
+}
+
+// One stray untick must not wipe every earlier carried figure for good: the switch is a step like any other.
+TEST_F(YearFiguresTest, SwitchingCarryOverOffIsUndoneWithEveryCarriedFigure)
+{
+    load({"", everyMonth2004(), {"1|1/10/2004|1|Coat|30"}, "2004-01", 2004, {}});
+    const auto carried = [this] { return yearFigures(*app, 2004).row(1)->months[5].carried.format(2); };
+    const std::string before = carried();
+    ASSERT_NE(before, "0.00");
+    const std::string file = dir.readBytes("DataFiles/appdat.dat");
+    carry(1, std::nullopt);
+    EXPECT_EQ(carried(), "0.00");
+    EXPECT_EQ(app->changes->undoText(), "Undo Stop Carrying Over \u201CClothes\u201D");
+    std::string error;
+    ASSERT_TRUE(app->changes->undo(error)) << error;
+    EXPECT_EQ(carried(), before);
+    EXPECT_EQ(dir.readBytes("DataFiles/appdat.dat"), file) << "the settings file as it was, byte for byte";
+    ASSERT_TRUE(app->changes->redo(error)) << error;
+    EXPECT_EQ(carried(), "0.00");
 }
 
 TEST_F(YearFiguresTest, YearColumnAndTotalsAddTheMonthsUp)
@@ -256,7 +284,7 @@ TEST_F(YearFiguresTest, TheAllocationReportNotesACarryingCategoryUnderItsTable)
     app->ReportMonth = 2;
     app->ReportYear = 2004;
     const std::vector<std::string> written = allocationReportLines(*app);
-    writeCarryOver(*app, 1, CarryOver{2004, 1, false});
+    carry(1, CarryOver{2004, 1, false});
     std::vector<std::string> noted = allocationReportLines(*app);
     const auto tableEnd = std::find(noted.begin(), noted.end(), "</table>");
     ASSERT_NE(tableEnd, noted.end());

@@ -514,7 +514,10 @@ void fYear::setCarry(bool carries, bool overspending)
         carry = row->carry ? *row->carry : CarryOver{app.today().year(), static_cast<int>(app.today().month()), false};
         carry->overspending = overspending;
     }
-    writeCarryOver(app, row->catId, carry);
+    std::string error;
+    if (!writeCarryOver(app, row->catId, row->name, carry, error)) {
+        app.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
+    }
     fill();
 }
 

@@ -77,8 +77,16 @@ fDueItems::fDueItems(Main& main, QWidget* parent)
     showAtStart_->setObjectName("chkShowDueAtStart");
     showAtStart_->setAccessibleName("Show this list at start-up when something is due");
     showAtStart_->setChecked(showDueAtStart(main_.app()));
-    connect(showAtStart_, &QCheckBox::toggled, this,
-            [this](bool on) { runGuarded(main_.app().prompt, [&] { setShowDueAtStart(main_.app(), on); }); });
+    connect(showAtStart_, &QCheckBox::toggled, this, [this](bool on) {
+        runGuarded(main_.app().prompt, [&] {
+            std::string error;
+            if (!setShowDueAtStart(main_.app(), on, error)) {
+                main_.app().prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
+                const QSignalBlocker quiet(showAtStart_);
+                showAtStart_->setChecked(showDueAtStart(main_.app()));
+            }
+        });
+    });
     connect(post_, &QPushButton::clicked, this, &fDueItems::postTicked);
     connect(addToBudget_, &QPushButton::clicked, this, &fDueItems::addToBudget);
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { chosenChanged(); });

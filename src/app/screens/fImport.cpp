@@ -559,7 +559,7 @@ void fImport::showPreview()
         refuse(*problem);
         return;
     }
-    rememberMapping(main_.app(), csvLayoutKey(csv_.table, m), m);
+    layout_ = RememberedLayout{csvLayoutKey(csv_.table, m), m};
     StatementRead read = readCsv(csv_.table, m);
     readNotes_ = read.notes;
     buildPlan(std::move(read));
@@ -666,8 +666,14 @@ bool fImport::addRule(const QString& contains, std::int32_t catId)
         refuse("Choose the category for the descriptions.");
         return false;
     }
-    existing_.rules.push_back({text, catId});
-    saveCategoryRules(main_.app(), existing_.rules);
+    std::vector<CategoryRule> rules = existing_.rules;
+    rules.push_back({text, catId});
+    std::string error;
+    if (!saveCategoryRules(main_.app(), rules, "Add Import Rule \u201C" + text + "\u201D", error)) {
+        refuse(error);
+        return false;
+    }
+    existing_.rules = std::move(rules);
     fillRules();
     if (model_) {
         std::vector<int> rows;
@@ -687,8 +693,15 @@ void fImport::removeRule(int index)
     if (index < 0 || index >= static_cast<int>(existing_.rules.size())) {
         return;
     }
-    existing_.rules.erase(existing_.rules.begin() + index);
-    saveCategoryRules(main_.app(), existing_.rules);
+    std::vector<CategoryRule> rules = existing_.rules;
+    const std::string removed = rules[static_cast<std::size_t>(index)].contains;
+    rules.erase(rules.begin() + index);
+    std::string error;
+    if (!saveCategoryRules(main_.app(), rules, "Remove Import Rule \u201C" + removed + "\u201D", error)) {
+        refuse(error);
+        return;
+    }
+    existing_.rules = std::move(rules);
     fillRules();
 }
 
@@ -752,7 +765,7 @@ bool fImport::addCategoryToBudget(int row)
 
 bool fImport::importTicked()
 {
-    const ImportOutcome outcome = commitImport(main_.app(), plan_);
+    const ImportOutcome outcome = commitImport(main_.app(), plan_, layout_ ? &*layout_ : nullptr);
     if (!outcome.done) {
         refuse(outcome.message);
         return false;

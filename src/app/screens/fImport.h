@@ -5,6 +5,7 @@
 
 #include "import/CsvMapping.h"
 #include "import/ImportPlan.h"
+#include "import/ImportSettings.h"
 
 #include <optional>
 #include <string>
@@ -81,6 +82,8 @@ private:
     bool isCsv_ = false;
     bool settingControls_ = false;
     CsvDocument csv_;
+    /// The mapping the preview was made with, remembered when the import is committed.
+    std::optional<RememberedLayout> layout_;
     ExistingRecords existing_;
     ImportPlan plan_;
 

@@ -125,6 +125,11 @@ CommandResult runBackupCommand(const CommandLine& line, const QString& executabl
         for (const std::string& said : context.changes->recover()) {
             result.err += text(said) + '\n';
         }
+        if (context.changes->recoveryStopped()) {
+            result.exitCode = 1;
+            return result;
+        }
+        context.readSettings();
         context.createTables();
         context.changes->openHistory();
         const RestoreOutcome restored = restoreBackup(context, localPath(QDir(line.target).absolutePath()));

@@ -23,6 +23,7 @@
 #include "shell/AccessibleComboBox.h"
 #include "shell/Dialogs.h"
 #include "shell/FaultBoundary.h"
+#include "shell/Startup.h"
 #include "shell/Ui.h"
 #include "shell/fAbout.h"
 #include "shell/fAgreement.h"
@@ -171,6 +172,12 @@ Main::~Main()
 void Main::changeAnnounced()
 {
     updateUndoActions();
+    const auto& done = app_.changes->lastChanges();
+    if (std::any_of(done.begin(), done.end(), [](const RecordChange& c) { return c.table == TableKind::Settings; })) {
+        // The colours and font the step set, or the ones an Undo put back.
+        applyFontFallback(app_);
+        ApplyMainWindowStyle();
+    }
     if (refreshQueued_) {
         return;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/PursekinApplication.h"
 
+#include "change/ChangePath.h"
 #include "shell/FaultBoundary.h"
 
 #include <QMessageBox>
@@ -13,14 +14,29 @@ PursekinApplication::PursekinApplication(int& argc, char** argv) : QApplication(
 
 bool PursekinApplication::notify(QObject* receiver, QEvent* event)
 {
+    bool handled = false;
+    ++depth_;
     try {
-        return QApplication::notify(receiver, event);
+        handled = QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         showFault(e.what());
     } catch (...) {
         showFault("an unknown fault");
     }
-    return false;
+    // The outermost event is the user action; the events of a dialog it runs are part of it.
+    if (--depth_ == 0 && changes_ && changes_->pending()) {
+        dropLeftOverChange();
+    }
+    return handled;
+}
+
+void PursekinApplication::dropLeftOverChange()
+{
+    // A programming error (or a fault that cut an action short): the gathered records go back to what the files
+    // hold, so that the next action cannot commit them as its own.
+    Q_ASSERT_X(false, "PursekinApplication", "a user action left a change pending on the change path");
+    changes_->discard();
+    showFault("a change was left unfinished; it has not been saved");
 }
 
 void PursekinApplication::showFault(const char* what)

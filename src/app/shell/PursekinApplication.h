@@ -7,6 +7,8 @@
 
 namespace pursekin {
 
+class ChangePath;
+
 /// The program's QApplication. An exception that escapes an event handler (a damaged table file read in an
 /// unexpected place, say) is shown to the user instead of ending the program: every change is already on disk,
 /// so the user can go on or close the program without losing anything.
@@ -18,11 +20,17 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     /// Where faults are shown; without one, a plain message box.
     void setPromptService(PromptService* prompt) { prompt_ = prompt; }
+    /// The change path whose gathering every user action must finish: one left pending would be committed by the
+    /// next action as if it were part of it.
+    void setChangePath(ChangePath* changes) { changes_ = changes; }
 
 private:
     void showFault(const char* what);
+    void dropLeftOverChange();
 
     PromptService* prompt_ = nullptr;
+    ChangePath* changes_ = nullptr;
+    int depth_ = 0;
 };
 
 } // namespace pursekin

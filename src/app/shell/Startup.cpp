@@ -38,12 +38,16 @@ void applyFontFallback(AppContext& app)
 std::unique_ptr<Main> openMainWindow(AppContext& context, Dialogs& dialogs, QtPromptService* boxes)
 {
     PromptService& prompt = context.prompt;
+    // A change that a process end interrupted is finished, or taken back, before any table or setting is read.
+    for (const std::string& text : context.changes->recover()) {
+        prompt.show(text, "", PromptButtons::Ok,
+                    context.changes->recoveryStopped() ? PromptIcon::Critical : PromptIcon::Information);
+    }
+    if (context.changes->recoveryStopped()) {
+        return nullptr;
+    }
     context.readSettings();
     applyFontFallback(context);
-    // A change that a process end interrupted is finished, or taken back, before any table is read.
-    for (const std::string& text : context.changes->recover()) {
-        prompt.show(text, "", PromptButtons::Ok, PromptIcon::Information);
-    }
     context.createTables();
     if (const std::string problem = context.changes->openHistory(); !problem.empty()) {
         prompt.show(problem, "", PromptButtons::Ok, PromptIcon::Warning);
@@ -120,6 +124,14 @@ int runPursekin(QApplication& app, const QString& dataDirOption)
     }
     AppContext context(*dataDir, files, clock, prompt);
     context.automaticBackups = true;
+    if (pursekin) {
+        pursekin->setChangePath(context.changes.get());
+    }
+    const ScopeExit unhook([pursekin] {
+        if (pursekin) {
+            pursekin->setChangePath(nullptr);
+        }
+    });
     std::unique_ptr<Main> window;
     // The steps guard their own queries; this is the last net, for a fault before there is a window to go on with.
     if (!runGuarded(prompt, [&] { window = openMainWindow(context, dialogs, &prompt); }) || !window) {

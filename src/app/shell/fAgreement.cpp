@@ -2,6 +2,7 @@
 #include "shell/fAgreement.h"
 
 #include "budget/AppContext.h"
+#include "change/ChangePath.h"
 #include "shell/Ui.h"
 #include "widgets/RtfReader.h"
 
@@ -62,9 +63,14 @@ fAgreement::fAgreement(AppContext& app, QWidget* parent)
 
 void fAgreement::answer(bool agreed)
 {
-    app_.gSettings->Section = "Variables";
-    app_.gSettings->Key = "Agreement";
-    app_.gSettings->SetINISettings(agreed ? 1 : 0);
+    // The acceptance is no change to the budget that Undo should offer: it is written without a step.
+    std::string error;
+    if (!app_.changes->setSetting(setting::Agreement, agreed ? "1" : "0", error) ||
+        !app_.changes->commitUnrecorded(error)) {
+        app_.changes->discard();
+        app_.prompt.show("Your answer could not be saved, so Pursekin asks again at its next start: " + error, "",
+                         PromptButtons::Ok, PromptIcon::Warning);
+    }
     app_.AgreementAccepted = agreed;
     if (agreed) {
         accept();

@@ -2,6 +2,7 @@
 #include "shell/fOption.h"
 
 #include "budget/AppContext.h"
+#include "change/ChangePath.h"
 #include "shell/Dialogs.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"
@@ -164,30 +165,27 @@ void fOption::selectColor(QLineEdit* box)
 void fOption::save()
 {
     AppContext& app = main_.app();
-    CReadINI& settings = *app.gSettings;
-    settings.Section = "Variables";
-    settings.Key = "Main_Color";
-    settings.SetINISettings(us(mainColor_->text()));
-    app.gMainColor = colorNumber(mainColor_);
-    settings.Key = "Font_Color";
-    settings.SetINISettings(us(fontColor_->text()));
-
+    std::int16_t fontSize = app.gFontSize;
     const QString sizeText = fntSz_->currentText();
     for (const SizeEntry& size : FontSizes) {
         if (sizeText == QLatin1String(size.name)) {
-            app.gFontSize = size.points;
+            fontSize = size.points;
         }
     }
     // With no font chosen (the current one is not installed) the current name stays rather than an empty one.
-    if (fntName_->currentIndex() >= 0) {
-        app.gFontName = us(fntName_->currentText());
+    const std::string fontName = fntName_->currentIndex() >= 0 ? us(fntName_->currentText()) : app.gFontName;
+    // One step: Undo puts every option back, and a write that fails leaves them all as they were.
+    ChangePath::Scope step(*app.changes);
+    std::string error;
+    const bool saved = app.changes->setSetting(setting::MainColor, us(mainColor_->text()), error) &&
+                       app.changes->setSetting(setting::FontColor, us(fontColor_->text()), error) &&
+                       app.changes->setSetting(setting::FontSize, std::to_string(fontSize), error) &&
+                       app.changes->setSetting(setting::FontName, fontName, error) &&
+                       step.commit("Change Options", error);
+    if (!saved) {
+        app.prompt.show("The options could not be saved: " + error, "Initialization File Error", PromptButtons::Ok,
+                        PromptIcon::Critical);
     }
-    settings.Key = "FONT_SIZE";
-    settings.SetINISettings(app.gFontSize);
-    settings.Key = "FONT_NAME";
-    settings.SetINISettings(app.gFontName);
-    app.gFontColor = colorNumber(fontColor_);
-
     main_.ApplyMainWindowStyle();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->close();

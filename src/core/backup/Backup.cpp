@@ -9,6 +9,7 @@
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "change/ChangePath.h"
+#include "common/Cp1252.h"
 #include "recurring/cRecurring.h"
 #include "storage/MemoryFileOps.h"
 #include "storage/cTextTable.h"
@@ -24,6 +25,7 @@ namespace pursekin {
 namespace {
 
 constexpr std::string_view DataFolderName = "DataFiles";
+constexpr std::string_view SettingsFileName = "DataFiles/appdat.dat";
 
 struct BackedUpTable
 {
@@ -490,6 +492,8 @@ cTextTable& liveTable(AppContext& app, TableKind kind)
         break;
     case TableKind::Recurring:
         return app.gRecurring->table();
+    case TableKind::Settings:
+        break;
     }
     return app.gIncome->table();
 }
@@ -555,16 +559,28 @@ bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, co
         const auto rank = [](const RecordChange& c) { return c.table == TableKind::Category ? (c.after ? 0 : 2) : 1; };
         return rank(a) < rank(b);
     });
+    // The settings as they were then (the colours, the font, carry-over, the import's rules) come back in the
+    // same step, so that Undo puts them back with the records.
+    if (const ArchiveFile* kept = findFile(files, SettingsFileName)) {
+        const std::filesystem::path target = dataPath(app.dataDir, SettingsFileName);
+        std::string ignored;
+        const std::string now =
+            app.files.exists(target) ? app.files.readAll(target, ignored).value_or(std::string()) : std::string();
+        if (now != kept->bytes) {
+            changes.push_back({TableKind::Settings, SettingsRecordId,
+                               RecordValues{{std::string(SettingsTextField), cp1252ToUtf8(now)}},
+                               RecordValues{{std::string(SettingsTextField), cp1252ToUtf8(kept->bytes)}}});
+        }
+    }
     if (!changes.empty() && !app.changes->apply(changes, label, error)) {
         return false;
     }
-    // The settings as they were then (the colours, the font); the history is never put back, as it holds the
-    // restore itself.
+    // The history is never put back, as it holds the restore itself.
     for (const ArchiveFile& f : files) {
         const bool table = std::any_of(Tables.begin(), Tables.end(), [&f](const BackedUpTable& t) {
             return t.dataFile == f.name || t.formatFile == f.name;
         });
-        if (table || f.name == "DataFiles/history.txt") {
+        if (table || f.name == "DataFiles/history.txt" || f.name == SettingsFileName) {
             continue;
         }
         const std::filesystem::path target = dataPath(app.dataDir, f.name);
@@ -576,9 +592,6 @@ bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, co
             error = "The records were restored, but " + target.string() + " could not be: " + error;
             return false;
         }
-    }
-    if (app.gSettings) {
-        app.readSettings();
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "change/ChangePath.h"
 #include "recurring/cRecurring.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace pursekin {
@@ -36,26 +37,49 @@ bool settingBool(const std::string& text)
 
 AppContext::AppContext(std::filesystem::path dir, FileOps& fileOps, const Clock& today, PromptService& prompts)
     : dataDir(std::move(dir)), files(fileOps), clock(today), prompt(prompts),
+      settings(std::make_unique<Settings>(files, path("\\DataFiles\\appdat.dat"))),
       changes(std::make_unique<ChangePath>(*this))
 {
+    // First of all listeners, so that every view that refreshes after a step sees the values it left.
+    settingsToken_ = changes->subscribe([this] {
+        const auto& done = changes->lastChanges();
+        if (std::any_of(done.begin(), done.end(),
+                        [](const RecordChange& c) { return c.table == TableKind::Settings; })) {
+            takeSettings();
+        }
+    });
 }
 
 AppContext::~AppContext() = default;
 
 void AppContext::readSettings()
 {
-    gSettings = std::make_unique<CReadINI>(files, prompt);
-    gSettings->ININame = path("\\DataFiles\\appdat.dat");
-    gSettings->Section = "Variables";
-    auto read = [this](const char* key) {
-        gSettings->Key = key;
-        return gSettings->ReadINISettings();
+    if (!settings->load()) {
+        prompt.show(settings->errorText(), "Initialization File Error", PromptButtons::Ok, PromptIcon::Critical);
+    }
+    auto read = [this](SettingKey key) {
+        std::string value = settings->text(key);
+        if (value.empty()) {
+            // An empty value is indistinguishable from a missing key to the profile functions, and both cost a box.
+            prompt.show("Error Number: -2147219990\r\nError Description: Initialization File Error!",
+                        "Initialization File Error", PromptButtons::Ok, PromptIcon::Critical);
+        }
+        return value;
     };
-    AgreementAccepted = settingBool(read("AGREEMENT"));
-    gMainColor = static_cast<std::uint32_t>(settingNumber(read("MAIN_COLOR")));
-    gFontColor = static_cast<std::uint32_t>(settingNumber(read("FONT_COLOR")));
-    gFontSize = static_cast<std::int16_t>(settingNumber(read("FONT_SIZE")));
-    gFontName = read("FONT_NAME");
+    AgreementAccepted = settingBool(read(setting::Agreement));
+    gMainColor = static_cast<std::uint32_t>(settingNumber(read(setting::MainColor)));
+    gFontColor = static_cast<std::uint32_t>(settingNumber(read(setting::FontColor)));
+    gFontSize = static_cast<std::int16_t>(settingNumber(read(setting::FontSize)));
+    gFontName = read(setting::FontName);
+}
+
+void AppContext::takeSettings()
+{
+    AgreementAccepted = settingBool(settings->text(setting::Agreement));
+    gMainColor = static_cast<std::uint32_t>(settingNumber(settings->text(setting::MainColor)));
+    gFontColor = static_cast<std::uint32_t>(settingNumber(settings->text(setting::FontColor)));
+    gFontSize = static_cast<std::int16_t>(settingNumber(settings->text(setting::FontSize)));
+    gFontName = settings->text(setting::FontName);
 }
 
 void AppContext::createTables()

@@ -5,8 +5,8 @@
 #include "common/Paths.h"
 #include "common/Prompt.h"
 #include "common/Version.h"
-#include "storage/CReadINI.h"
 #include "storage/FileOps.h"
+#include "storage/Settings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -40,9 +40,12 @@ public:
     std::filesystem::path path(std::string_view fixedPathText) const { return programPath(dataDir, fixedPathText); }
     Date today() const { return clock.today(); }
 
-    /// Reads the five settings in their fixed order; a missing key costs one "Initialization File Error" box and
-    /// leaves its value empty (false, 0, 0, empty name).
+    /// Reads the settings file and the five settings in their fixed order; a missing key costs one "Initialization
+    /// File Error" box and leaves its value empty (false, 0, 0, empty name).
     void readSettings();
+    /// Takes the five settings again from what the settings hold, without a box: after a change, an Undo or a
+    /// restore that touched them.
+    void takeSettings();
     /// Creates the four table objects, each loading its table from disk.
     void createTables();
     /// One line for each table that did not load completely (a damaged or hand-edited file): such a table refuses
@@ -57,7 +60,8 @@ public:
     PromptService& prompt;
 
     static constexpr std::string_view AppVersion = ShortVersion;
-    std::unique_ptr<CReadINI> gSettings;
+    /// The settings file's one owner; written only through the change path.
+    std::unique_ptr<Settings> settings;
     bool AgreementAccepted = false;
     std::uint32_t gMainColor = 0; ///< 0x00BBGGRR
     std::uint32_t gFontColor = 0; ///< 0x00BBGGRR
@@ -83,6 +87,9 @@ public:
     /// The period chosen in the month picker; -1 while nothing is chosen.
     std::int16_t ReportMonth = -1;
     std::int16_t ReportYear = -1;
+
+private:
+    int settingsToken_ = 0;
 };
 
 } // namespace pursekin

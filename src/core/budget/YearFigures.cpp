@@ -9,7 +9,6 @@
 #include "change/ChangePath.h"
 #include "common/Text.h"
 #include "export/CsvExport.h"
-#include "storage/CReadINI.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,16 +18,6 @@
 namespace pursekin {
 
 namespace {
-
-/// A missing section is the normal case (nothing carries): no "Initialization File Error" box.
-class SilentPrompt final : public PromptService
-{
-public:
-    PromptAnswer show(const std::string&, const std::string&, PromptButtons, PromptIcon) override
-    {
-        return PromptAnswer::Ok;
-    }
-};
 
 std::optional<int> number(std::string_view text)
 {
@@ -107,12 +96,8 @@ std::optional<CarryOver> carryOverFromText(std::string_view text)
 
 CarryOverSettings readCarryOver(AppContext& app)
 {
-    SilentPrompt silent;
-    CReadINI ini(app.files, silent);
-    ini.ININame = app.path("\\DataFiles\\appdat.dat");
-    ini.Section = CarryOverSection;
     CarryOverSettings settings;
-    for (const auto& [key, value] : ini.ReadINISection()) {
+    for (const auto& [key, value] : app.settings->section(CarryOverSection)) {
         const auto catId = number(key);
         const auto carry = carryOverFromText(value);
         if (catId && *catId > 0 && carry) {
@@ -122,14 +107,19 @@ CarryOverSettings readCarryOver(AppContext& app)
     return settings;
 }
 
-void writeCarryOver(AppContext& app, std::int32_t catId, const std::optional<CarryOver>& carry)
+bool writeCarryOver(AppContext& app, std::int32_t catId, std::string_view category,
+                    const std::optional<CarryOver>& carry, std::string& error)
 {
-    SilentPrompt silent;
-    CReadINI ini(app.files, silent);
-    ini.ININame = app.path("\\DataFiles\\appdat.dat");
-    ini.Section = CarryOverSection;
-    ini.Key = std::to_string(catId);
-    ini.SetINISettings(carry ? carryOverText(*carry) : std::string("off"));
+    ChangePath::Scope step(*app.changes);
+    if (!app.changes->setSetting(CarryOverSection, std::to_string(catId),
+                                 carry ? carryOverText(*carry) : std::string("off"), error)) {
+        return false;
+    }
+    const std::string name = "\u201C" + std::string(category) + "\u201D";
+    const std::string label = !carry                ? "Stop Carrying Over " + name
+                              : carry->overspending ? "Carry Over " + name + " with Overspending"
+                                                    : "Carry Over " + name;
+    return step.commit(label, error);
 }
 
 const CategoryYear* YearFigures::row(std::int32_t catId) const

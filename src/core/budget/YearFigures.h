@@ -41,7 +41,10 @@ std::optional<CarryOver> carryOverFromText(std::string_view text);
 /// The categories that carry over, by category number, from the settings file.
 CarryOverSettings readCarryOver(AppContext& app);
 /// Switches carrying over on (with the month it starts in) or off for a category.
-void writeCarryOver(AppContext& app, std::int32_t catId, const std::optional<CarryOver>& carry);
+/// Switches a category's carry-over as one step of its own (one Undo brings every carried figure back); false with
+/// `error` when the settings could not be written, and then nothing changed. `category` names the step.
+bool writeCarryOver(AppContext& app, std::int32_t catId, std::string_view category,
+                    const std::optional<CarryOver>& carry, std::string& error);
 
 /// One category's figures for one month (or, summed, for a year or for all categories).
 struct CellFigures

@@ -3,31 +3,21 @@
 
 #include "backup/Backup.h"
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
-#include "common/Money.h"
+#include "change/ChangePathParts.h"
 #include "common/ScopeExit.h"
 #include "recurring/cRecurring.h"
 #include "storage/TextTableNames.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace pursekin {
 
-namespace {
-
-constexpr std::string_view CommitHeader = "PURSEKIN CHANGE";
-
-std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_view suffix)
-{
-    return texttable::withSuffix(path, suffix);
-}
-
-} // namespace
+using changepath::CommitHeader;
+using changepath::withSuffix;
 
 RecordValues recordValues(const RecordSet& rs)
 {
@@ -39,49 +29,6 @@ RecordValues recordValues(const RecordSet& rs)
     }
     return values;
 }
-
-namespace {
-
-std::string curlyQuoted(std::string_view text)
-{
-    return "\u201C" + std::string(text) + "\u201D";
-}
-
-std::string amountText(std::string_view text)
-{
-    const std::optional<Money> money = Money::parse(text);
-    return money ? money->format(2) : std::string(text);
-}
-
-std::string monthYearText(const RecordValues& values)
-{
-    int month = 0;
-    const std::string_view m = fieldText(values, "Month");
-    std::from_chars(m.data(), m.data() + m.size(), month);
-    return (month >= 1 && month <= 12 ? MonthName(month) + " " : std::string()) +
-           std::string(fieldText(values, "Year"));
-}
-
-/// Tells the user, once, what a finished or taken-back change was.
-std::string labelOfLine(const std::string& line)
-{
-    if (line.rfind("S\t", 0) == 0) {
-        History::Entry entry;
-        entry.line = line;
-        if (const auto step = History::decode(entry)) {
-            return curlyQuoted(step->label);
-        }
-    }
-    if (line.rfind("U\t", 0) == 0) {
-        return "an Undo";
-    }
-    if (line.rfind("R\t", 0) == 0) {
-        return "a Redo";
-    }
-    return "a change";
-}
-
-} // namespace
 
 ChangePath::ChangePath(AppContext& app) : app_(app), history_(app.files, app.path("\\DataFiles\\history.txt")) {}
 
@@ -103,12 +50,50 @@ cTextTable& ChangePath::tableOf(TableKind kind) const
         return app_.gIncome->table();
     case TableKind::Recurring:
         return app_.gRecurring->table();
+    case TableKind::Settings:
+        break;
     }
     return app_.gCategory->table();
 }
 
+Settings& ChangePath::settings() const
+{
+    return *app_.settings;
+}
+
+bool ChangePath::prepare(TableKind kind, std::string& error)
+{
+    if (kind == TableKind::Settings) {
+        if (!settings().prepareSave()) {
+            error = settings().errorText();
+            return false;
+        }
+        return true;
+    }
+    cTextTable& table = tableOf(kind);
+    if (!table.prepareSave()) {
+        error = table.errorText().empty() ? "Could not save " + table.dataFile().string() + "." : table.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool ChangePath::place(TableKind kind, std::string& error)
+{
+    return kind == TableKind::Settings ? settings().placePrepared(error) : tableOf(kind).placePrepared(error);
+}
+
+std::filesystem::path ChangePath::storedFile(TableKind kind) const
+{
+    return app_.path(kind == TableKind::Settings ? std::string("\\DataFiles\\appdat.dat")
+                                                 : "\\DataFiles\\" + std::string(tableName(kind)) + ".txt");
+}
+
 std::optional<RecordValues> ChangePath::valuesOf(TableKind kind, std::int32_t id) const
 {
+    if (kind == TableKind::Settings) {
+        return RecordValues{{std::string(SettingsTextField), settings().historyText()}};
+    }
     cTextTable& table = tableOf(kind);
     if (!table.Find(id)) {
         return std::nullopt;
@@ -124,7 +109,23 @@ void ChangePath::noteBefore(TableKind kind, std::int32_t id)
         return;
     }
     notedAt_[{kind, id}] = noted_.size();
-    noted_.push_back(Noted{kind, id, recordValues(*tableOf(kind).rs)});
+    noted_.push_back(
+        Noted{kind, id, kind == TableKind::Settings ? valuesOf(kind, id) : recordValues(*tableOf(kind).rs)});
+}
+
+bool ChangePath::setSetting(SettingKey key, std::string_view value, std::string& error)
+{
+    return setSetting(key.section, key.name, value, error);
+}
+
+bool ChangePath::setSetting(std::string_view section, std::string_view key, std::string_view value, std::string& error)
+{
+    noteBefore(TableKind::Settings, SettingsRecordId);
+    if (!settings().set(section, key, value)) {
+        error = settings().errorText();
+        return false;
+    }
+    return true;
 }
 
 void ChangePath::noteAdded(TableKind kind, std::int32_t id)
@@ -144,6 +145,10 @@ bool ChangePath::touches(TableKind kind) const
 void ChangePath::dropTables(const std::vector<TableKind>& tables)
 {
     for (const TableKind kind : tables) {
+        if (kind == TableKind::Settings) {
+            settings().abandonPrepared();
+            continue;
+        }
         cTextTable& table = tableOf(kind);
         if (table.hasPrepared()) {
             table.abandonPrepared();
@@ -191,6 +196,22 @@ bool ChangePath::Scope::commit(std::string label, std::string& error)
 }
 
 // ---- committing ----
+
+bool ChangePath::commitUnrecorded(std::string& error)
+{
+    const std::vector<RecordChange> changes = notedChanges();
+    if (changes.empty()) {
+        noted_.clear();
+        notedAt_.clear();
+        return true;
+    }
+    if (!write(changes, std::string(), error)) {
+        return false;
+    }
+    lastChanges_ = changes;
+    announce();
+    return true;
+}
 
 bool ChangePath::commit(std::string label, std::string& error)
 {
@@ -241,12 +262,11 @@ bool ChangePath::write(const std::vector<RecordChange>& changes, const std::stri
     // The day's backup comes before anything of the day's first change reaches the disk; a backup that fails has
     // been reported, and the change goes on.
     backupBeforeChangeIfDue(app_);
-    // 1. The new tables beside the old ones.
+    // 1. The new tables (and settings) beside the old ones.
     for (const TableKind kind : tables) {
-        cTextTable& table = tableOf(kind);
-        if (!table.prepareSave()) {
-            const std::string why = table.errorText();
-            return fail(why.empty() ? "Could not save " + table.dataFile().string() + "." : why);
+        std::string why;
+        if (!prepare(kind, why)) {
+            return fail(why);
         }
     }
     // 2. The commit record: once it is on disk, the change has happened.
@@ -256,16 +276,21 @@ bool ChangePath::write(const std::vector<RecordChange>& changes, const std::stri
     }
     record += "\n" + line;
     record += "END " + crcText(record) + "\n";
+    // Written whole under another name and then renamed, so that a commit record under its own name is always
+    // whole: one that cannot be read at the next start was damaged after the fact, not torn by a process end.
     const std::filesystem::path commitFile = commitRecordFile();
+    const std::filesystem::path commitTemp = withSuffix(commitFile, "_TEMP");
     std::string why;
     std::string ignored;
-    const FileOps::Handle handle = app_.files.openForWrite(commitFile, why);
+    const FileOps::Handle handle = app_.files.openForWrite(commitTemp, why);
     bool written = handle != FileOps::InvalidHandle;
     if (written) {
         written = app_.files.write(handle, record, why) && app_.files.sync(handle, why);
         written = app_.files.close(handle, written ? why : ignored) && written;
     }
-    if (!written || !app_.files.syncDirectory(commitFile.parent_path(), why)) {
+    if (!written || !app_.files.rename(commitTemp, commitFile, why) ||
+        !app_.files.syncDirectory(commitFile.parent_path(), why)) {
+        app_.files.remove(commitTemp, ignored);
         app_.files.remove(commitFile, ignored);
         return fail("Could not save the change: " + why + " Nothing was changed.");
     }
@@ -273,8 +298,10 @@ bool ChangePath::write(const std::vector<RecordChange>& changes, const std::stri
     notedAt_.clear();
     // 3.–5. Putting it in place. A step that fails is tried once more; if it still fails, the commit record stays
     // and the change is finished before the next one, or at the next start.
-    unfinished_ = Unfinished{tables, line, false, false};
-    loadedHistory().take(line);
+    unfinished_ = Unfinished{tables, line, line.empty(), false};
+    if (!line.empty()) {
+        loadedHistory().take(line);
+    }
     if (!finishUnfinished(why) && !finishUnfinished(why)) {
         app_.prompt.show("The change was saved, but putting it wholly in place failed: " + why +
                              " Pursekin finishes it before the next change, or when it next starts.",
@@ -289,7 +316,7 @@ bool ChangePath::finishUnfinished(std::string& error)
         return true;
     }
     for (const TableKind kind : unfinished_->tables) {
-        if (!tableOf(kind).placePrepared(error)) {
+        if (!place(kind, error)) {
             return false;
         }
     }
@@ -331,364 +358,6 @@ int ChangePath::subscribe(Listener listener)
 void ChangePath::unsubscribe(int token)
 {
     listeners_.erase(token);
-}
-
-// ---- undo and redo ----
-
-bool ChangePath::applyValues(const std::vector<RecordChange>& changes, bool check, std::string& error)
-{
-    for (const RecordChange& change : changes) {
-        cTextTable& table = tableOf(change.table);
-        const std::optional<RecordValues> now = valuesOf(change.table, change.id);
-        if (check && now != change.before) {
-            const RecordValues& shown = change.before ? *change.before : (now ? *now : *change.after);
-            error = "the " + recordName(RecordChange{change.table, change.id, shown, shown}, changes) +
-                    " has been changed since, outside Pursekin. Nothing was changed.";
-            return false;
-        }
-        if (!change.after) {
-            if (now) {
-                noteBefore(change.table, change.id);
-                if (!table.Delete(change.id)) {
-                    error = table.errorText();
-                    return false;
-                }
-            }
-            continue;
-        }
-        if (now) {
-            noteBefore(change.table, change.id);
-        } else {
-            if (!table.AddNewWithId(change.id)) {
-                error = table.errorText();
-                return false;
-            }
-            noteAdded(change.table, change.id);
-        }
-        RecordSet& rs = *table.rs;
-        for (const auto& [name, text] : *change.after) {
-            const int index = rs.FieldIndex(name);
-            if (index < 0) {
-                error = "The table " + table.dataFile().string() + " has no field " + name + ".";
-                return false;
-            }
-            rs.SetText(index, text);
-        }
-        rs.Set(texttable::HiddenModified, Value(true));
-    }
-    return true;
-}
-
-bool ChangePath::replay(const History::Entry& entry, bool back, std::string& error)
-{
-    const char* const verb = back ? "undo" : "redo";
-    const std::optional<Step> step = History::decode(entry);
-    if (!step) {
-        error = std::string("Could not ") + verb + " " + curlyQuoted(entry.label) +
-                ": its entry in the history of changes is damaged. Nothing was changed.";
-        return false;
-    }
-    std::string why;
-    if (!applyToCurrent(back ? inverse(step->changes) : step->changes, why)) {
-        error = std::string("Could not ") + verb + " " + curlyQuoted(entry.label) + ": " + why;
-        return false;
-    }
-    const std::vector<RecordChange> done = notedChanges();
-    if (!write(done, History::markLine(back ? 'U' : 'R', entry.id, app_.clock.now()), why)) {
-        error = std::string("Could not ") + verb + " " + curlyQuoted(entry.label) + ": " + why;
-        return false;
-    }
-    lastChanges_ = done;
-    announce();
-    return true;
-}
-
-std::optional<std::string> ChangePath::undoText() const
-{
-    const History::Entry* entry = loadedHistory().nextUndo();
-    return entry ? std::optional<std::string>("Undo " + entry->label) : std::nullopt;
-}
-
-std::optional<std::string> ChangePath::redoText() const
-{
-    const History::Entry* entry = loadedHistory().nextRedo();
-    return entry ? std::optional<std::string>("Redo " + entry->label) : std::nullopt;
-}
-
-bool ChangePath::undo(std::string& error)
-{
-    const History::Entry* entry = loadedHistory().nextUndo();
-    if (!entry) {
-        error = "There is nothing to undo.";
-        return false;
-    }
-    return replay(*entry, true, error);
-}
-
-bool ChangePath::redo(std::string& error)
-{
-    const History::Entry* entry = loadedHistory().nextRedo();
-    if (!entry) {
-        error = "There is nothing to redo.";
-        return false;
-    }
-    return replay(*entry, false, error);
-}
-
-bool ChangePath::undoAfter(std::uint64_t stepId, std::string& error)
-{
-    const History::Entry* chosen = loadedHistory().find(stepId);
-    if (!chosen) {
-        error = "That step is no longer in the history of changes.";
-        return false;
-    }
-    std::vector<RecordChange> back;
-    const auto& entries = loadedHistory().entries();
-    for (auto it = entries.rbegin(); it != entries.rend() && it->id != stepId; ++it) {
-        if (it->undone) {
-            continue;
-        }
-        const std::optional<Step> step = History::decode(*it);
-        if (!step) {
-            error = "Could not undo " + curlyQuoted(it->label) +
-                    ": its entry in the history of changes is damaged. Nothing was changed.";
-            return false;
-        }
-        const std::vector<RecordChange> inv = inverse(step->changes);
-        back.insert(back.end(), inv.begin(), inv.end());
-    }
-    if (back.empty()) {
-        error = "No change was made after " + curlyQuoted(chosen->label) + ".";
-        return false;
-    }
-    return apply(back, "Undo Everything After " + curlyQuoted(chosen->label), error);
-}
-
-bool ChangePath::apply(const std::vector<RecordChange>& changes, std::string label, std::string& error)
-{
-    return applyToCurrent(changes, error) && commit(std::move(label), error);
-}
-
-bool ChangePath::applyToCurrent(const std::vector<RecordChange>& changes, std::string& why)
-{
-    if (pending()) {
-        discard();
-    }
-    // What other programs wrote since is what the records are checked against.
-    for (const TableKind kind : AllTableKinds) {
-        tableOf(kind).Refresh();
-    }
-    bool applied = false;
-    try {
-        applied = applyValues(changes, true, why);
-    } catch (const std::exception& e) {
-        why = e.what();
-    }
-    if (!applied) {
-        discard();
-    }
-    return applied;
-}
-
-std::vector<RecordChange> ChangePath::notedChanges() const
-{
-    std::vector<RecordChange> changes;
-    changes.reserve(noted_.size());
-    for (const Noted& n : noted_) {
-        RecordChange change{n.table, n.id, n.before, valuesOf(n.table, n.id)};
-        if (change.before != change.after) {
-            changes.push_back(std::move(change));
-        }
-    }
-    return changes;
-}
-
-// ---- names ----
-
-std::string ChangePath::describe(const std::vector<RecordChange>& changes) const
-{
-    if (changes.empty()) {
-        return "Change";
-    }
-    const RecordChange* primary = nullptr;
-    std::size_t others = 0;
-    for (const RecordChange& change : changes) {
-        if (change.table != TableKind::Category) {
-            others += primary ? 1 : 0;
-            primary = &change;
-        }
-    }
-    if (!primary) {
-        primary = &changes.front();
-        others = changes.size() - 1;
-    }
-    const std::string verb = !primary->before ? "Add " : !primary->after ? "Delete " : "Change ";
-    const std::string noun = recordName(*primary, changes);
-    return verb + noun + (others > 0 ? " and " + std::to_string(others) + " More" : std::string());
-}
-
-std::string ChangePath::recordName(const RecordChange& change, const std::vector<RecordChange>& context) const
-{
-    const RecordValues& values = change.after ? *change.after : *change.before;
-    switch (change.table) {
-    case TableKind::Category:
-        return "Category " + curlyQuoted(fieldText(values, "CatDesc"));
-    case TableKind::Budget: {
-        std::int32_t catId = 0;
-        const std::string_view id = fieldText(values, "CatID");
-        std::from_chars(id.data(), id.data() + id.size(), catId);
-        std::optional<std::string> category;
-        for (const RecordChange& c : context) {
-            if (c.table == TableKind::Category && c.id == catId && (c.after || c.before)) {
-                category = std::string(fieldText(c.after ? *c.after : *c.before, "CatDesc"));
-            }
-        }
-        if (!category) {
-            category = app_.gCategory ? describeCategory(app_.gCategory->DescriptionsById(), catId)
-                                      : unknownCategoryText(catId);
-        }
-        return "Budget Line " + curlyQuoted(*category) + " " + monthYearText(values);
-    }
-    case TableKind::Expense:
-        return "Expense " + curlyQuoted(fieldText(values, "TrxDesc")) + " " + amountText(fieldText(values, "TrxAmt"));
-    case TableKind::Income:
-        return "Income " + curlyQuoted(fieldText(values, "IncDesc")) + " " + amountText(fieldText(values, "IncAmt"));
-    case TableKind::Recurring:
-        return "Recurring " + curlyQuoted(fieldText(values, "RecDesc")) + " " + amountText(fieldText(values, "RecAmt"));
-    }
-    return "record";
-}
-
-// ---- after a process end ----
-
-namespace {
-
-/// What a commit record says, when it is whole.
-struct CommitRecord
-{
-    std::vector<TableKind> tables;
-    std::string line;
-};
-
-std::optional<CommitRecord> readCommitRecord(const std::string& bytes)
-{
-    const std::size_t end = bytes.rfind("END ");
-    if (end == std::string::npos || bytes.size() < end + 13 ||
-        bytes.compare(end + 4, 8, crcText(bytes.substr(0, end))) != 0) {
-        return std::nullopt;
-    }
-    const std::string body = bytes.substr(0, end);
-    const std::size_t first = body.find('\n');
-    const std::size_t second = first == std::string::npos ? first : body.find('\n', first + 1);
-    if (second == std::string::npos || body.compare(0, first, CommitHeader) != 0) {
-        return std::nullopt;
-    }
-    CommitRecord record;
-    std::string_view names = std::string_view(body).substr(first + 1, second - first - 1);
-    while (!names.empty()) {
-        const std::size_t comma = names.find(',');
-        const auto kind = tableNamed(names.substr(0, comma));
-        if (!kind) {
-            return std::nullopt;
-        }
-        record.tables.push_back(*kind);
-        names.remove_prefix(comma == std::string_view::npos ? names.size() : comma + 1);
-    }
-    record.line = body.substr(second + 1);
-    return record;
-}
-
-} // namespace
-
-std::vector<std::string> ChangePath::recover()
-{
-    std::vector<std::string> messages;
-    FileOps& files = app_.files;
-    const auto dataFile = [this](TableKind kind) {
-        return app_.path("\\DataFiles\\" + std::string(tableName(kind)) + ".txt");
-    };
-    const std::filesystem::path commitFile = commitRecordFile();
-    std::string why;
-    std::string ignored;
-    std::optional<CommitRecord> record;
-    const bool hadRecord = files.exists(commitFile);
-    if (hadRecord) {
-        if (const std::optional<std::string> bytes = files.readAll(commitFile, why)) {
-            record = readCommitRecord(*bytes);
-        }
-    }
-    if (record) {
-        bool finished = true;
-        for (const TableKind kind : record->tables) {
-            const std::filesystem::path data = dataFile(kind);
-            const std::filesystem::path temp = withSuffix(data, "_TEMP");
-            const std::filesystem::path bk = withSuffix(data, "bk");
-            if (files.exists(temp)) {
-                if (files.exists(data)) {
-                    if (files.exists(bk)) {
-                        files.setReadOnly(bk, false, ignored);
-                        files.remove(bk, ignored);
-                    }
-                    finished = finished && files.rename(data, bk, why);
-                }
-                finished = finished && files.rename(temp, data, why);
-                files.setReadOnly(data, true, ignored);
-            }
-            if (files.exists(bk) && files.exists(data)) {
-                files.setReadOnly(bk, false, ignored);
-                files.remove(bk, ignored);
-            }
-        }
-        files.syncDirectory(commitFile.parent_path(), ignored);
-        if (finished && !history_.fileHolds(record->line)) {
-            finished = history_.append(record->line, why);
-        }
-        if (!finished) {
-            messages.push_back("Pursekin was ended while it saved " + labelOfLine(record->line) +
-                               ", and finishing that change failed: " + why +
-                               " Pursekin tries again at its next start.");
-            return messages;
-        }
-        files.remove(commitFile, ignored);
-        messages.push_back("Pursekin was ended while it saved " + labelOfLine(record->line) +
-                           ". The change has now been completed.");
-        return messages;
-    }
-    bool takenBack = hadRecord;
-    for (const TableKind kind : AllTableKinds) {
-        const std::filesystem::path temp = withSuffix(dataFile(kind), "_TEMP");
-        // Something of that name that is not ours to remove (a folder) says nothing about a change.
-        if (files.exists(temp)) {
-            files.setReadOnly(temp, false, ignored);
-            takenBack = files.remove(temp, ignored) || takenBack;
-        }
-    }
-    files.remove(commitFile, ignored);
-    if (takenBack) {
-        messages.push_back("Pursekin was ended while it saved a change, before the change was complete. It has been "
-                           "taken back: the budget is as it was before that change.");
-    }
-    return messages;
-}
-
-std::string ChangePath::openHistory()
-{
-    historyLoaded_ = true;
-    return history_.load(app_.clock.now());
-}
-
-History& ChangePath::loadedHistory() const
-{
-    if (!historyLoaded_) {
-        historyLoaded_ = true;
-        history_.load(app_.clock.now());
-    }
-    return history_;
-}
-
-const History& ChangePath::history() const
-{
-    return loadedHistory();
 }
 
 } // namespace pursekin

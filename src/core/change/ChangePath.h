@@ -3,6 +3,7 @@
 
 #include "change/ChangeSet.h"
 #include "change/History.h"
+#include "storage/Settings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -45,8 +46,11 @@ public:
     ChangePath& operator=(const ChangePath&) = delete;
 
     /// Finishes or takes back a change that a process end interrupted. Call once the data folder is ready and
-    /// before the tables load; returns what to tell the user (nothing when there was nothing to do).
+    /// before the tables and the settings load; returns what to tell the user (nothing when there was nothing to
+    /// do). When the commit record is there but cannot be read, nobody can tell which tables are already in place:
+    /// recovery then changes nothing at all, recoveryStopped() is true and the program must not go on.
     std::vector<std::string> recover();
+    bool recoveryStopped() const { return recoveryStopped_; }
     /// Reads the history; returns what to tell the user when it was damaged (empty otherwise).
     std::string openHistory();
 
@@ -70,12 +74,23 @@ public:
         ChangePath& path_;
     };
     bool pending() const { return !noted_.empty(); }
+    /// What a user action must find when it starts: no change gathered and left behind by an earlier one. A
+    /// programming error when false; the caller drops what was left (discard) after reporting it.
+    bool idle() const { return noted_.empty() && holds_ == 0; }
+
+    /// Sets a settings key in the step being gathered: committed with it, or dropped with it. False with `error`
+    /// when the value cannot be kept in the settings file (nothing is set then).
+    bool setSetting(SettingKey key, std::string_view value, std::string& error);
+    bool setSetting(std::string_view section, std::string_view key, std::string_view value, std::string& error);
     bool touches(TableKind kind) const;
 
     /// Commits everything noted as one step named `label` (a name is made from the records when empty). False with
     /// `error` when nothing was changed; true when the change is in place (a warning about its tidying-up may
     /// still have been shown).
     bool commit(std::string label, std::string& error);
+    /// Commits what was gathered without a step in the history: for what is no change to the budget that Undo
+    /// should offer (the acceptance of the agreement).
+    bool commitUnrecorded(std::string& error);
     /// Drops everything noted: every table touched is put back as its file holds it.
     void discard();
 
@@ -139,7 +154,13 @@ private:
     };
 
     cTextTable& tableOf(TableKind kind) const;
+    Settings& settings() const;
+    /// What each kind's store answers, be it a text table or the settings.
+    bool prepare(TableKind kind, std::string& error);
+    bool place(TableKind kind, std::string& error);
+    std::filesystem::path storedFile(TableKind kind) const;
     std::optional<RecordValues> valuesOf(TableKind kind, std::int32_t id) const;
+    /// Writes the noted changes; an empty `line` leaves the history as it is.
     bool write(const std::vector<RecordChange>& changes, const std::string& line, std::string& error);
     bool finishUnfinished(std::string& error);
     void dropTables(const std::vector<TableKind>& tables);
@@ -165,6 +186,7 @@ private:
     std::map<int, Listener> listeners_;
     int nextToken_ = 1;
     std::vector<RecordChange> lastChanges_;
+    bool recoveryStopped_ = false;
 };
 
 } // namespace pursekin

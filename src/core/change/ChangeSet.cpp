@@ -16,6 +16,8 @@ std::string_view tableName(TableKind kind)
         return "income";
     case TableKind::Recurring:
         return "recurring";
+    case TableKind::Settings:
+        return "settings";
     }
     return "category";
 }
@@ -26,6 +28,9 @@ std::optional<TableKind> tableNamed(std::string_view name)
         if (tableName(kind) == name) {
             return kind;
         }
+    }
+    if (name == tableName(TableKind::Settings)) {
+        return TableKind::Settings;
     }
     return std::nullopt;
 }

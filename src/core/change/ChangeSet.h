@@ -11,17 +11,24 @@
 
 namespace pursekin {
 
-/// The tables a change can touch.
+/// What a change can touch: the text tables, and the settings file (one record, id 0, whose one field "Text" is
+/// the whole file: settings steps are undone strictly newest first, as every step is, so the file as a whole is
+/// what a step found and left).
 enum class TableKind : std::uint8_t
 {
     Category,
     Budget,
     Expense,
     Income,
-    Recurring
+    Recurring,
+    Settings
 };
 inline constexpr std::array<TableKind, 5> AllTableKinds = {TableKind::Category, TableKind::Budget, TableKind::Expense,
                                                            TableKind::Income, TableKind::Recurring};
+
+/// The settings' one record and its one field.
+inline constexpr std::int32_t SettingsRecordId = 0;
+inline constexpr std::string_view SettingsTextField = "Text";
 
 /// The name a table goes by in the history file ("expense").
 std::string_view tableName(TableKind kind);

@@ -43,7 +43,7 @@ bool addIncome(cIncome& income, const ImportRow& row, std::string& error)
 
 } // namespace
 
-ImportOutcome commitImport(AppContext& app, const ImportPlan& plan)
+ImportOutcome commitImport(AppContext& app, const ImportPlan& plan, const RememberedLayout* layout)
 {
     ImportOutcome outcome;
     std::string refused;
@@ -76,6 +76,9 @@ ImportOutcome commitImport(AppContext& app, const ImportPlan& plan)
                     break;
                 }
                 ++(row.isExpense() ? outcome.expensesAdded : outcome.incomeAdded);
+            }
+            if (failure.empty() && layout) {
+                rememberMapping(app, layout->key, layout->mapping, failure);
             }
             if (failure.empty()) {
                 change.commit(addedTransactionsLabel("Import", outcome.expensesAdded, outcome.incomeAdded), failure);

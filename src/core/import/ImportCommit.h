@@ -2,6 +2,7 @@
 #pragma once
 
 #include "import/ImportPlan.h"
+#include "import/ImportSettings.h"
 
 #include <cstddef>
 #include <string>
@@ -21,6 +22,7 @@ struct ImportOutcome
 /// Adds every ticked row of the plan (expenses with their categories, income) as one change: one step that Undo
 /// takes back whole. When anything fails, nothing of the import stays: memory and files are as before, and the
 /// message says why. Ticked rows that cannot be imported are refused before anything is added.
-ImportOutcome commitImport(AppContext& app, const ImportPlan& plan);
+/// A CSV file's mapping, when given, is remembered for the bank's next file in the same step.
+ImportOutcome commitImport(AppContext& app, const ImportPlan& plan, const RememberedLayout* layout = nullptr);
 
 } // namespace pursekin

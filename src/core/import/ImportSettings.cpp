@@ -2,52 +2,25 @@
 #include "import/ImportSettings.h"
 
 #include "budget/AppContext.h"
+#include "change/ChangePath.h"
 #include "import/ImportText.h"
-#include "storage/CReadINI.h"
 
 #include <algorithm>
 #include <charconv>
 
 namespace pursekin {
 
-namespace {
-
-/// A missing key is the normal case here, not an "Initialization File Error": nothing is shown.
-class SilentPrompt final : public PromptService
-{
-public:
-    PromptAnswer show(const std::string&, const std::string&, PromptButtons, PromptIcon) override
-    {
-        return PromptAnswer::Ok;
-    }
-};
-
-} // namespace
-
 std::optional<CsvMapping> rememberedMapping(AppContext& app, const std::string& layoutKey)
 {
     if (layoutKey.empty()) {
         return std::nullopt;
     }
-    SilentPrompt silent;
-    CReadINI ini(app.files, silent);
-    ini.ININame = app.path("\\DataFiles\\appdat.dat");
-    ini.Section = ImportMappingSection;
-    ini.Key = layoutKey;
-    return mappingFromText(ini.ReadINISettings());
+    return mappingFromText(app.settings->text(ImportMappingSection, layoutKey));
 }
 
-void rememberMapping(AppContext& app, const std::string& layoutKey, const CsvMapping& mapping)
+bool rememberMapping(AppContext& app, const std::string& layoutKey, const CsvMapping& mapping, std::string& error)
 {
-    if (layoutKey.empty()) {
-        return;
-    }
-    SilentPrompt silent;
-    CReadINI ini(app.files, silent);
-    ini.ININame = app.path("\\DataFiles\\appdat.dat");
-    ini.Section = ImportMappingSection;
-    ini.Key = layoutKey;
-    ini.SetINISettings(mappingToText(mapping));
+    return layoutKey.empty() || app.changes->setSetting(ImportMappingSection, layoutKey, mappingToText(mapping), error);
 }
 
 std::string ruleToText(const CategoryRule& rule)
@@ -79,38 +52,30 @@ constexpr std::size_t MaxRuleText = 200;
 
 std::vector<CategoryRule> categoryRules(AppContext& app)
 {
-    SilentPrompt silent;
-    CReadINI ini(app.files, silent);
-    ini.ININame = app.path("\\DataFiles\\appdat.dat");
-    ini.Section = CategoryRuleSection;
-    ini.Key = "COUNT";
     int count = 0;
-    const std::string countText = ini.ReadINISettings();
+    const std::string countText = app.settings->text(CategoryRuleSection, "COUNT");
     std::from_chars(countText.data(), countText.data() + countText.size(), count);
     std::vector<CategoryRule> rules;
     for (int i = 1; i <= std::min(count, 10000); ++i) {
-        ini.Key = "RULE" + std::to_string(i);
-        if (auto rule = ruleFromText(ini.ReadINISettings())) {
+        if (auto rule = ruleFromText(app.settings->text(CategoryRuleSection, "RULE" + std::to_string(i)))) {
             rules.push_back(std::move(*rule));
         }
     }
     return rules;
 }
 
-void saveCategoryRules(AppContext& app, const std::vector<CategoryRule>& rules)
+bool saveCategoryRules(AppContext& app, const std::vector<CategoryRule>& rules, std::string label, std::string& error)
 {
-    SilentPrompt silent;
-    CReadINI ini(app.files, silent);
-    ini.ININame = app.path("\\DataFiles\\appdat.dat");
-    ini.Section = CategoryRuleSection;
+    ChangePath::Scope step(*app.changes);
     for (std::size_t i = 0; i < rules.size(); ++i) {
         CategoryRule kept = rules[i];
         kept.contains = shortenAtWord(kept.contains, MaxRuleText);
-        ini.Key = "RULE" + std::to_string(i + 1);
-        ini.SetINISettings(ruleToText(kept));
+        if (!app.changes->setSetting(CategoryRuleSection, "RULE" + std::to_string(i + 1), ruleToText(kept), error)) {
+            return false;
+        }
     }
-    ini.Key = "COUNT";
-    ini.SetINISettings(static_cast<long long>(rules.size()));
+    return app.changes->setSetting(CategoryRuleSection, "COUNT", std::to_string(rules.size()), error) &&
+           step.commit(std::move(label), error);
 }
 
 } // namespace pursekin

@@ -15,10 +15,18 @@ class AppContext;
 /// stay in theirs, untouched.
 inline constexpr const char* ImportMappingSection = "ImportMappings";
 
+/// A file layout's mapping, remembered when its import is committed (and undone with it).
+struct RememberedLayout
+{
+    std::string key; ///< csvLayoutKey
+    CsvMapping mapping;
+};
+
 /// The mapping last used for files with this layout key (csvLayoutKey), read without any message when none is
 /// remembered.
 std::optional<CsvMapping> rememberedMapping(AppContext& app, const std::string& layoutKey);
-void rememberMapping(AppContext& app, const std::string& layoutKey, const CsvMapping& mapping);
+/// Remembers the mapping in the step being gathered (the import's own), so that it is undone with the import.
+bool rememberMapping(AppContext& app, const std::string& layoutKey, const CsvMapping& mapping, std::string& error);
 
 /// The section of the settings file that keeps the category rules: COUNT, then RULE1, RULE2, … each
 /// "category number|text".
@@ -30,7 +38,8 @@ std::optional<CategoryRule> ruleFromText(std::string_view text);
 
 /// The rules kept in the settings file, in order; values that are not rules are left out.
 std::vector<CategoryRule> categoryRules(AppContext& app);
-/// Keeps exactly these rules. Texts are cut to what one settings value holds.
-void saveCategoryRules(AppContext& app, const std::vector<CategoryRule>& rules);
+/// Keeps exactly these rules, as a step named `label` that Undo takes back; false with `error` when the settings
+/// could not be written. Texts are cut to what one settings value holds.
+bool saveCategoryRules(AppContext& app, const std::vector<CategoryRule>& rules, std::string label, std::string& error);
 
 } // namespace pursekin

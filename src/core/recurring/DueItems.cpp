@@ -10,7 +10,6 @@
 #include "common/Prompt.h"
 #include "common/Text.h"
 #include "recurring/cRecurring.h"
-#include "storage/CReadINI.h"
 
 #include <algorithm>
 #include <map>
@@ -22,9 +21,6 @@
 namespace pursekin {
 
 namespace {
-
-constexpr const char* SettingsSection = "Recurring";
-constexpr const char* ShowAtStartKey = "SHOW_DUE_AT_START";
 
 /// A setting that is simply not there yet is no error worth a box.
 class SilentPrompt final : public PromptService
@@ -310,22 +306,14 @@ MoneyAhead moneyAhead(AppContext& app, int month, int year)
 
 bool showDueAtStart(AppContext& app)
 {
-    SilentPrompt silent;
-    CReadINI ini(app.files, silent);
-    ini.ININame = app.path("\\DataFiles\\appdat.dat");
-    ini.Section = SettingsSection;
-    ini.Key = ShowAtStartKey;
-    return ini.ReadINISettings() != "0";
+    return app.settings->text(setting::ShowDueAtStart) != "0";
 }
 
-void setShowDueAtStart(AppContext& app, bool show)
+bool setShowDueAtStart(AppContext& app, bool show, std::string& error)
 {
-    SilentPrompt silent;
-    CReadINI ini(app.files, silent);
-    ini.ININame = app.path("\\DataFiles\\appdat.dat");
-    ini.Section = SettingsSection;
-    ini.Key = ShowAtStartKey;
-    ini.SetINISettings(show ? 1 : 0);
+    ChangePath::Scope step(*app.changes);
+    return app.changes->setSetting(setting::ShowDueAtStart, show ? "1" : "0", error) &&
+           step.commit(show ? "Show Due Items at Start-up" : "Do Not Show Due Items at Start-up", error);
 }
 
 } // namespace pursekin

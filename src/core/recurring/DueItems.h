@@ -75,6 +75,8 @@ MoneyAhead moneyAhead(AppContext& app, int month, int year);
 /// Whether the due list opens at start-up (section "Recurring" of the settings file, key "SHOW_DUE_AT_START"; on
 /// unless it reads 0).
 bool showDueAtStart(AppContext& app);
-void setShowDueAtStart(AppContext& app, bool show);
+/// Switches the start-up list on or off as a step of its own; false with `error` when the settings could not be
+/// written.
+bool setShowDueAtStart(AppContext& app, bool show, std::string& error);
 
 } // namespace pursekin

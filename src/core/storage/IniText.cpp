@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "CReadINI.h"
+#include "storage/IniText.h"
 
 #include "common/Cp1252.h"
 #include "common/Text.h"
 
 #include <algorithm>
-#include <optional>
-#include <vector>
 
-namespace pursekin {
+namespace pursekin::ini {
 
 namespace {
 
@@ -102,58 +100,48 @@ Location locate(const std::vector<std::string_view>& lines, std::string_view sec
 
 } // namespace
 
-CReadINI::CReadINI(FileOps& files, PromptService& prompt) : files_(files), prompt_(prompt) {}
+namespace {
 
-std::string CReadINI::ReadINISettings()
+std::string trimmedValue(std::string_view line)
 {
-    std::string value;
-    const auto section = utf8ToCp1252(Section);
-    const auto key = utf8ToCp1252(Key);
-    std::string ignored;
-    const auto bytes = files_.exists(ININame) ? files_.readAll(ININame, ignored) : std::nullopt;
-    if (bytes && section && key) {
-        const auto lines = splitLines(*bytes);
-        const Location where = locate(lines, *section, *key);
-        if (where.key) {
-            const std::string_view line = lines[*where.key];
-            std::string_view raw = unquote(trimBlanks(line.substr(line.find('=') + 1), Blanks::SpacesAndTabs));
-            raw = raw.substr(0, std::min(raw.size(), MaxValueLength));
-            raw = raw.substr(0, raw.find('\0'));
-            value = cp1252ToUtf8(trimBlanks(raw, Blanks::SpacesAndTabs));
-        }
-    }
-    if (value.empty()) {
-        // An empty value is indistinguishable from a missing key to the profile functions, and both cost a box.
-        prompt_.show("Error Number: -2147219990\r\nError Description: Initialization File Error!",
-                     "Initialization File Error", PromptButtons::Ok, PromptIcon::Critical);
-    }
-    return value;
+    std::string_view raw = unquote(trimBlanks(line.substr(line.find('=') + 1), Blanks::SpacesAndTabs));
+    raw = raw.substr(0, std::min(raw.size(), MaxValueLength));
+    raw = raw.substr(0, raw.find('\0'));
+    return cp1252ToUtf8(trimBlanks(raw, Blanks::SpacesAndTabs));
 }
 
-void CReadINI::SetINISettings(std::string_view value)
+} // namespace
+
+std::string value(std::string_view bytes, std::string_view section, std::string_view key)
 {
-    const auto section = utf8ToCp1252(Section);
-    const auto key = utf8ToCp1252(Key);
+    const auto sectionBytes = utf8ToCp1252(section);
+    const auto keyBytes = utf8ToCp1252(key);
+    if (!sectionBytes || !keyBytes) {
+        return {};
+    }
+    const auto lines = splitLines(bytes);
+    const Location where = locate(lines, *sectionBytes, *keyBytes);
+    return where.key ? trimmedValue(lines[*where.key]) : std::string();
+}
+
+std::optional<std::string> withValue(std::string_view existing, std::string_view section, std::string_view key,
+                                     std::string_view value)
+{
+    const auto sectionBytes = utf8ToCp1252(section);
+    const auto keyBytes = utf8ToCp1252(key);
     const auto encoded = utf8ToCp1252(value);
     // A line break would split the line and turn the rest of the value into a line of its own.
-    if (!section || !key || !encoded || encoded->find_first_of("\r\n") != std::string::npos) {
-        return;
-    }
-    std::string existing;
-    if (files_.exists(ININame)) {
-        std::string ignored;
-        auto bytes = files_.readAll(ININame, ignored);
-        if (!bytes) {
-            return; // rewriting a file that cannot be read would lose its other lines
-        }
-        existing = std::move(*bytes);
+    if (!sectionBytes || !keyBytes || !encoded || encoded->find_first_of("\r\n") != std::string::npos ||
+        keyBytes->find_first_of("\r\n=") != std::string::npos ||
+        sectionBytes->find_first_of("\r\n]") != std::string::npos) {
+        return std::nullopt;
     }
     const auto lines = splitLines(existing);
-    const Location where = locate(lines, *section, *key);
-    const std::string keyLine = *key + "=" + *encoded;
+    const Location where = locate(lines, *sectionBytes, *keyBytes);
+    const std::string keyLine = *keyBytes + "=" + *encoded;
 
     std::string out;
-    out.reserve(existing.size() + keyLine.size() + section->size() + 8);
+    out.reserve(existing.size() + keyLine.size() + sectionBytes->size() + 8);
     const auto put = [&out](std::string_view line) {
         out += line;
         out += "\r\n";
@@ -169,43 +157,31 @@ void CReadINI::SetINISettings(std::string_view value)
         }
     }
     if (!where.section) {
-        put("[" + *section + "]");
+        put("[" + *sectionBytes + "]");
         put(keyLine);
     }
-    std::string ignored;
-    writeFileAtomically(files_, ININame, out, ignored);
+    return out;
 }
 
-std::vector<std::pair<std::string, std::string>> CReadINI::ReadINISection()
+std::vector<std::pair<std::string, std::string>> section(std::string_view bytes, std::string_view section)
 {
     std::vector<std::pair<std::string, std::string>> keys;
-    const auto section = utf8ToCp1252(Section);
-    std::string ignored;
-    const auto bytes = files_.exists(ININame) ? files_.readAll(ININame, ignored) : std::nullopt;
-    if (!bytes || !section) {
+    const auto sectionBytes = utf8ToCp1252(section);
+    if (!sectionBytes) {
         return keys;
     }
     bool inside = false;
-    for (const std::string_view line : splitLines(*bytes)) {
+    for (const std::string_view line : splitLines(bytes)) {
         if (const auto name = sectionName(line)) {
-            inside = equalNoCase(*name, *section);
+            inside = equalNoCase(*name, *sectionBytes);
             continue;
         }
         const auto key = keyName(line);
-        if (!inside || !key) {
-            continue;
+        if (inside && key) {
+            keys.emplace_back(cp1252ToUtf8(*key), trimmedValue(line));
         }
-        std::string_view raw = unquote(trimBlanks(line.substr(line.find('=') + 1), Blanks::SpacesAndTabs));
-        raw = raw.substr(0, std::min(raw.size(), MaxValueLength));
-        raw = raw.substr(0, raw.find('\0'));
-        keys.emplace_back(cp1252ToUtf8(*key), cp1252ToUtf8(trimBlanks(raw, Blanks::SpacesAndTabs)));
     }
     return keys;
 }
 
-void CReadINI::SetINISettings(long long value)
-{
-    SetINISettings(std::to_string(value));
-}
-
-} // namespace pursekin
+} // namespace pursekin::ini
