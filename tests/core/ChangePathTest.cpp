@@ -404,7 +404,7 @@ TEST_F(ChangePathTest, EveryFileOperationFailingOrEndingTheProcessLeavesTheChang
 // says why, rather than half-undoing.
 TEST_F(ChangePathTest, ADamagedCommitRecordStopsRecoveryWithEveryFileLeftAsItIs)
 {
-    const auto files = [this] {
+    const auto folder = [this] {
         std::map<std::string, std::string> out;
         for (const auto& entry : std::filesystem::directory_iterator(dir / "DataFiles")) {
             out[entry.path().filename().string()] = dir.readBytes("DataFiles/" + entry.path().filename().string());
@@ -436,14 +436,14 @@ TEST_F(ChangePathTest, ADamagedCommitRecordStopsRecoveryWithEveryFileLeftAsItIs)
         std::string bytes = dir.readBytes("DataFiles/change-in-progress.txt");
         bytes[bytes.size() / 2] ^= 0x20;
         dir.writeBytes("DataFiles/change-in-progress.txt", bytes);
-        const auto before = files();
+        const auto before = folder();
         PosixFileOps real;
         AppContext again(dir.path(), real, clock, prompt);
         const std::vector<std::string> said = again.changes->recover();
         EXPECT_TRUE(again.changes->recoveryStopped());
         ASSERT_EQ(said.size(), 1u);
         EXPECT_NE(said[0].find("cannot be read"), std::string::npos) << said[0];
-        EXPECT_EQ(files(), before);
+        EXPECT_EQ(folder(), before);
     }
     EXPECT_GT(damaged, 0) << "some process ends must leave a commit record";
 }
