@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace pursekin {
 
@@ -253,129 +256,139 @@ private:
     bool pendingEnd_ = false;
 };
 
-} // namespace
-
-StatementRead readOfx(std::string_view bytes, const std::function<bool(double)>& progress)
+/// What the elements say, taken as the scanner hands them out: the statements, their transactions and the bank's
+/// status.
+class OfxContent
 {
-    StatementRead read;
-    const std::string text = decodeStatementText(bytes);
-    OfxScanner scanner(text);
-    bool sawOfx = false;
-    bool sawOfxEnd = false;
-    int bankStatements = 0;
-    int investmentStatements = 0;
-    int inInvestment = 0;
-    bool inStatus = false;
-    std::string statusCode;
-    std::string statusSeverity;
-    std::string statusMessage;
-    std::string statusError;
-    std::vector<RawTransaction> transactions;
-    bool inTransaction = false;
-    std::string leaf; // the element whose text comes next
-    const auto endTransaction = [&] { inTransaction = false; };
-    std::size_t nextReport = 0;
-    for (OfxScanner::Kind kind = scanner.next(); kind != OfxScanner::Kind::Done; kind = scanner.next()) {
-        if (progress && scanner.position() >= nextReport) {
-            nextReport = scanner.position() + 256 * 1024;
-            if (!progress(static_cast<double>(scanner.position()) / static_cast<double>(text.size()))) {
-                return {{}, {}, CancelledRead, {}};
+public:
+    /// The text after a start tag, references replaced.
+    void text(std::string value)
+    {
+        if (inStatus_) {
+            if (leaf_ == "CODE") {
+                statusCode_ = value;
+            } else if (leaf_ == "SEVERITY") {
+                statusSeverity_ = upper(value);
+            } else if (leaf_ == "MESSAGE") {
+                statusMessage_ = value;
+            }
+        } else if (inTransaction_ && !transactions_.empty()) {
+            RawTransaction& t = transactions_.back();
+            if (leaf_ == "TRNTYPE") {
+                t.type = value;
+            } else if (leaf_ == "DTPOSTED") {
+                t.posted = value;
+            } else if (leaf_ == "TRNAMT") {
+                t.amount = value;
+            } else if (leaf_ == "NAME" && t.name.empty()) {
+                t.name = value;
+            } else if (leaf_ == "MEMO") {
+                t.memo = value;
+            } else if (leaf_ == "CHECKNUM") {
+                t.checkNumber = value;
             }
         }
-        if (kind == OfxScanner::Kind::Text) {
-            const std::string value = unescape(scanner.value());
-            if (inStatus) {
-                if (leaf == "CODE") {
-                    statusCode = value;
-                } else if (leaf == "SEVERITY") {
-                    statusSeverity = upper(value);
-                } else if (leaf == "MESSAGE") {
-                    statusMessage = value;
-                }
-            } else if (inTransaction && !transactions.empty()) {
-                RawTransaction& t = transactions.back();
-                if (leaf == "TRNTYPE") {
-                    t.type = value;
-                } else if (leaf == "DTPOSTED") {
-                    t.posted = value;
-                } else if (leaf == "TRNAMT") {
-                    t.amount = value;
-                } else if (leaf == "NAME" && t.name.empty()) {
-                    t.name = value;
-                } else if (leaf == "MEMO") {
-                    t.memo = value;
-                } else if (leaf == "CHECKNUM") {
-                    t.checkNumber = value;
-                }
-            }
-            leaf.clear();
-            continue;
-        }
-        const std::string& name = scanner.name();
-        const bool start = kind == OfxScanner::Kind::Start;
-        leaf = start ? name : std::string();
+        leaf_.clear();
+    }
+
+    /// A start or end tag, on the line the scanner has reached.
+    void tag(const std::string& name, bool start, int line)
+    {
+        leaf_ = start ? name : std::string();
         if (name == "OFX") {
-            sawOfx = sawOfx || start;
-            sawOfxEnd = sawOfxEnd || !start;
+            sawOfx_ = sawOfx_ || start;
+            sawOfxEnd_ = sawOfxEnd_ || !start;
         } else if (name == "STATUS") {
-            if (start) {
-                inStatus = true;
-                statusCode.clear(), statusSeverity.clear(), statusMessage.clear();
-            } else if (inStatus) {
-                inStatus = false;
-                const bool error =
-                    statusSeverity.empty() ? (!statusCode.empty() && statusCode != "0") : statusSeverity == "ERROR";
-                if (error && statusError.empty()) {
-                    statusError = statusMessage.empty() ? "an error without a message" : statusMessage;
-                    if (!statusCode.empty()) {
-                        statusError += " (code " + statusCode + ")";
-                    }
-                }
-            }
+            status(start);
         } else if (name == "INVSTMTRS") {
-            inInvestment += start ? 1 : (inInvestment > 0 ? -1 : 0);
-            investmentStatements += start ? 1 : 0;
+            inInvestment_ += start ? 1 : (inInvestment_ > 0 ? -1 : 0);
+            investmentStatements_ += start ? 1 : 0;
         } else if (name == "STMTRS" || name == "CCSTMTRS") {
-            bankStatements += start ? 1 : 0;
+            bankStatements_ += start ? 1 : 0;
         } else if (name == "STMTTRN") {
-            endTransaction();
-            if (start && inInvestment == 0) {
-                inTransaction = true;
-                transactions.push_back({});
-                transactions.back().line = scanner.line();
+            inTransaction_ = false;
+            if (start && inInvestment_ == 0) {
+                inTransaction_ = true;
+                transactions_.push_back({});
+                transactions_.back().line = line;
             }
         } else if (name == "BANKTRANLIST" && !start) {
-            endTransaction();
+            inTransaction_ = false;
         }
-        if (scanner.takePendingEnd()) {
-            leaf.clear();
-            if (name == "STMTTRN") {
-                endTransaction();
+    }
+
+    /// The end a self-closing tag stands for.
+    void selfClosed(const std::string& name)
+    {
+        leaf_.clear();
+        if (name == "STMTTRN") {
+            inTransaction_ = false;
+        }
+    }
+
+    /// Why the file gives no rows at all, or nothing when it holds a bank or credit-card statement.
+    std::optional<std::string> refusal() const
+    {
+        if (!sawOfx_) {
+            return "The file is not an OFX or QFX statement: it has no <OFX> element.";
+        }
+        if (!sawOfxEnd_) {
+            return "The OFX file is incomplete: it ends before </OFX>. Download the statement again.";
+        }
+        if (!statusError_.empty()) {
+            return "The bank's response is an error, not a statement: " + statusError_;
+        }
+        if (bankStatements_ == 0) {
+            return investmentStatements_ > 0
+                       ? "The statement holds investments only; Pursekin imports bank and credit-card statements."
+                       : "The OFX file holds no bank or credit-card statement, so there is nothing to import.";
+        }
+        return std::nullopt;
+    }
+
+    bool hasInvestments() const { return investmentStatements_ > 0; }
+    std::vector<RawTransaction>& transactions() { return transactions_; }
+
+private:
+    /// A STATUS aggregate starts or ends; the first error the file reports is kept.
+    void status(bool start)
+    {
+        if (start) {
+            inStatus_ = true;
+            statusCode_.clear(), statusSeverity_.clear(), statusMessage_.clear();
+            return;
+        }
+        if (!inStatus_) {
+            return;
+        }
+        inStatus_ = false;
+        const bool error =
+            statusSeverity_.empty() ? (!statusCode_.empty() && statusCode_ != "0") : statusSeverity_ == "ERROR";
+        if (error && statusError_.empty()) {
+            statusError_ = statusMessage_.empty() ? "an error without a message" : statusMessage_;
+            if (!statusCode_.empty()) {
+                statusError_ += " (code " + statusCode_ + ")";
             }
         }
     }
-    if (!sawOfx) {
-        read.refusal = "The file is not an OFX or QFX statement: it has no <OFX> element.";
-        return read;
-    }
-    if (!sawOfxEnd) {
-        read.refusal = "The OFX file is incomplete: it ends before </OFX>. Download the statement again.";
-        return read;
-    }
-    if (!statusError.empty()) {
-        read.refusal = "The bank's response is an error, not a statement: " + statusError;
-        return read;
-    }
-    if (bankStatements == 0) {
-        read.refusal = investmentStatements > 0
-                           ? "The statement holds investments only; Pursekin imports bank and credit-card statements."
-                           : "The OFX file holds no bank or credit-card statement, so there is nothing to import.";
-        return read;
-    }
-    if (investmentStatements > 0) {
-        read.notes.push_back("The file's investment statement was skipped: Pursekin imports bank and credit-card "
-                             "statements.");
-    }
+
+    bool sawOfx_ = false;
+    bool sawOfxEnd_ = false;
+    int bankStatements_ = 0;
+    int investmentStatements_ = 0;
+    int inInvestment_ = 0;
+    bool inStatus_ = false;
+    std::string statusCode_;
+    std::string statusSeverity_;
+    std::string statusMessage_;
+    std::string statusError_;
+    std::vector<RawTransaction> transactions_;
+    bool inTransaction_ = false;
+    std::string leaf_; // the element whose text comes next
+};
+
+void addRows(std::vector<RawTransaction>& transactions, StatementRead& read)
+{
     read.rows.reserve(transactions.size());
     for (RawTransaction& t : transactions) {
         std::string description(trimBlanks(!t.name.empty() ? t.name : t.memo));
@@ -406,6 +419,42 @@ StatementRead readOfx(std::string_view bytes, const std::function<bool(double)>&
         }
         read.rows.push_back({t.line, *date, *amount, std::move(description), {}});
     }
+}
+
+} // namespace
+
+StatementRead readOfx(std::string_view bytes, const std::function<bool(double)>& progress)
+{
+    StatementRead read;
+    const std::string text = decodeStatementText(bytes);
+    OfxScanner scanner(text);
+    OfxContent content;
+    std::size_t nextReport = 0;
+    for (OfxScanner::Kind kind = scanner.next(); kind != OfxScanner::Kind::Done; kind = scanner.next()) {
+        if (progress && scanner.position() >= nextReport) {
+            nextReport = scanner.position() + 256 * 1024;
+            if (!progress(static_cast<double>(scanner.position()) / static_cast<double>(text.size()))) {
+                return {{}, {}, CancelledRead, {}};
+            }
+        }
+        if (kind == OfxScanner::Kind::Text) {
+            content.text(unescape(scanner.value()));
+            continue;
+        }
+        content.tag(scanner.name(), kind == OfxScanner::Kind::Start, scanner.line());
+        if (scanner.takePendingEnd()) {
+            content.selfClosed(scanner.name());
+        }
+    }
+    if (const auto refusal = content.refusal()) {
+        read.refusal = *refusal;
+        return read;
+    }
+    if (content.hasInvestments()) {
+        read.notes.push_back("The file's investment statement was skipped: Pursekin imports bank and credit-card "
+                             "statements.");
+    }
+    addRows(content.transactions(), read);
     return read;
 }
 

@@ -34,66 +34,82 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
-} // namespace
-
-StatementRead readQif(std::string_view bytes, std::optional<DateOrder> chosenOrder, std::optional<Date> latest)
+/// Hands out the text's lines one at a time, numbered from 1; CR LF, a lone LF and a lone CR each end a line.
+class LineReader
 {
-    StatementRead read;
-    const std::string text = decodeStatementText(bytes);
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+
+    bool next(std::string_view& line)
+    {
+        if (pos_ >= text_.size()) {
+            return false;
+        }
+        std::size_t end = text_.find_first_of("\r\n", pos_);
+        if (end == std::string_view::npos) {
+            end = text_.size();
+        }
+        line = text_.substr(pos_, end - pos_);
+        ++number_;
+        pos_ = end;
+        if (pos_ < text_.size() && text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') {
+            ++pos_;
+        }
+        if (pos_ < text_.size()) {
+            ++pos_;
+        }
+        return true;
+    }
+
+    int number() const { return number_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int number_ = 0;
+};
+
+/// The records of the file's transaction sections, and which kinds of section it has.
+struct QifScan
+{
     std::vector<QifRecord> records;
-    bool inTransactions = false;
     bool sawTransactionSection = false;
     bool sawOtherSection = false;
     bool sawInvestments = false;
-    bool inAccountBlock = false;
     QifRecord current;
-    bool open = false;
-    int line = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) {
-            end = text.size();
+    bool open = false; ///< `current` has lines and no ^ yet
+
+    /// A "!" line: a section starts (or an account list), which ends any record left open.
+    void header(std::string_view l)
+    {
+        if (startsWithNoCase(l, "!type:")) {
+            const std::string_view type = trimBlanks(l.substr(6));
+            inTransactions_ = startsWithNoCase(type, "bank") || startsWithNoCase(type, "cash") ||
+                              startsWithNoCase(type, "ccard") || startsWithNoCase(type, "oth a") ||
+                              startsWithNoCase(type, "oth l");
+            sawTransactionSection = sawTransactionSection || inTransactions_;
+            sawOtherSection = sawOtherSection || !inTransactions_;
+            sawInvestments = sawInvestments || startsWithNoCase(type, "invst");
+            inAccountBlock_ = false;
+        } else if (startsWithNoCase(l, "!account")) {
+            inAccountBlock_ = true;
         }
-        const std::string_view raw(text.data() + pos, end - pos);
-        ++line;
-        pos = end;
-        if (pos < text.size() && text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
-            ++pos;
-        }
-        if (pos < text.size()) {
-            ++pos;
-        }
-        const std::string_view l = trimBlanks(raw);
-        if (l.empty()) {
-            continue;
-        }
-        if (l.front() == '!') {
-            if (startsWithNoCase(l, "!type:")) {
-                const std::string_view type = trimBlanks(l.substr(6));
-                inTransactions = startsWithNoCase(type, "bank") || startsWithNoCase(type, "cash") ||
-                                 startsWithNoCase(type, "ccard") || startsWithNoCase(type, "oth a") ||
-                                 startsWithNoCase(type, "oth l");
-                sawTransactionSection = sawTransactionSection || inTransactions;
-                sawOtherSection = sawOtherSection || !inTransactions;
-                sawInvestments = sawInvestments || startsWithNoCase(type, "invst");
-                inAccountBlock = false;
-            } else if (startsWithNoCase(l, "!account")) {
-                inAccountBlock = true;
-            }
-            // !Option and !Clear lines change nothing for the transactions.
-            open = false;
-            current = {};
-            continue;
-        }
-        if (inAccountBlock) {
+        // !Option and !Clear lines change nothing for the transactions.
+        open = false;
+        current = {};
+    }
+
+    /// A field line: its first letter says what it holds; ^ ends the record.
+    void field(std::string_view l, int line)
+    {
+        if (inAccountBlock_) {
             if (l.front() == '^') {
-                inAccountBlock = false;
+                inAccountBlock_ = false;
             }
-            continue;
+            return;
         }
-        if (!inTransactions) {
-            continue;
+        if (!inTransactions_) {
+            return;
         }
         if (!open) {
             current = {};
@@ -133,16 +149,39 @@ StatementRead readQif(std::string_view bytes, std::optional<DateOrder> chosenOrd
             break;
         }
     }
-    if (open && (!current.date.empty() || current.hasAmount)) {
-        read.errors.push_back(
-            {current.line, "the last transaction is not ended by ^", shortenForMessage(current.payee), current.payee});
+
+private:
+    bool inTransactions_ = false;
+    bool inAccountBlock_ = false;
+};
+
+QifScan scanQif(std::string_view text)
+{
+    QifScan scan;
+    LineReader lines(text);
+    std::string_view raw;
+    while (lines.next(raw)) {
+        const std::string_view l = trimBlanks(raw);
+        if (l.empty()) {
+            continue;
+        }
+        if (l.front() == '!') {
+            scan.header(l);
+        } else {
+            scan.field(l, lines.number());
+        }
     }
-    if (!sawTransactionSection) {
-        read.refusal = sawOtherSection ? "The QIF file holds no bank, cash or credit-card transactions (only "
-                                         "investments or lists), so there is nothing to import."
-                                       : "The file is not a QIF file: it has no !Type: line.";
-        read.errors.clear();
-        return read;
+    return scan;
+}
+
+/// Dotted dates are day first wherever they are written; slashed ones are month first as Quicken writes them,
+/// unless the file's dates only read day first or run in sequence only that way. A file that none of this decides
+/// is not guessed at: the user is asked.
+DateOrder qifDateOrder(const std::vector<QifRecord>& records, std::optional<DateOrder> chosenOrder,
+                       std::optional<Date> latest, StatementRead& read)
+{
+    if (chosenOrder) {
+        return *chosenOrder;
     }
     std::vector<std::string> dates;
     for (const QifRecord& r : records) {
@@ -150,35 +189,28 @@ StatementRead readQif(std::string_view bytes, std::optional<DateOrder> chosenOrd
             dates.push_back(r.date);
         }
     }
-    if (sawInvestments) {
-        read.notes.push_back("The file's investment section was skipped: Pursekin imports bank, cash and credit-card "
-                             "transactions.");
-    }
-    // Dotted dates are day first wherever they are written; slashed ones are month first as Quicken writes them,
-    // unless the file's dates only read day first or run in sequence only that way. A file that none of this
-    // decides is not guessed at: the user is asked.
-    DateOrder order = DateOrder::MonthDayYear;
-    if (chosenOrder) {
-        order = *chosenOrder;
-    } else {
-        const DateOrderGuess guess = decideDateOrder(dates, false);
-        order = guess.order.value_or(DateOrder::MonthDayYear);
-        read.datesAmbiguous = guess.ambiguous;
-        if (guess.ambiguous && latest) {
-            const auto inFuture = [&](DateOrder o) {
-                return std::any_of(dates.begin(), dates.end(), [&](const std::string& t) {
-                    const auto day = parseStatementDate(t, o);
-                    return day && *latest < *day;
-                });
-            };
-            const bool monthFirstLate = inFuture(DateOrder::MonthDayYear);
-            const bool dayFirstLate = inFuture(DateOrder::DayMonthYear);
-            if (monthFirstLate != dayFirstLate) {
-                order = monthFirstLate ? DateOrder::DayMonthYear : DateOrder::MonthDayYear;
-                read.datesAmbiguous = false;
-            }
+    const DateOrderGuess guess = decideDateOrder(dates, false);
+    DateOrder order = guess.order.value_or(DateOrder::MonthDayYear);
+    read.datesAmbiguous = guess.ambiguous;
+    if (guess.ambiguous && latest) {
+        const auto inFuture = [&](DateOrder o) {
+            return std::any_of(dates.begin(), dates.end(), [&](const std::string& t) {
+                const auto day = parseStatementDate(t, o);
+                return day && *latest < *day;
+            });
+        };
+        const bool monthFirstLate = inFuture(DateOrder::MonthDayYear);
+        const bool dayFirstLate = inFuture(DateOrder::DayMonthYear);
+        if (monthFirstLate != dayFirstLate) {
+            order = monthFirstLate ? DateOrder::DayMonthYear : DateOrder::MonthDayYear;
+            read.datesAmbiguous = false;
         }
     }
+    return order;
+}
+
+void addRows(const std::vector<QifRecord>& records, DateOrder order, StatementRead& read)
+{
     std::vector<std::string> amounts;
     for (const QifRecord& r : records) {
         amounts.push_back(r.amount);
@@ -211,6 +243,32 @@ StatementRead readQif(std::string_view bytes, std::optional<DateOrder> chosenOrd
         const std::string hint = (!r.category.empty() && r.category.front() == '[') ? std::string() : r.category;
         read.rows.push_back({r.line, *date, *amount, description, hint.substr(0, hint.find(':'))});
     }
+}
+
+} // namespace
+
+StatementRead readQif(std::string_view bytes, std::optional<DateOrder> chosenOrder, std::optional<Date> latest)
+{
+    StatementRead read;
+    const QifScan scan = scanQif(decodeStatementText(bytes));
+    const QifRecord& last = scan.current;
+    if (scan.open && (!last.date.empty() || last.hasAmount)) {
+        read.errors.push_back(
+            {last.line, "the last transaction is not ended by ^", shortenForMessage(last.payee), last.payee});
+    }
+    if (!scan.sawTransactionSection) {
+        read.refusal = scan.sawOtherSection ? "The QIF file holds no bank, cash or credit-card transactions (only "
+                                              "investments or lists), so there is nothing to import."
+                                            : "The file is not a QIF file: it has no !Type: line.";
+        read.errors.clear();
+        return read;
+    }
+    if (scan.sawInvestments) {
+        read.notes.push_back("The file's investment section was skipped: Pursekin imports bank, cash and credit-card "
+                             "transactions.");
+    }
+    const DateOrder order = qifDateOrder(scan.records, chosenOrder, latest, read);
+    addRows(scan.records, order, read);
     return read;
 }
 
