@@ -474,10 +474,8 @@ void fYear::currentChanged()
 bool fYear::saveBudget(std::int32_t catId, int month, const QString& text)
 {
     AppContext& app = main_.app();
-    const std::optional<Money> amount = amountOf(text);
+    const std::optional<Money> amount = passes(app, checkBudgetAmount(amountOf(text)));
     if (!amount) {
-        app.prompt.show("The Budget amount must be numeric", "Validation Error", PromptButtons::Ok,
-                        PromptIcon::Warning);
         return false;
     }
     std::string error;

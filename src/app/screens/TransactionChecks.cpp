@@ -2,6 +2,12 @@
 #include "screens/TransactionChecks.h"
 
 #include "budget/AppContext.h"
+#include "budget/Calendar.h"
+#include "budget/cBudget.h"
+#include "budget/cCategory.h"
+#include "budget/cExpense.h"
+#include "budget/cIncome.h"
+#include "change/ChangePath.h"
 #include "common/Cp1252.h"
 #include "shell/Ui.h"
 
@@ -9,12 +15,7 @@ namespace pursekin {
 
 namespace {
 
-void refuse(AppContext& app, const QString& text)
-{
-    app.prompt.show(us(text), "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
-}
-
-bool agree(AppContext& app, const char* text, const char* title)
+bool agree(AppContext& app, const std::string& text, const char* title)
 {
     return app.prompt.show(text, title, PromptButtons::YesNo, PromptIcon::Question) == PromptAnswer::Yes;
 }
@@ -31,35 +32,84 @@ std::optional<Money> amountOf(const QString& text)
     return Money::parse(us(text.trimmed()));
 }
 
-std::optional<TransactionFields> checkTransactionFields(AppContext& app, const QString& noun, const QString& date,
-                                                        const QString& description, const QString& amount)
+bool passes(AppContext& app, const Checked& checked)
 {
-    const std::optional<Date> day = dateOf(date);
-    if (!day) {
-        refuse(app, "Date is not in the correct format");
-        return std::nullopt;
+    if (!checked) {
+        app.prompt.show(checked.message(), "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
     }
-    const std::optional<Money> money = amountOf(amount);
-    if (!money) {
-        refuse(app, "The " + noun + " amount must be numeric");
-        return std::nullopt;
-    }
-    if (description.isEmpty()) {
-        refuse(app, "The " + noun + " description must have a value");
-        return std::nullopt;
-    }
+    return checked.ok();
+}
+
+TransactionEntry entryOf(const QString& date, const std::string& description, const QString& amount)
+{
+    return {dateOf(date), amountOf(amount), description};
+}
+
+std::optional<CheckedExpense> checkExpenseEntry(AppContext& app, const QString& date, const QString& category,
+                                                const QString& description, const QString& amount)
+{
     const std::string text = us(description);
-    if (utf8Length(text) > 50) {
-        refuse(app, "The " + noun + " description may not be longer then fifty characters");
+    const std::optional<TransactionValues> fields = passes(
+        app, checkExpense(entryOf(date, text, amount), us(category), textFieldSize(app.gExpense->table(), "TrxDesc")));
+    if (!fields) {
         return std::nullopt;
     }
-    // The table file has no room for line breaks, its field separator or characters outside its code page; the
-    // user is told here rather than the record being refused later without a word of why.
-    if (const std::optional<std::string> problem = storableTextProblem(text)) {
-        refuse(app, "The " + noun + " description cannot be saved. " + qs(*problem));
+    CheckedExpense checked{*fields, std::nullopt};
+    const Date day = fields->date;
+    const BudgetLineSet lines = budgetLinesOf(*app.gBudget);
+    if (!passes(app, checkCategoryBudgeted(lines, day, app.gCategory->FindCatID(us(category)), us(category)))) {
+        const auto month = static_cast<std::int16_t>(day.month());
+        const auto year = static_cast<std::int16_t>(day.year());
+        // A month without any budget is left to its copy-forward: one line there would stop the copy for good.
+        if (!monthHasBudget(lines, day) ||
+            !agree(app,
+                   "Add " + upperCaseText(us(category)) + " to the budget for " + MonthName(month) + " " +
+                       std::to_string(year) + " and save the expense?",
+                   "Add to Budget")) {
+            return std::nullopt;
+        }
+        checked.lineToAdd = BudgetMonth(month, year);
+    }
+    if (!confirmFutureDate(app, day)) {
         return std::nullopt;
     }
-    return TransactionFields{*day, *money};
+    return checked;
+}
+
+std::optional<TransactionValues> checkIncomeEntry(AppContext& app, const QString& date, const QString& description,
+                                                  const QString& amount)
+{
+    const std::string text = us(description);
+    std::optional<TransactionValues> fields =
+        passes(app, checkIncome(entryOf(date, text, amount), textFieldSize(app.gIncome->table(), "IncDesc")));
+    if (!fields || !confirmFutureDate(app, fields->date)) {
+        return std::nullopt;
+    }
+    return fields;
+}
+
+bool saveCheckedExpense(AppContext& app, cExpense& expense, const std::optional<BudgetMonth>& lineToAdd,
+                        std::string& error)
+{
+    if (!lineToAdd) {
+        if (expense.Save()) {
+            return true;
+        }
+        error = expense.ErrorDescription();
+        return false;
+    }
+    ChangePath::Scope change(*app.changes);
+    cBudget& budget = *app.gBudget;
+    const std::int16_t catId = app.gCategory->Get_CatID_From_CatDesc(expense.CatDesc());
+    if (!budget.AddEmptyLine(lineToAdd->first, lineToAdd->second, catId)) {
+        error = budget.ErrDesc();
+        return false;
+    }
+    if (!expense.Save()) {
+        error = expense.ErrorDescription();
+        return false;
+    }
+    return change.commit({}, error);
 }
 
 bool confirmFutureDate(AppContext& app, Date date)
@@ -75,8 +125,8 @@ bool confirmMonthChange(AppContext& app, const QString& noun, Date stored, Date 
     if (stored.month() == edited.month()) {
         return true;
     }
-    const QString text = "Are you sure that you want to change the month that this " + noun + " is associated with?";
-    return agree(app, us(text).c_str(), "Verify Change");
+    return agree(app, us("Are you sure that you want to change the month that this " + noun + " is associated with?"),
+                 "Verify Change");
 }
 
 } // namespace pursekin

@@ -385,9 +385,8 @@ QString fBudget::editDescription(int row) const
 
 bool fBudget::saveEdit(int)
 {
-    const std::optional<Money> amount = amountOf(TrxAmt->text());
+    const std::optional<Money> amount = passes(app(), checkBudgetAmount(amountOf(TrxAmt->text())));
     if (!amount) {
-        ask("The Budget amount must be numeric", "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
         return false;
     }
     cBudget& budget = *app().gBudget;
@@ -431,16 +430,15 @@ void fBudget::deleteRow(int row)
 
 void fBudget::addLine()
 {
-    const std::optional<Money> amount = amountOf(NewTrxAmt->text());
+    const std::optional<Money> amount = passes(app(), checkBudgetAmount(amountOf(NewTrxAmt->text())));
     if (!amount) {
-        ask("The Budget amount must be numeric", "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
         return;
     }
     // A description the category table cannot hold would otherwise become a category without a name.
     const std::string category = us(NewCatDesc->currentText());
-    const std::size_t length = utf8Length(category);
-    if (NewCatDesc->currentText().trimmed().isEmpty() || length > 50) {
-        ask("Changes not saved: Category description must be entered and fewer then fifty characters.");
+    if (const Checked described = checkCategory(category, textFieldSize(app().gCategory->table(), "CatDesc"));
+        !described) {
+        ask("Changes not saved: " + qs(described.message()));
         return;
     }
     cBudget& budget = *app().gBudget;

@@ -142,45 +142,17 @@ bool fExpense::ValidateExpense(const QString& date, const QString& category, con
                                const QString& amount, std::optional<std::int32_t> id)
 {
     lineToAdd_.reset();
-    const std::optional<TransactionFields> fields = checkTransactionFields(app(), "expense", date, description, amount);
-    if (!fields) {
-        return false;
-    }
-    // Without a category there is nothing to look up: looking up an empty text would append a nameless category.
-    if (category.trimmed().isEmpty()) {
-        ask("Choose a category for the expense.", "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
-        return false;
-    }
-    const auto month = static_cast<std::int16_t>(fields->date.month());
-    const auto year = static_cast<std::int16_t>(fields->date.year());
-    bool budgeted = false;
-    {
-        // Only a question: a category this lookup would make is not kept (leaving the scope uncommitted).
-        ChangePath::Scope lookup(*app().changes);
-        const std::int16_t catId = app().gCategory->Get_CatID_From_CatDesc(us(category));
-        budgeted = app().gBudget->Does_Month_Year_CatID_Exist(month, year, catId);
-    }
-    if (!budgeted) {
-        ask(category.toUpper() + " does not exist as a category in the month you indicated this transaction occured.",
-            "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
-        // A month without any budget is left to its copy-forward: one line there would stop the copy for good.
-        if (app().gBudget->GetMonthBudget(month, year, false)->RecordCount() == 0 ||
-            ask("Add " + category.toUpper() + " to the budget for " + qs(MonthName(month)) + " " +
-                    QString::number(year) + " and save the expense?",
-                "Add to Budget", PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) {
-            return false;
-        }
-        lineToAdd_ = {month, year};
-    }
-    if (!confirmFutureDate(app(), fields->date)) {
+    const std::optional<CheckedExpense> checked = checkExpenseEntry(app(), date, category, description, amount);
+    if (!checked) {
         return false;
     }
     if (id) {
         cExpense& expense = *app().gExpense;
-        if (expense.Load(*id) && !confirmMonthChange(app(), "expense", expense.TrxDate(), fields->date)) {
+        if (expense.Load(*id) && !confirmMonthChange(app(), "expense", expense.TrxDate(), checked->values.date)) {
             return false;
         }
     }
+    lineToAdd_ = checked->lineToAdd;
     return true;
 }
 
@@ -204,23 +176,7 @@ void fExpense::addTransaction()
 bool fExpense::saveExpense(cExpense& expense, bool added)
 {
     std::string error;
-    bool saved = false;
-    if (!lineToAdd_) {
-        saved = expense.Save();
-        error = expense.ErrorDescription();
-    } else {
-        const auto [month, year] = *std::exchange(lineToAdd_, std::nullopt);
-        ChangePath::Scope change(*app().changes);
-        cBudget& budget = *app().gBudget;
-        const std::int16_t catId = app().gCategory->Get_CatID_From_CatDesc(expense.CatDesc());
-        if (!budget.AddEmptyLine(month, year, catId)) {
-            error = budget.ErrDesc();
-        } else if (!expense.Save()) {
-            error = expense.ErrorDescription();
-        } else {
-            saved = change.commit({}, error);
-        }
-    }
+    const bool saved = saveCheckedExpense(app(), expense, std::exchange(lineToAdd_, std::nullopt), error);
     if (!saved) {
         ask(added ? "Changes not saved: " + qs(error) : qs(error), {}, PromptButtons::Ok, PromptIcon::Critical);
     }

@@ -633,33 +633,11 @@ bool fFind::saveField(std::uint32_t hit, int column, const QString& text)
      : column == ColDescription ? description
                                 : amount) = text;
     // The checks of the entry screens, in their order.
-    const std::optional<TransactionFields> fields =
-        checkTransactionFields(app_, expense ? "expense" : "Income", date, description, amount);
+    const std::optional<CheckedExpense> checked =
+        expense ? checkExpenseEntry(app_, date, category, description, amount) : std::nullopt;
+    const std::optional<TransactionValues> fields = expense ? (checked ? std::optional(checked->values) : std::nullopt)
+                                                            : checkIncomeEntry(app_, date, description, amount);
     if (!fields) {
-        return false;
-    }
-    const auto warn = [this](const std::string& why) {
-        app_.prompt.show(why, "Validation Error", PromptButtons::Ok, PromptIcon::Warning);
-        return false;
-    };
-    if (expense) {
-        if (category.trimmed().isEmpty()) {
-            return warn("Choose a category for the expense.");
-        }
-        bool budgeted = false;
-        {
-            // Only a question: a category this lookup would make is not kept (leaving the scope uncommitted).
-            ChangePath::Scope lookup(*app_.changes);
-            const std::int16_t catId = app_.gCategory->Get_CatID_From_CatDesc(us(category));
-            budgeted = app_.gBudget->Does_Month_Year_CatID_Exist(static_cast<std::int16_t>(fields->date.month()),
-                                                                 static_cast<std::int16_t>(fields->date.year()), catId);
-        }
-        if (!budgeted) {
-            return warn(us(category.toUpper()) +
-                        " does not exist as a category in the month you indicated this transaction occured.");
-        }
-    }
-    if (!confirmFutureDate(app_, fields->date)) {
         return false;
     }
     if (expense) {
@@ -671,8 +649,8 @@ bool fFind::saveField(std::uint32_t hit, int column, const QString& text)
         e.setTrxDesc(us(description));
         e.setTrxAmt(fields->amount);
         e.setCatDesc(us(category));
-        if (!e.Save()) {
-            app_.prompt.show(e.ErrorDescription(), "", PromptButtons::Ok, PromptIcon::Critical);
+        if (std::string error; !saveCheckedExpense(app_, e, checked->lineToAdd, error)) {
+            app_.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Critical);
             return false;
         }
         return true;

@@ -250,19 +250,11 @@ void fGenericCat::createBudget()
             continue;
         }
         anyTicked = true;
-        const QString category = CatDesc[i]->text();
         const QString text = Amount[i]->text();
-        const std::optional<Money> amount = amountOf(text);
-        if (text.trimmed().isEmpty()) {
-            refuse(i, "You must enter the amount budgeted for " + category);
-            return;
-        }
-        if (!amount) {
-            refuse(i, "Non-numeric amound entered for " + category);
-            return;
-        }
-        if (*amount < Money()) {
-            refuse(i, "The budgeted amount must be zero or larger for " + category);
+        if (const Result<Money> line =
+                checkSetUpLine(us(CatDesc[i]->text()), !text.trimmed().isEmpty(), amountOf(text));
+            !line) {
+            refuse(i, qs(line.message()));
             return;
         }
     }

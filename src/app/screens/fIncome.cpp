@@ -95,8 +95,8 @@ std::vector<TransactionScreen::StripField> fIncome::addStripFields() const
 bool fIncome::ValidateIncome(const QString& date, const QString& description, const QString& amount,
                              std::optional<std::int32_t> id)
 {
-    const std::optional<TransactionFields> fields = checkTransactionFields(app(), "Income", date, description, amount);
-    if (!fields || !confirmFutureDate(app(), fields->date)) {
+    const std::optional<TransactionValues> fields = checkIncomeEntry(app(), date, description, amount);
+    if (!fields) {
         return false;
     }
     if (id) {

@@ -162,7 +162,11 @@ fRecurring::fRecurring(Main& main, QWidget* parent)
     times_->setSpecialValueText("No count");
     category_->setToolTip("The budget category the expense is charged to");
     description_->setToolTip("Description of the expense or income");
-    description_->setMaxLength(50);
+    // As many characters as the table's format file gives the description.
+    if (const std::size_t size = main.app().gRecurring ? textFieldSize(main.app().gRecurring->table(), "RecDesc") : 0;
+        size > 0 && size < 32767) {
+        description_->setMaxLength(static_cast<int>(size));
+    }
     amount_->setToolTip("Cash amount of each occurrence");
     first_->setToolTip("Date of the first occurrence (MM/DD/YYYY)");
     last_->setToolTip("Date after which it no longer falls; empty for none");
@@ -337,37 +341,27 @@ std::optional<RecurringItem> fRecurring::formItem()
 {
     AppContext& app = main_.app();
     const bool expense = kind_->currentIndex() == 0;
-    const std::optional<TransactionFields> fields = checkTransactionFields(
-        app, expense ? "expense" : "Income", first_->text(), description_->text(), amount_->text());
-    if (!fields) {
+    const std::string text = us(description_->text());
+    const std::string category = us(category_->currentText());
+    const bool lastGiven = !last_->text().trimmed().isEmpty();
+    const RecurringEntry entry{expense, entryOf(first_->text(), text, amount_->text()), lastGiven,
+                               lastGiven ? dateOf(last_->text()) : std::nullopt, category};
+    if (!passes(app, checkRecurringEntry(entry, textFieldSize(app.gRecurring->table(), "RecDesc")))) {
         return std::nullopt;
     }
     RecurringItem item;
     item.expense = expense;
-    item.description = us(description_->text());
-    item.amount = fields->amount;
+    item.description = text;
+    item.amount = *entry.first.amount;
     item.schedule.every = every_->value();
     item.schedule.unit = static_cast<RepeatUnit>(unit_->currentIndex());
     item.schedule.day = day_->value();
-    item.schedule.first = fields->date;
+    item.schedule.first = *entry.first.date;
     item.schedule.times = times_->value();
-    if (!last_->text().trimmed().isEmpty()) {
-        item.schedule.last = dateOf(last_->text());
-        if (!item.schedule.last) {
-            app.prompt.show("The last date is not in the correct format", "Validation Error", PromptButtons::Ok,
-                            PromptIcon::Warning);
-            return std::nullopt;
-        }
-    }
+    item.schedule.last = entry.last;
     if (expense) {
-        if (category_->currentText().isEmpty()) {
-            app.prompt.show("Please choose a category for the expense.", "Validation Error", PromptButtons::Ok,
-                            PromptIcon::Warning);
-            return std::nullopt;
-        }
-        const std::string chosen = us(category_->currentText());
         for (const auto& [id, description] : app.gCategory->DescriptionsById()) {
-            if (description == chosen) {
+            if (description == category) {
                 item.catId = id;
             }
         }

@@ -110,16 +110,10 @@ void TableRecord::setField(std::string_view field, Value value)
     table_.rs->Set("Modified", Value(true));
 }
 
-void TableRecord::setCheckedText(std::string_view field, std::string_view text, std::string_view lengthProblem,
-                                 std::size_t maxChars)
+void TableRecord::setCheckedText(std::string_view field, std::string_view text, const TextWording& wording)
 {
-    const std::size_t n = utf8Length(text);
-    if (n == 0 || n > maxChars) {
-        refuse(std::string(lengthProblem));
-        return;
-    }
-    if (auto problem = storableTextProblem(text)) {
-        refuse(std::move(*problem));
+    if (Checked checked = checkText(text, textFieldSize(table_, field), wording); !checked) {
+        refuse(checked.message());
         return;
     }
     setField(field, Value(text));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "budget/EntryRules.h"
 #include "change/ChangeSet.h"
 #include "storage/cTextTable.h"
 
@@ -57,10 +58,9 @@ protected:
     void refuse(std::string why);
     /// Sets a field of the current record and marks the record changed.
     void setField(std::string_view field, Value value);
-    /// Sets a text field, refusing text of no characters or more than `maxChars` (with `lengthProblem`) and text
-    /// the table file cannot hold.
-    void setCheckedText(std::string_view field, std::string_view text, std::string_view lengthProblem,
-                        std::size_t maxChars = std::numeric_limits<std::size_t>::max());
+    /// Sets a text field, refusing (in `wording`) text of no characters, more than the field's size in the
+    /// table's format file, or what the table file cannot hold.
+    void setCheckedText(std::string_view field, std::string_view text, const TextWording& wording);
     /// The category with that description (added when new), or 0 after refusing with the category table's reason.
     std::int16_t categoryFor(std::string_view description);
 

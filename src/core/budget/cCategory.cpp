@@ -7,7 +7,7 @@ namespace pursekin {
 
 cCategory::cCategory(AppContext& app)
     : TableRecord(app, TableKind::Category, "\\DataFiles\\category.txt", "\\DataFiles\\category_format.txt",
-                  {{"ID", FieldType::Integer}, {"CatDesc", FieldType::Text, 50}})
+                  {{"ID", FieldType::Integer}, {"CatDesc", FieldType::Text, ShippedDescriptionSize}})
 {
 }
 
@@ -23,7 +23,7 @@ std::string cCategory::CatDesc() const
 
 void cCategory::setCatDesc(std::string_view description)
 {
-    setCheckedText("CatDesc", description, "Category description must be entered and fewer then fifty characters.", 50);
+    setCheckedText("CatDesc", description, CategoryRecordWording);
 }
 
 bool cCategory::Load(std::int32_t id)
@@ -123,28 +123,35 @@ RecordSet::Ptr cCategory::CategoriesExcept(const std::set<std::int32_t>& used)
     return result;
 }
 
-std::int16_t cCategory::Get_CatID_From_CatDesc(std::string_view description)
+std::int16_t cCategory::FindCatID(std::string_view description)
 {
     RecordSet& rs = *table_.rs;
     rs.ClearFilter();
     rs.SetFilter("CatDesc = " + quoteCriteriaValue(description));
-    if (rs.RecordCount() == 0) {
-        rs.ClearFilter();
-        if (!AddNew()) {
-            return 0;
-        }
-        setCatDesc(description);
-        const auto id = static_cast<std::int16_t>(CatID());
-        if (!Save()) {
-            return 0;
-        }
-        // Save leaves the table past its last record; the new category is the current one for callers.
-        table_.Find(id);
-        return id;
+    std::int16_t id = 0;
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+        id = static_cast<std::int16_t>(CatID());
     }
-    rs.MoveFirst();
-    const auto id = static_cast<std::int16_t>(CatID());
     rs.ClearFilter();
+    return id;
+}
+
+std::int16_t cCategory::Get_CatID_From_CatDesc(std::string_view description)
+{
+    if (const std::int16_t found = FindCatID(description)) {
+        return found;
+    }
+    if (!AddNew()) {
+        return 0;
+    }
+    setCatDesc(description);
+    const auto id = static_cast<std::int16_t>(CatID());
+    if (!Save()) {
+        return 0;
+    }
+    // Save leaves the table past its last record; the new category is the current one for callers.
+    table_.Find(id);
     return id;
 }
 

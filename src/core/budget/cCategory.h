@@ -52,6 +52,9 @@ public:
     /// description is refused: ErrDesc says why, and the table is as its file holds it, so no record can be saved
     /// with a number that names nothing.
     std::int16_t Get_CatID_From_CatDesc(std::string_view description);
+    /// The number of the category with that description (compared as above), or 0 when none has it; nothing is
+    /// added.
+    std::int16_t FindCatID(std::string_view description);
 };
 
 } // namespace pursekin

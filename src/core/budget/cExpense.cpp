@@ -11,7 +11,7 @@ cExpense::cExpense(AppContext& app)
                   {{"ID", FieldType::Integer},
                    {"TrxDate", FieldType::Date},
                    {"CatID", FieldType::Integer},
-                   {"TrxDesc", FieldType::Text, 50},
+                   {"TrxDesc", FieldType::Text, ShippedDescriptionSize},
                    {"TrxAmt", FieldType::Currency}})
 {
 }
@@ -54,7 +54,7 @@ void cExpense::setTrxAmt(Money amount)
 
 void cExpense::setTrxDesc(std::string_view description)
 {
-    setCheckedText("TrxDesc", description, "Please enter a description to continue.");
+    setCheckedText("TrxDesc", description, ExpenseRecordWording);
 }
 
 void cExpense::setCatDesc(std::string_view description)

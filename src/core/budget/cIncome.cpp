@@ -9,7 +9,7 @@ cIncome::cIncome(AppContext& app)
     : TableRecord(app, TableKind::Income, "\\DataFiles\\income.txt", "\\DataFiles\\income_format.txt",
                   {{"ID", FieldType::Integer},
                    {"IncDate", FieldType::Date},
-                   {"IncDesc", FieldType::Text, 50},
+                   {"IncDesc", FieldType::Text, ShippedDescriptionSize},
                    {"IncAmt", FieldType::Currency}})
 {
 }
@@ -43,8 +43,7 @@ void cIncome::setIncAmt(Money amount)
 
 void cIncome::setIncDesc(std::string_view description)
 {
-    setCheckedText("IncDesc", description, "Description must be more then 0 characters and less then 50 characters.",
-                   50);
+    setCheckedText("IncDesc", description, IncomeRecordWording);
 }
 
 bool cIncome::Load(std::int32_t id)

@@ -172,4 +172,33 @@ std::size_t utf8Length(std::string_view utf8)
     return n;
 }
 
+std::string upperCaseText(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t from = i;
+        char32_t cp = 0;
+        if (!nextCodePoint(utf8, i, cp)) {
+            out += utf8[from]; // a malformed byte is kept as it is
+            i = from + 1;
+            continue;
+        }
+        if ((cp >= 'a' && cp <= 'z') || (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)) {
+            cp -= 0x20;
+        } else if (cp == 0xDF) {
+            out += "SS";
+            continue;
+        } else if (cp == 0xFF) {
+            cp = 0x178;
+        } else if (cp == 0xB5) {
+            cp = 0x39C;
+        } else if (cp == 0x161 || cp == 0x153 || cp == 0x17E || cp == 0x192) {
+            cp -= 1;
+        }
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
 } // namespace pursekin

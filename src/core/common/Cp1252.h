@@ -71,4 +71,8 @@ std::optional<std::string> storableTextProblem(std::string_view utf8);
 /// Number of characters (code points) of a UTF-8 text; what length limits of descriptions count.
 std::size_t utf8Length(std::string_view utf8);
 
+/// The text in capital letters, as a message names a category: every letter that Windows-1252 holds, "ß" as "SS";
+/// anything else as it is.
+std::string upperCaseText(std::string_view utf8);
+
 } // namespace pursekin

@@ -11,7 +11,6 @@
 #include "import/ImportText.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace pursekin {
 
@@ -30,7 +29,6 @@ std::string lettersKey(Money signedAmount, std::string_view description)
 }
 
 constexpr int ProbableDuplicateDays = 3;
-constexpr std::size_t MaxDescriptionLength = 50;
 
 } // namespace
 
@@ -57,23 +55,22 @@ void ExistingRecords::index()
 
 bool ExistingRecords::monthHasBudget(Date day) const
 {
-    const auto it = budgetLines.lower_bound({day.year(), day.month(), INT32_MIN});
-    return it != budgetLines.end() && std::get<0>(*it) == day.year() && std::get<1>(*it) == day.month();
+    return pursekin::monthHasBudget(budgetLines, day);
 }
 
 bool ExistingRecords::isBudgeted(Date day, std::int32_t catId) const
 {
-    return budgetLines.contains({day.year(), day.month(), catId});
+    return pursekin::isBudgeted(budgetLines, day, catId);
 }
 
 std::vector<std::int32_t> ExistingRecords::budgetedCategories(Date day) const
 {
-    std::vector<std::int32_t> ids;
-    for (auto it = budgetLines.lower_bound({day.year(), day.month(), INT32_MIN});
-         it != budgetLines.end() && std::get<0>(*it) == day.year() && std::get<1>(*it) == day.month(); ++it) {
-        ids.push_back(std::get<2>(*it));
-    }
-    return ids;
+    return pursekin::budgetedCategories(budgetLines, day);
+}
+
+std::size_t ExistingRecords::descriptionSize(Money signedAmount) const
+{
+    return signedAmount < Money{} ? expenseDescriptionSize : incomeDescriptionSize;
 }
 
 ExistingRecords existingRecordsOf(AppContext& app)
@@ -88,10 +85,9 @@ ExistingRecords existingRecordsOf(AppContext& app)
         existing.income.push_back({rs.GetDate("IncDate"), rs.GetMoney("IncAmt"), rs.GetText("IncDesc"), 0,
                                    static_cast<std::int32_t>(rs.GetInt("ID"))});
     });
-    forEachRecord(app.gBudget->table(), [&](RecordSet& rs) {
-        existing.budgetLines.insert({static_cast<int>(rs.GetInt("Year")), static_cast<unsigned>(rs.GetInt("Month")),
-                                     static_cast<std::int32_t>(rs.GetInt("CatID"))});
-    });
+    existing.budgetLines = budgetLinesOf(*app.gBudget);
+    existing.expenseDescriptionSize = textFieldSize(app.gExpense->table(), "TrxDesc");
+    existing.incomeDescriptionSize = textFieldSize(app.gIncome->table(), "IncDesc");
     existing.categories = app.gCategory->DescriptionsById();
     existing.rules = categoryRules(app);
     existing.index();
@@ -184,18 +180,10 @@ void evaluateImport(ImportPlan& plan, const ExistingRecords& existing, Date toda
         row.problem.clear();
         row.duplicateOf.clear();
         row.probableDuplicate = false;
-        if (s.description.empty()) {
-            row.problem = "the description is empty";
-        } else if (utf8Length(s.description) > MaxDescriptionLength) {
-            row.problem = "the description is longer than fifty characters";
-        } else if (const auto textProblem = storableTextProblem(s.description)) {
-            row.problem = *textProblem;
-        } else if (s.date > today) {
-            row.problem = "the date " + s.date.format() + " is after today";
-        } else if (s.amount == Money{}) {
-            row.problem = "the amount is 0.00";
-        } else if (s.date.year() <= 1990 || s.date.year() > 2700) {
-            row.problem = "the date " + s.date.format() + " is outside the years 1991 to 2700";
+        if (const Checked checked =
+                checkImportRow(s.date, s.amount, s.description, existing.descriptionSize(s.amount), today);
+            !checked) {
+            row.problem = checked.message();
         }
         const std::string key = recordKey(s.date, s.amount, s.description);
         if (existing.recordKeys.contains(key)) {
@@ -223,9 +211,9 @@ ImportRow newRow(StatementRow source, const ExistingRecords& existing,
                  const std::unordered_map<std::string, std::int32_t>& categoryByName)
 {
     ImportRow row;
-    if (utf8Length(source.description) > MaxDescriptionLength) {
+    if (const std::size_t size = existing.descriptionSize(source.amount); utf8Length(source.description) > size) {
         row.fullDescription = source.description;
-        source.description = shortenAtWord(source.description, MaxDescriptionLength);
+        source.description = shortenAtWord(source.description, size);
     }
     if (source.amount < Money{}) {
         row.catId = ruleCategory(existing.rules, source.description);

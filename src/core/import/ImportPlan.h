@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "budget/EntryRules.h"
 #include "budget/cCategory.h"
 #include "import/Statement.h"
 
@@ -42,8 +43,11 @@ struct ExistingRecords
     };
     std::vector<Transaction> expenses;
     std::vector<Transaction> income;
-    std::set<std::tuple<int, unsigned, std::int32_t>> budgetLines; ///< (year, month, category) with a line
+    BudgetLineSet budgetLines; ///< (year, month, category) with a line
     CategoryDescriptions categories;
+    /// The characters an expense's and an income's description holds, as the tables' format files define them.
+    std::size_t expenseDescriptionSize = ShippedDescriptionSize;
+    std::size_t incomeDescriptionSize = ShippedDescriptionSize;
     std::vector<CategoryRule> rules; ///< the user's category rules, in the order they are tried
 
     /// Builds the indexes below; call once after filling the lists.
@@ -52,6 +56,8 @@ struct ExistingRecords
     bool isBudgeted(Date day, std::int32_t catId) const;
     /// Category numbers budgeted in the month of the day.
     std::vector<std::int32_t> budgetedCategories(Date day) const;
+    /// What the description of a statement's row may hold: a debit becomes an expense, a credit an income.
+    std::size_t descriptionSize(Money signedAmount) const;
 
     /// Expenses by their compared description, newest first (date, then number).
     std::unordered_map<std::string, std::vector<const Transaction*>> expensesByDescription;
@@ -104,7 +110,7 @@ struct ImportPlan
 
 /// Builds the preview: each expense's category guessed from the user's rules, else from the latest earlier expense
 /// with the same description (case and spacing ignored), else from a category the file names; a description longer than
-/// fifty characters shortened at a word (the file's text kept in `fullDescription`); duplicates of recorded
+/// its table holds shortened at a word (the file's text kept in `fullDescription`); duplicates of recorded
 /// transactions (same date, signed amount and description, in either table) and of earlier rows of the file flagged;
 /// probable duplicates of recorded transactions (same signed amount, a date at most three days apart, the same letters
 /// in the description) flagged with the transaction they match; rows that cannot be imported (text the table files
@@ -113,7 +119,7 @@ ImportPlan planImport(StatementRead read, const ExistingRecords& existing, Date 
 
 /// Runs the checks again after the user changed descriptions or categories, or added budget lines; choices and
 /// ticks stay, except that a row that can no longer be imported is unticked. A description the user made longer
-/// than fifty characters is a problem here, not shortened.
+/// than its table holds is a problem here, not shortened.
 void evaluateImport(ImportPlan& plan, const ExistingRecords& existing, Date today);
 
 /// Makes the line that could not be read at `error` a row of the preview with what the user gave for it: its

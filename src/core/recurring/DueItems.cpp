@@ -3,6 +3,7 @@
 
 #include "budget/AppContext.h"
 #include "budget/Calendar.h"
+#include "budget/EntryRules.h"
 #include "budget/cBudget.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
@@ -86,34 +87,6 @@ std::unordered_map<std::int64_t, std::vector<Recorded>> recordedBetween(cTextTab
     return byAmount;
 }
 
-std::set<std::tuple<int, unsigned, std::int32_t>> budgetLines(cBudget& budget)
-{
-    std::set<std::tuple<int, unsigned, std::int32_t>> lines;
-    RecordSet& rs = *budget.table().rs;
-    rs.ClearFilter();
-    const int month = rs.FieldIndex("Month");
-    const int year = rs.FieldIndex("Year");
-    const int cat = rs.FieldIndex("CatID");
-    if (month < 0 || year < 0 || cat < 0) {
-        return lines;
-    }
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        const Value m = rs.Get(month);
-        const Value y = rs.Get(year);
-        const Value c = rs.Get(cat);
-        const auto* mm = std::get_if<std::int64_t>(&m.variant());
-        const auto* yy = std::get_if<std::int64_t>(&y.variant());
-        const auto* cc = std::get_if<std::int64_t>(&c.variant());
-        if (mm && yy && cc) {
-            lines.insert({static_cast<int>(*yy), static_cast<unsigned>(*mm), static_cast<std::int32_t>(*cc)});
-        }
-    }
-    if (rs.RecordCount() > 0) {
-        rs.MoveFirst();
-    }
-    return lines;
-}
-
 /// Every unposted occurrence of every item from its first unposted one up to `to`, with from `from` on only,
 /// each checked against what is recorded and budgeted.
 std::vector<DueRow> unposted(AppContext& app, std::optional<Date> from, Date to)
@@ -145,7 +118,7 @@ std::vector<DueRow> unposted(AppContext& app, std::optional<Date> from, Date to)
     const Date last = rows.back().date.addDays(RecordedWithinDays);
     auto expenses = recordedBetween(app.gExpense->table(), "TrxDate", "TrxAmt", true, first, last);
     auto income = recordedBetween(app.gIncome->table(), "IncDate", "IncAmt", false, first, last);
-    const auto lines = budgetLines(*app.gBudget);
+    const BudgetLineSet lines = budgetLinesOf(*app.gBudget);
     for (DueRow& row : rows) {
         auto& byAmount = row.expense ? expenses : income;
         const auto found = byAmount.find(row.amount.raw());
@@ -166,7 +139,7 @@ std::vector<DueRow> unposted(AppContext& app, std::optional<Date> from, Date to)
                 row.recordedAs = best->id;
             }
         }
-        row.unbudgeted = row.expense && lines.count({row.date.year(), row.date.month(), row.catId}) == 0;
+        row.unbudgeted = row.expense && !isBudgeted(lines, row.date, row.catId);
     }
     return rows;
 }

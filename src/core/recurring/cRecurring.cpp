@@ -24,7 +24,7 @@ cRecurring::cRecurring(AppContext& app)
                   {{"ID", FieldType::Integer},
                    {"RecKind", FieldType::Text, 7},
                    {"CatID", FieldType::Integer},
-                   {"RecDesc", FieldType::Text, 50},
+                   {"RecDesc", FieldType::Text, ShippedDescriptionSize},
                    {"RecAmt", FieldType::Currency},
                    {"Every", FieldType::Integer},
                    {"Unit", FieldType::Text, 6},
@@ -67,11 +67,6 @@ RecurringItem itemOf(const RecordSet& rs)
     return item;
 }
 
-bool keptDate(Date date)
-{
-    return date >= PeriodStartDate(-1, 0) && date <= recurringNoEnd();
-}
-
 } // namespace
 
 RecurringItem cRecurring::Item() const
@@ -82,25 +77,13 @@ RecurringItem cRecurring::Item() const
 void cRecurring::setItem(const RecurringItem& item)
 {
     const Schedule& s = item.schedule;
-    if (!keptDate(s.first) || (s.last && !keptDate(*s.last))) {
-        refuse("Year must be between 1990 and 2700.");
+    if (Checked checked =
+            checkRecurringItem(item.expense, item.catId, item.description, s, textFieldSize(table_, "RecDesc"));
+        !checked) {
+        refuse(checked.message());
         return;
     }
-    if (!s.valid()) {
-        refuse(s.last && *s.last < s.first ? "The last date must not come before the first date."
-                                           : "Repeat every 1 to 999 days, weeks, months or years, on a day from 1 "
-                                             "to 31, and a number of times of 0 or more.");
-        return;
-    }
-    if (item.expense && item.catId <= 0) {
-        refuse("Please choose a category for the expense.");
-        return;
-    }
-    setCheckedText("RecDesc", item.description,
-                   "Description must be more then 0 characters and less then 50 characters.", 50);
-    if (refused_) {
-        return;
-    }
+    setField("RecDesc", Value(item.description));
     setField("RecKind", Value(item.expense ? "Expense" : "Income"));
     setField("CatID", Value(static_cast<std::int64_t>(item.expense ? item.catId : 0)));
     setField("RecAmt", Value(item.amount));
