@@ -62,6 +62,17 @@ struct Loaded
     ~Loaded() { std::filesystem::remove_all(dir); }
 
     std::filesystem::path expenseFile() const { return dir / "DataFiles" / "expense.txt"; }
+    /// The expense table on its own, below the change path: what a bare whole-table save costs.
+    cTextTable& rawExpenses()
+    {
+        if (!raw) {
+            raw = std::make_unique<cTextTable>(files);
+            raw->setDataFile(expenseFile());
+            raw->setFormatFile(dir / "DataFiles" / "expense_format.txt");
+            raw->LoadData();
+        }
+        return *raw;
+    }
 
     std::filesystem::path dir;
     PosixFileOps files;
@@ -72,6 +83,7 @@ struct Loaded
     SqliteMirror disk;         ///< on disk, WAL, synchronous=FULL: the counterpart of every durable change
     std::int32_t editedId = 0; ///< an expense of the query month, whose day the edit benchmarks change
     bool flip = false;
+    std::unique_ptr<cTextTable> raw;
 };
 
 // Moves the edited expense to the other of two days of the query month.
@@ -179,8 +191,8 @@ std::vector<Task> tasks()
            3}}},
         {"save expense table",
          [](Loaded& l) {
-             if (!l.app.gExpense->table().Save()) {
-                 std::fprintf(stderr, "%s\n", l.app.gExpense->table().errorText().c_str());
+             if (!l.rawExpenses().Save()) {
+                 std::fprintf(stderr, "%s\n", l.rawExpenses().errorText().c_str());
                  std::abort();
              }
          },

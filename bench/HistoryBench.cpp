@@ -74,7 +74,13 @@ void BM_EditWithHistory(benchmark::State& state)
 void BM_EditWithoutHistory(benchmark::State& state)
 {
     EditSet set(static_cast<int>(state.range(0)), "without");
-    cTextTable& table = set.app.gExpense->table();
+    // The expense table on its own, below the change path.
+    cTextTable table(set.files);
+    table.setDataFile(set.dir / "DataFiles" / "expense.txt");
+    table.setFormatFile(set.dir / "DataFiles" / "expense_format.txt");
+    if (!table.LoadData()) {
+        fail(table.errorText());
+    }
     for (auto _ : state) {
         // The same field change, made on the table itself: nothing is noted, and the save writes the table alone.
         set.flip = !set.flip;

@@ -235,7 +235,7 @@ TEST_F(BackupTest, HoldsTheTablesAndSettingsWithTheirCountsAndNothingElse)
 
 TEST_F(BackupTest, AutomaticBackupsOnceADayAndNotWhenNothingChanged)
 {
-    start().automaticBackups = true;
+    enableAutomaticBackups(start());
     addExpense("First");
     addExpense("Second");
     EXPECT_EQ(backupFiles(), std::vector<std::string>{"pursekin-2004-03-15-100000-daily.tar.gz"});

@@ -7,8 +7,8 @@
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "budget/cRecurring.h"
 #include "import/ImportCommit.h"
-#include "recurring/cRecurring.h"
 #include "support/AppFixture.h"
 #include "support/FaultyFileOps.h"
 
@@ -29,8 +29,9 @@ using State = std::array<std::vector<std::string>, 6>;
 State stateOf(AppContext& app)
 {
     State state;
-    const std::array<cTextTable*, 5> tables = {&app.gCategory->table(), &app.gBudget->table(), &app.gExpense->table(),
-                                               &app.gIncome->table(), &app.gRecurring->table()};
+    const std::array<const cTextTable*, 5> tables = {&app.gCategory->table(), &app.gBudget->table(),
+                                                     &app.gExpense->table(), &app.gIncome->table(),
+                                                     &app.gRecurring->table()};
     for (std::size_t t = 0; t < tables.size(); ++t) {
         RecordSet& rs = *tables[t]->rs;
         rs.ClearFilter();
@@ -172,7 +173,7 @@ TEST_F(ChangePathTest, RandomChangesUndosRedosAndRestartsMatchTheModel)
         std::size_t at = 0; // states[at] is the state now; states after it can be redone
         int names = 0;
         const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-        const auto anyId = [&](cTextTable& t) -> std::int32_t {
+        const auto anyId = [&](const cTextTable& t) -> std::int32_t {
             const auto count = t.RecordCount();
             if (count == 0) {
                 return 0;

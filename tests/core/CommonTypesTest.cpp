@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "budget/Calendar.h"
+#include "common/Calendar.h"
 #include "common/Cp1252.h"
 #include "common/Date.h"
 #include "common/Money.h"

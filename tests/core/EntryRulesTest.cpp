@@ -7,8 +7,8 @@
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "budget/cRecurring.h"
 #include "common/Cp1252.h"
-#include "recurring/cRecurring.h"
 #include "support/AppFixture.h"
 
 #include <gtest/gtest.h>

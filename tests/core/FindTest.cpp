@@ -264,7 +264,7 @@ TEST_F(FindFixture, TheIndexFindsWhatTheTablesHoldThroughEveryChange)
         };
         const auto date = [&] { return Date::fromYmd(2003 + static_cast<int>(pick(2)), 1 + pick(12), 1 + pick(28)); };
         const auto amount = [&] { return Money::fromRaw(static_cast<std::int64_t>(pick(4)) * 12500); };
-        const auto anyId = [&](cTextTable& t) -> std::int32_t {
+        const auto anyId = [&](const cTextTable& t) -> std::int32_t {
             if (t.RecordCount() == 0) {
                 return 0;
             }

@@ -3,10 +3,10 @@
 #include "budget/AppContext.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "budget/cRecurring.h"
 #include "change/ChangePath.h"
+#include "common/Schedule.h"
 #include "recurring/DueItems.h"
-#include "recurring/Schedule.h"
-#include "recurring/cRecurring.h"
 #include "support/AppFixture.h"
 #include "support/FaultyFileOps.h"
 

@@ -30,7 +30,7 @@ Date date(const char* text)
 }
 
 /// Every record's declared fields, in ID order.
-std::vector<std::string> rowsOf(cTextTable& table)
+std::vector<std::string> rowsOf(const cTextTable& table)
 {
     RecordSet& rs = *table.rs;
     rs.ClearFilter();
@@ -53,7 +53,7 @@ std::vector<std::string> rowsOf(cTextTable& table)
     return result;
 }
 
-std::set<std::int64_t> valuesOf(cTextTable& table, const char* field)
+std::set<std::int64_t> valuesOf(const cTextTable& table, const char* field)
 {
     std::set<std::int64_t> values;
     RecordSet& rs = *table.rs;
@@ -234,7 +234,7 @@ protected:
         EXPECT_EQ(rowsOf(live.gIncome->table()), rowsOf(fresh.gIncome->table()));
 
         const auto categories = valuesOf(fresh.gCategory->table(), "ID");
-        for (cTextTable* table : {&fresh.gBudget->table(), &fresh.gExpense->table()}) {
+        for (const cTextTable* table : {&fresh.gBudget->table(), &fresh.gExpense->table()}) {
             for (const std::int64_t catId : valuesOf(*table, "CatID")) {
                 EXPECT_TRUE(categories.count(catId)) << table->dataFile() << " names the missing category " << catId;
             }

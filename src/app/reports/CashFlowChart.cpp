@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "reports/CashFlowChart.h"
 
-#include "budget/Calendar.h"
+#include "common/Calendar.h"
 #include "reports/ChartScale.h"
 #include "shell/Ui.h"
 

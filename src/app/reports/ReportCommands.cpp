@@ -2,8 +2,8 @@
 #include "reports/ReportCommands.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cBudget.h"
+#include "common/Calendar.h"
 #include "reports/Reports.h"
 #include "reports/WebView.h"
 #include "reports/fMonthYear.h"

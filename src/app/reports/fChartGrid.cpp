@@ -2,8 +2,8 @@
 #include "reports/fChartGrid.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cBudget.h"
+#include "common/Calendar.h"
 #include "reports/CashFlowChart.h"
 #include "reports/PdfExport.h"
 #include "shell/Main.h"

@@ -2,10 +2,11 @@
 #include "reports/fYear.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cBudget.h"
 #include "budget/cExpense.h"
 #include "change/ChangePath.h"
+#include "common/Calendar.h"
+#include "export/CsvExport.h"
 #include "reports/PdfExport.h"
 #include "screens/TransactionChecks.h"
 #include "shell/Dialogs.h"

@@ -2,8 +2,8 @@
 #include "screens/GridRoutines.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cBudget.h"
+#include "common/Calendar.h"
 #include "screens/ClickableLabel.h"
 #include "shell/Ui.h"
 

@@ -2,12 +2,12 @@
 #include "screens/TransactionChecks.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "change/ChangePath.h"
+#include "common/Calendar.h"
 #include "common/Cp1252.h"
 #include "shell/Ui.h"
 

@@ -2,11 +2,11 @@
 #include "screens/fDueItems.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "change/ChangePath.h"
+#include "common/Calendar.h"
 #include "shell/FaultBoundary.h"
 #include "shell/Main.h"
 

@@ -2,11 +2,11 @@
 #include "screens/fExpense.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "change/ChangePath.h"
+#include "common/Calendar.h"
 #include "screens/TransactionChecks.h"
 #include "shell/Main.h"
 #include "shell/Ui.h"

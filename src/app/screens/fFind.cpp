@@ -695,7 +695,7 @@ fFind* openFind(Main& main)
     auto* holder = static_cast<FindHolder*>(main.findChild<QObject*>(FindHolder::Name, Qt::FindDirectChildrenOnly));
     if (!holder || !holder->window) {
         AppContext& app = main.app();
-        for (cTextTable* table : {&app.gExpense->table(), &app.gIncome->table(), &app.gCategory->table()}) {
+        for (const cTextTable* table : {&app.gExpense->table(), &app.gIncome->table(), &app.gCategory->table()}) {
             if (!table->formatLoaded()) {
                 app.prompt.show("The Find window cannot be opened: " + table->loadProblem() +
                                     "\n\nNothing in your data files was changed. Once the file is repaired or "

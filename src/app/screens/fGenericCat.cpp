@@ -2,9 +2,9 @@
 #include "screens/fGenericCat.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
+#include "common/Calendar.h"
 #include "common/Text.h"
 #include "screens/TransactionChecks.h"
 #include "screens/fBudget.h"

@@ -6,7 +6,7 @@
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "change/ChangePath.h"
-#include "recurring/Schedule.h"
+#include "common/Schedule.h"
 #include "screens/GridTable.h"
 #include "screens/TransactionChecks.h"
 #include "screens/fExpense.h"

@@ -4,9 +4,9 @@
 // Qt first: moc reads this file and stumbles on C++20 standard headers before Qt has set up its own definitions.
 #include <QWidget>
 
+#include "budget/cRecurring.h"
 #include "common/Date.h"
 #include "common/Money.h"
-#include "recurring/cRecurring.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,13 +2,13 @@
 #include "shell/Main.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/RecentActivity.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "change/ChangePath.h"
+#include "common/Calendar.h"
 #include "reports/WebView.h"
 #include "reports/fChartGrid.h"
 #include "reports/fPrintable.h"
@@ -457,9 +457,9 @@ template <class Screen> Screen* Main::openSingle(QPointer<Screen>& slot)
     return slot;
 }
 
-bool Main::tablesReadable(std::initializer_list<cTextTable*> tables, const char* screen)
+bool Main::tablesReadable(std::initializer_list<const cTextTable*> tables, const char* screen)
 {
-    for (cTextTable* table : tables) {
+    for (const cTextTable* table : tables) {
         if (!table->formatLoaded()) {
             app_.prompt.show(std::string("The ") + screen + " cannot be opened: " + table->loadProblem() +
                                  "\n\nNothing in your data files was changed. Once the file is repaired or "

@@ -114,7 +114,7 @@ protected:
 
 private:
     template <class Screen> Screen* openSingle(QPointer<Screen>& slot);
-    bool tablesReadable(std::initializer_list<cTextTable*> tables, const char* screen);
+    bool tablesReadable(std::initializer_list<const cTextTable*> tables, const char* screen);
     QWidget* buildStrip(const char* name);
     void buildMenus();
     static void leaveCloseKeyToMenu(QMdiSubWindow* sub);

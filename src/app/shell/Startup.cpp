@@ -123,7 +123,7 @@ int runPursekin(QApplication& app, const QString& dataDirOption)
         return 1;
     }
     AppContext context(*dataDir, files, clock, prompt);
-    context.automaticBackups = true;
+    enableAutomaticBackups(context);
     if (pursekin) {
         pursekin->setChangePath(context.changes.get());
     }

@@ -8,9 +8,9 @@
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "budget/cRecurring.h"
 #include "change/ChangePath.h"
 #include "common/Cp1252.h"
-#include "recurring/cRecurring.h"
 #include "storage/MemoryFileOps.h"
 #include "storage/cTextTable.h"
 
@@ -470,32 +470,13 @@ std::string describe(const TableDifference& d)
 namespace {
 
 /// Every record of a table, by ID, as the change path names their values.
-std::map<std::int32_t, RecordValues> recordsById(cTextTable& table)
+std::map<std::int32_t, RecordValues> recordsById(const cTextTable& table)
 {
     std::map<std::int32_t, RecordValues> records;
     forEachRecord(table, [&records](RecordSet& rs) {
         records.emplace(static_cast<std::int32_t>(rs.GetInt("ID")), recordValues(rs));
     });
     return records;
-}
-
-cTextTable& liveTable(AppContext& app, TableKind kind)
-{
-    switch (kind) {
-    case TableKind::Category:
-        return app.gCategory->table();
-    case TableKind::Budget:
-        return app.gBudget->table();
-    case TableKind::Expense:
-        return app.gExpense->table();
-    case TableKind::Income:
-        break;
-    case TableKind::Recurring:
-        return app.gRecurring->table();
-    case TableKind::Settings:
-        break;
-    }
-    return app.gIncome->table();
 }
 
 } // namespace
@@ -536,8 +517,13 @@ bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, co
             error = "The backup's " + std::string(kind.label) + " cannot be read: " + then.loadProblem();
             return false;
         }
-        cTextTable& live = liveTable(app, kind.kind);
-        live.Refresh();
+        app.changes->refresh(kind.kind);
+        const cTextTable* open = app.changes->table(kind.kind);
+        if (!open) {
+            error = "The " + std::string(kind.label) + " are not open.";
+            return false;
+        }
+        const cTextTable& live = *open;
         const auto before = recordsById(live);
         const auto after = recordsById(then);
         for (const auto& [id, values] : before) {
@@ -638,6 +624,12 @@ bool backupBeforeChangeIfDue(AppContext& app)
                                       "use File > Back Up Now.",
                     "", PromptButtons::Ok, PromptIcon::Warning);
     return false;
+}
+
+void enableAutomaticBackups(AppContext& app)
+{
+    app.automaticBackups = true;
+    app.changes->beforeWrite([&app] { backupBeforeChangeIfDue(app); });
 }
 
 void backupBefore(AppContext& app, BackupReason reason)

@@ -109,6 +109,8 @@ bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, co
 /// said once and not tried again until the next day; the change is written all the same). Off unless
 /// AppContext::automaticBackups is set. False when a backup was due and could not be made.
 bool backupBeforeChangeIfDue(AppContext& app);
+/// Turns the automatic backups on: the change path makes the day's backup before the first change reaches the disk.
+void enableAutomaticBackups(AppContext& app);
 
 /// A backup before an import or an upgrade, when automatic backups are on: a failure is said once through the
 /// prompt service and the work goes on.

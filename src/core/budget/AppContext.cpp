@@ -5,8 +5,8 @@
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "budget/cRecurring.h"
 #include "change/ChangePath.h"
-#include "recurring/cRecurring.h"
 
 #include <algorithm>
 #include <charconv>
@@ -38,7 +38,7 @@ bool settingBool(const std::string& text)
 AppContext::AppContext(std::filesystem::path dir, FileOps& fileOps, const Clock& today, PromptService& prompts)
     : dataDir(std::move(dir)), files(fileOps), clock(today), prompt(prompts),
       settings(std::make_unique<Settings>(files, path("\\DataFiles\\appdat.dat"))),
-      changes(std::make_unique<ChangePath>(*this))
+      changes(std::make_unique<ChangePath>(files, clock, prompt, dataDir, *settings))
 {
     // First of all listeners, so that every view that refreshes after a step sees the values it left.
     settingsToken_ = changes->subscribe([this] {
@@ -50,7 +50,15 @@ AppContext::AppContext(std::filesystem::path dir, FileOps& fileOps, const Clock&
     });
 }
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext()
+{
+    // The table objects take their tables back from the change path as they go, so they go first.
+    gRecurring.reset();
+    gIncome.reset();
+    gExpense.reset();
+    gBudget.reset();
+    gCategory.reset();
+}
 
 void AppContext::readSettings()
 {

@@ -79,7 +79,8 @@ public:
     std::unique_ptr<ChangePath> changes;
 
     /// Backups before the day's first change, an import and a restore (backup/Backup.h). The program turns them
-    /// on; tests leave them off unless they test them, so that their counts of file operations stay their own.
+    /// on (enableAutomaticBackups); tests leave them off unless they test them, so that their counts of file
+    /// operations stay their own.
     bool automaticBackups = false;
     /// The day the automatic backup was last tried, so that it is tried (and a failure said) once a day at most.
     std::optional<Date> backupAttempted;

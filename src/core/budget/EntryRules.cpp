@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "budget/EntryRules.h"
 
-#include "budget/Calendar.h"
 #include "budget/cBudget.h"
+#include "common/Calendar.h"
 #include "common/Cp1252.h"
 #include "common/Text.h"
 #include "storage/cTextTable.h"

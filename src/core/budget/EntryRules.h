@@ -4,7 +4,7 @@
 #include "common/Date.h"
 #include "common/Money.h"
 #include "common/Result.h"
-#include "recurring/Schedule.h"
+#include "common/Schedule.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -18,6 +18,12 @@ TableRecord::TableRecord(AppContext& app, TableKind kind, std::string_view dataF
     table_.setFormatFile(app.path(formatFile));
     table_.setExpectedFields(std::move(fields));
     table_.LoadData();
+    app.changes->registerTable(kind, table_);
+}
+
+TableRecord::~TableRecord()
+{
+    app_.changes->unregisterTable(kind_, table_);
 }
 
 bool TableRecord::Reopen()

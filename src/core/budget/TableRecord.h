@@ -25,7 +25,9 @@ public:
     TableRecord(const TableRecord&) = delete;
     TableRecord& operator=(const TableRecord&) = delete;
 
-    cTextTable& table() { return table_; }
+    /// The table to read: a table is written only through the change path, which the table object's own Save,
+    /// Delete and property setters feed.
+    const cTextTable& table() const { return table_; }
 
     /// What constructing the table object again would give, reading the table only when its files are not what it
     /// last read or wrote (cTextTable::Refresh): how a screen starts on the table as it is on disk.
@@ -36,7 +38,7 @@ protected:
     /// a missing or damaged format file takes so that every query answers "nothing".
     TableRecord(AppContext& app, TableKind kind, std::string_view dataFile, std::string_view formatFile,
                 std::vector<FieldInfo> fields);
-    ~TableRecord() = default;
+    ~TableRecord();
 
     /// Moves to the record with that ID and drops any refusal; the error text is cleared when the record is found
     /// and otherwise left for the caller to say why.

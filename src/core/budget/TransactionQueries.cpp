@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TransactionQueries.h"
 
-#include "budget/Calendar.h"
+#include "common/Calendar.h"
 
 namespace pursekin {
 

@@ -2,13 +2,12 @@
 #include "budget/YearFigures.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "change/ChangePath.h"
+#include "common/Calendar.h"
 #include "common/Text.h"
-#include "export/CsvExport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -367,43 +366,6 @@ bool fillToEndOfYear(AppContext& app, std::int32_t catId, int year, int month, s
     return change.commit("Fill to the End of the Year \u201c" + name + "\u201d " + amount.format(2) + " from " +
                              MonthName(month) + " " + std::to_string(year),
                          error);
-}
-
-std::string yearFiguresCsv(const YearFigures& figures)
-{
-    std::string out = "Category,Figure";
-    for (int m = 1; m <= 12; ++m) {
-        out += ',' + MonthName(m);
-    }
-    out += ",Year\r\n";
-    const auto rowsOf = [&out](const std::string& name, const std::array<CellFigures, 12>& months,
-                               const CellFigures& year, bool carries) {
-        using Figure = MoneyTotal (*)(const CellFigures&);
-        const std::pair<const char*, Figure> kinds[] = {
-            {"Budgeted", [](const CellFigures& c) { return c.budget; }},
-            {"Carried", [](const CellFigures& c) { return c.carried; }},
-            {"Available", [](const CellFigures& c) { return c.available(); }},
-            {"Spent", [](const CellFigures& c) { return c.spent; }},
-            {"Remaining", [](const CellFigures& c) { return c.remaining(); }},
-        };
-        for (const auto& [caption, figure] : kinds) {
-            if (!carries && (std::string_view(caption) == "Carried" || std::string_view(caption) == "Available")) {
-                continue;
-            }
-            out += csvField(spreadsheetText(name)) + ',' + caption;
-            for (const CellFigures& cell : months) {
-                out += ',' + figure(cell).toText();
-            }
-            out += ',' + figure(year).toText() + "\r\n";
-        }
-    };
-    bool anyCarries = false;
-    for (const CategoryYear& row : figures.rows) {
-        rowsOf(row.name, row.months, row.year, row.carry.has_value());
-        anyCarries = anyCarries || row.carry.has_value();
-    }
-    rowsOf("Total", figures.totals, figures.total, anyCarries);
-    return out;
 }
 
 } // namespace pursekin

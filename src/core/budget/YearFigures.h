@@ -98,8 +98,4 @@ bool setMonthBudget(AppContext& app, std::int32_t catId, int year, int month, Mo
 /// with `error` when the month has no line, nothing would change, or the change was refused or not written.
 bool fillToEndOfYear(AppContext& app, std::int32_t catId, int year, int month, std::string& error);
 
-/// The year's figures as CSV (as the export writes it: UTF-8, CR LF, a point for decimals): one row per category
-/// and figure (budgeted, carried, available, spent, remaining), the months and the year as columns, then the totals.
-std::string yearFiguresCsv(const YearFigures& figures);
-
 } // namespace pursekin

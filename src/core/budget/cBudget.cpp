@@ -4,10 +4,10 @@
 #include "change/ChangePath.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "common/Calendar.h"
 
 #include <algorithm>
 #include <map>

@@ -2,11 +2,10 @@
 // The names of steps and records, as Undo, Redo, the history and the messages after a process end give them.
 #include "change/ChangePath.h"
 
-#include "budget/AppContext.h"
-#include "budget/Calendar.h"
-#include "budget/cCategory.h"
 #include "change/ChangePathParts.h"
+#include "common/Calendar.h"
 #include "common/Money.h"
+#include "storage/cTextTable.h"
 
 #include <charconv>
 
@@ -95,8 +94,7 @@ std::string ChangePath::recordName(const RecordChange& change, const std::vector
             }
         }
         if (!category) {
-            category = app_.gCategory ? describeCategory(app_.gCategory->DescriptionsById(), catId)
-                                      : unknownCategoryText(catId);
+            category = categoryName(catId);
         }
         return "Budget Line " + curlyQuoted(*category) + " " + monthYearText(values);
     }
@@ -110,6 +108,15 @@ std::string ChangePath::recordName(const RecordChange& change, const std::vector
         return "Settings";
     }
     return "record";
+}
+
+std::string ChangePath::categoryName(std::int32_t catId) const
+{
+    cTextTable* categories = registered(TableKind::Category);
+    if (categories && categories->rs && categories->rs->FieldIndex("CatDesc") >= 0 && categories->Find(catId)) {
+        return categories->rs->GetText("CatDesc");
+    }
+    return "(unknown category " + std::to_string(catId) + ")";
 }
 
 } // namespace pursekin

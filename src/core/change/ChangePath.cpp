@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "change/ChangePath.h"
 
-#include "backup/Backup.h"
-#include "budget/AppContext.h"
-#include "budget/cBudget.h"
-#include "budget/cCategory.h"
-#include "budget/cExpense.h"
-#include "budget/cIncome.h"
 #include "change/ChangePathParts.h"
-#include "common/ScopeExit.h"
-#include "recurring/cRecurring.h"
+#include "common/Paths.h"
 #include "storage/TextTableNames.h"
+#include "storage/cTextTable.h"
+
+#include <stdexcept>
 
 #include <algorithm>
 
@@ -30,35 +26,62 @@ RecordValues recordValues(const RecordSet& rs)
     return values;
 }
 
-ChangePath::ChangePath(AppContext& app) : app_(app), history_(app.files, app.path("\\DataFiles\\history.txt")) {}
+ChangePath::ChangePath(FileOps& files, const Clock& clock, PromptService& prompt, std::filesystem::path dataDir,
+                       Settings& settings)
+    : files_(files), clock_(clock), prompt_(prompt), dataDir_(std::move(dataDir)), settings_(settings),
+      history_(files, programPath(dataDir_, "\\DataFiles\\history.txt"))
+{
+}
+
+std::filesystem::path ChangePath::dataFile(std::string_view name) const
+{
+    return programPath(dataDir_, "\\DataFiles\\" + std::string(name));
+}
 
 std::filesystem::path ChangePath::commitRecordFile() const
 {
-    return app_.path("\\DataFiles\\change-in-progress.txt");
+    return dataFile("change-in-progress.txt");
+}
+
+void ChangePath::registerTable(TableKind kind, cTextTable& table)
+{
+    if (kind != TableKind::Settings) {
+        tables_[static_cast<std::size_t>(kind)] = &table;
+    }
+}
+
+void ChangePath::unregisterTable(TableKind kind, const cTextTable& table)
+{
+    if (kind != TableKind::Settings && tables_[static_cast<std::size_t>(kind)] == &table) {
+        tables_[static_cast<std::size_t>(kind)] = nullptr;
+    }
+}
+
+void ChangePath::refresh(TableKind kind)
+{
+    if (cTextTable* t = registered(kind)) {
+        t->Refresh();
+    }
+}
+
+cTextTable* ChangePath::registered(TableKind kind) const
+{
+    return kind == TableKind::Settings ? nullptr : tables_[static_cast<std::size_t>(kind)];
 }
 
 cTextTable& ChangePath::tableOf(TableKind kind) const
 {
-    switch (kind) {
-    case TableKind::Category:
-        return app_.gCategory->table();
-    case TableKind::Budget:
-        return app_.gBudget->table();
-    case TableKind::Expense:
-        return app_.gExpense->table();
-    case TableKind::Income:
-        return app_.gIncome->table();
-    case TableKind::Recurring:
-        return app_.gRecurring->table();
-    case TableKind::Settings:
-        break;
+    cTextTable* table = registered(kind);
+    if (!table) {
+        // Every table is made before anything can change it; a step naming one that is not is a programming error.
+        throw std::logic_error("the " + std::string(tableName(kind)) + " table is not open");
     }
-    return app_.gCategory->table();
+    return *table;
 }
 
 Settings& ChangePath::settings() const
 {
-    return *app_.settings;
+    return settings_;
 }
 
 bool ChangePath::prepare(TableKind kind, std::string& error)
@@ -85,8 +108,7 @@ bool ChangePath::place(TableKind kind, std::string& error)
 
 std::filesystem::path ChangePath::storedFile(TableKind kind) const
 {
-    return app_.path(kind == TableKind::Settings ? std::string("\\DataFiles\\appdat.dat")
-                                                 : "\\DataFiles\\" + std::string(tableName(kind)) + ".txt");
+    return dataFile(kind == TableKind::Settings ? std::string("appdat.dat") : std::string(tableName(kind)) + ".txt");
 }
 
 std::optional<RecordValues> ChangePath::valuesOf(TableKind kind, std::int32_t id) const
@@ -223,7 +245,7 @@ bool ChangePath::commit(std::string label, std::string& error)
     }
     Step step;
     step.id = loadedHistory().nextId();
-    step.time = app_.clock.now();
+    step.time = clock_.now();
     step.label = label.empty() ? describe(changes) : std::move(label);
     step.changes = changes;
     const std::string line = History::stepLine(step);
@@ -261,7 +283,9 @@ bool ChangePath::write(const std::vector<RecordChange>& changes, const std::stri
     }
     // The day's backup comes before anything of the day's first change reaches the disk; a backup that fails has
     // been reported, and the change goes on.
-    backupBeforeChangeIfDue(app_);
+    if (beforeWrite_) {
+        beforeWrite_();
+    }
     // 1. The new tables (and settings) beside the old ones.
     for (const TableKind kind : tables) {
         std::string why;
@@ -282,16 +306,16 @@ bool ChangePath::write(const std::vector<RecordChange>& changes, const std::stri
     const std::filesystem::path commitTemp = withSuffix(commitFile, "_TEMP");
     std::string why;
     std::string ignored;
-    const FileOps::Handle handle = app_.files.openForWrite(commitTemp, why);
+    const FileOps::Handle handle = files_.openForWrite(commitTemp, why);
     bool written = handle != FileOps::InvalidHandle;
     if (written) {
-        written = app_.files.write(handle, record, why) && app_.files.sync(handle, why);
-        written = app_.files.close(handle, written ? why : ignored) && written;
+        written = files_.write(handle, record, why) && files_.sync(handle, why);
+        written = files_.close(handle, written ? why : ignored) && written;
     }
-    if (!written || !app_.files.rename(commitTemp, commitFile, why) ||
-        !app_.files.syncDirectory(commitFile.parent_path(), why)) {
-        app_.files.remove(commitTemp, ignored);
-        app_.files.remove(commitFile, ignored);
+    if (!written || !files_.rename(commitTemp, commitFile, why) ||
+        !files_.syncDirectory(commitFile.parent_path(), why)) {
+        files_.remove(commitTemp, ignored);
+        files_.remove(commitFile, ignored);
         return fail("Could not save the change: " + why + " Nothing was changed.");
     }
     noted_.clear();
@@ -303,9 +327,9 @@ bool ChangePath::write(const std::vector<RecordChange>& changes, const std::stri
         loadedHistory().take(line);
     }
     if (!finishUnfinished(why) && !finishUnfinished(why)) {
-        app_.prompt.show("The change was saved, but putting it wholly in place failed: " + why +
-                             " Pursekin finishes it before the next change, or when it next starts.",
-                         "Pursekin", PromptButtons::Ok, PromptIcon::Warning);
+        prompt_.show("The change was saved, but putting it wholly in place failed: " + why +
+                         " Pursekin finishes it before the next change, or when it next starts.",
+                     "Pursekin", PromptButtons::Ok, PromptIcon::Warning);
     }
     return true;
 }
@@ -332,7 +356,7 @@ bool ChangePath::finishUnfinished(std::string& error)
         unfinished_->inHistory = true;
     }
     std::string ignored;
-    app_.files.remove(commitRecordFile(), ignored);
+    files_.remove(commitRecordFile(), ignored);
     unfinished_.reset();
     return true;
 }

@@ -3,8 +3,12 @@
 
 #include "change/ChangeSet.h"
 #include "change/History.h"
+#include "common/Clock.h"
+#include "common/Prompt.h"
+#include "storage/FileOps.h"
 #include "storage/Settings.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,7 +19,6 @@
 
 namespace pursekin {
 
-class AppContext;
 class RecordSet;
 class cTextTable;
 
@@ -41,7 +44,20 @@ RecordValues recordValues(const RecordSet& rs);
 class ChangePath
 {
 public:
-    explicit ChangePath(AppContext& app);
+    /// `dataDir` is the data folder the tables, the settings, the history and the commit record live in.
+    ChangePath(FileOps& files, const Clock& clock, PromptService& prompt, std::filesystem::path dataDir,
+               Settings& settings);
+
+    /// The tables the path writes, one of each kind: each table object registers its table when it is made and
+    /// takes it back when it goes (a screen may put a fresh object in its place).
+    void registerTable(TableKind kind, cTextTable& table);
+    void unregisterTable(TableKind kind, const cTextTable& table);
+    /// The registered table of a kind, to read; nothing when it is not open.
+    const cTextTable* table(TableKind kind) const { return registered(kind); }
+    /// Reads the table again when another program changed its files (what a comparison with a backup starts from).
+    void refresh(TableKind kind);
+    /// Runs before anything of a change reaches the disk (the day's backup, where the program turns it on).
+    void beforeWrite(std::function<void()> hook) { beforeWrite_ = std::move(hook); }
     ChangePath(const ChangePath&) = delete;
     ChangePath& operator=(const ChangePath&) = delete;
 
@@ -176,7 +192,18 @@ private:
     /// The history as read at start; read on first use by a caller that never opened it.
     History& loadedHistory() const;
 
-    AppContext& app_;
+    /// "\\DataFiles\\name" under the data folder.
+    std::filesystem::path dataFile(std::string_view name) const;
+    cTextTable* registered(TableKind kind) const;
+    std::string categoryName(std::int32_t catId) const;
+
+    FileOps& files_;
+    const Clock& clock_;
+    PromptService& prompt_;
+    std::filesystem::path dataDir_;
+    Settings& settings_;
+    std::array<cTextTable*, AllTableKinds.size()> tables_{};
+    std::function<void()> beforeWrite_;
     mutable History history_;
     mutable bool historyLoaded_ = false;
     std::vector<Noted> noted_;

@@ -2,7 +2,6 @@
 // After a process end: the change whose commit record is there is finished, one whose record is not is taken back.
 #include "change/ChangePath.h"
 
-#include "budget/AppContext.h"
 #include "change/ChangePathParts.h"
 
 namespace pursekin {
@@ -53,7 +52,7 @@ std::optional<CommitRecord> readCommitRecord(const std::string& bytes)
 std::vector<std::string> ChangePath::recover()
 {
     std::vector<std::string> messages;
-    FileOps& files = app_.files;
+    FileOps& files = files_;
     const std::filesystem::path commitFile = commitRecordFile();
     std::string why;
     std::string ignored;
@@ -141,14 +140,14 @@ std::vector<std::string> ChangePath::recover()
 std::string ChangePath::openHistory()
 {
     historyLoaded_ = true;
-    return history_.load(app_.clock.now());
+    return history_.load(clock_.now());
 }
 
 History& ChangePath::loadedHistory() const
 {
     if (!historyLoaded_) {
         historyLoaded_ = true;
-        history_.load(app_.clock.now());
+        history_.load(clock_.now());
     }
     return history_;
 }

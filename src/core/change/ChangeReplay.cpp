@@ -3,7 +3,6 @@
 // checking that each record is still as the step left it.
 #include "change/ChangePath.h"
 
-#include "budget/AppContext.h"
 #include "change/ChangePathParts.h"
 #include "storage/TextTableNames.h"
 #include "storage/cTextTable.h"
@@ -78,7 +77,7 @@ bool ChangePath::replay(const History::Entry& entry, bool back, std::string& err
         return false;
     }
     const std::vector<RecordChange> done = notedChanges();
-    if (!write(done, History::markLine(back ? 'U' : 'R', entry.id, app_.clock.now()), why)) {
+    if (!write(done, History::markLine(back ? 'U' : 'R', entry.id, clock_.now()), why)) {
         error = std::string("Could not ") + verb + " " + curlyQuoted(entry.label) + ": " + why;
         return false;
     }

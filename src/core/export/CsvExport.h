@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "budget/YearFigures.h"
 #include "common/Date.h"
 #include "common/Money.h"
 
@@ -44,5 +45,9 @@ std::string spreadsheetText(std::string_view text);
 /// The text a cell written by spreadsheetText stands for: the one apostrophe taken off again. The import reads an
 /// exported file back through it.
 std::string_view fromSpreadsheetText(std::string_view cell);
+
+/// The year's figures as CSV (as the export writes it: UTF-8, CR LF, a point for decimals): one row per category
+/// and figure (budgeted, carried, available, spent, remaining), the months and the year as columns, then the totals.
+std::string yearFiguresCsv(const YearFigures& figures);
 
 } // namespace pursekin

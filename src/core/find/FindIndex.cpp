@@ -2,10 +2,10 @@
 #include "find/FindIndex.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "change/ChangePath.h"
+#include "common/Calendar.h"
 #include "common/Text.h"
 #include "storage/cTextTable.h"
 
@@ -275,17 +275,14 @@ std::string textOf(const Value& v)
     return s ? *s : std::string();
 }
 
-cTextTable* tableOf(AppContext& app, TableKind kind)
+const cTextTable* tableOf(AppContext& app, TableKind kind)
 {
-    if (kind == TableKind::Expense) {
-        return app.gExpense ? &app.gExpense->table() : nullptr;
-    }
-    return app.gIncome ? &app.gIncome->table() : nullptr;
+    return app.changes->table(kind);
 }
 
 std::uint64_t identityOf(AppContext& app, TableKind kind)
 {
-    cTextTable* table = tableOf(app, kind);
+    const cTextTable* table = tableOf(app, kind);
     return table && table->rs ? table->rs->Identity() : 0;
 }
 
@@ -446,7 +443,7 @@ void FindIndex::rebuild()
     pending_.clear();
     std::vector<Entry> entries;
     for (const TableKind kind : {TableKind::Expense, TableKind::Income}) {
-        cTextTable* table = tableOf(app_, kind);
+        const cTextTable* table = tableOf(app_, kind);
         if (!table || !table->rs) {
             continue;
         }

@@ -2,15 +2,15 @@
 #include "recurring/DueItems.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/EntryRules.h"
 #include "budget/cBudget.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "budget/cRecurring.h"
 #include "change/ChangePath.h"
+#include "common/Calendar.h"
 #include "common/Prompt.h"
 #include "common/Text.h"
-#include "recurring/cRecurring.h"
 
 #include <algorithm>
 #include <map>
@@ -42,7 +42,8 @@ struct Recorded
 };
 
 /// The expenses or income dated within [from, to], by amount: one pass over the table.
-std::unordered_map<std::int64_t, std::vector<Recorded>> recordedBetween(cTextTable& table, std::string_view dateField,
+std::unordered_map<std::int64_t, std::vector<Recorded>> recordedBetween(const cTextTable& table,
+                                                                        std::string_view dateField,
                                                                         std::string_view amountField, bool withCategory,
                                                                         Date from, Date to)
 {

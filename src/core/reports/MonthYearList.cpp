@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "reports/MonthYearList.h"
 
-#include "budget/Calendar.h"
 #include "budget/cBudget.h"
+#include "common/Calendar.h"
 
 #include <charconv>
 

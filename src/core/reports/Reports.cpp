@@ -2,9 +2,9 @@
 #include "reports/Reports.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/YearFigures.h"
 #include "budget/cBudget.h"
+#include "common/Calendar.h"
 #include "common/Cp1252.h"
 #include "reports/ReportCharts.h"
 #include "storage/FileOps.h"

@@ -150,7 +150,7 @@ private:
 
 /// Calls `each(rs)` on every record of the table, in the record set's present order and without a filter, and
 /// leaves the table on its first record: what a walk over a whole table (an export, a duplicate check) needs.
-template <class Each> void forEachRecord(cTextTable& table, Each&& each)
+template <class Each> void forEachRecord(const cTextTable& table, Each&& each)
 {
     if (!table.rs) {
         return;

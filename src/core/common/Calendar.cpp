@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Calendar.h"
+#include "common/Calendar.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "recurring/cRecurring.h"
+#include "budget/cRecurring.h"
 
 #include "budget/AppContext.h"
-#include "budget/Calendar.h"
 #include "budget/cCategory.h"
+#include "common/Calendar.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "budget/TableRecord.h"
 #include "common/Date.h"
 #include "common/Money.h"
-#include "recurring/Schedule.h"
+#include "common/Schedule.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "recurring/Schedule.h"
+#include "common/Schedule.h"
 
-#include "budget/Calendar.h"
+#include "common/Calendar.h"
 
 #include <algorithm>
 #include <array>
