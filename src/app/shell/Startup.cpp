@@ -2,6 +2,7 @@
 #include "shell/Startup.h"
 #include "change/ChangePath.h"
 
+#include "backup/Backup.h"
 #include "budget/AppContext.h"
 #include "common/Clock.h"
 #include "common/ScopeExit.h"

@@ -165,11 +165,12 @@ AppContext& GuiHarness::context()
 Main& GuiHarness::start()
 {
     context();
-    app_->readSettings();
-    applyFontFallback(*app_);
+    // As the program starts: an interrupted change (settings included) is finished before the settings are read.
     for (const std::string& text : app_->changes->recover()) {
         prompt.show(text, "", PromptButtons::Ok, PromptIcon::Information);
     }
+    app_->readSettings();
+    applyFontFallback(*app_);
     app_->createTables();
     if (const std::string problem = app_->changes->openHistory(); !problem.empty()) {
         prompt.show(problem, "", PromptButtons::Ok, PromptIcon::Warning);

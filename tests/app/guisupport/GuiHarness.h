@@ -81,6 +81,8 @@ public:
     /// the screens needs); nullptr when the window never became active.
     Main* startActive();
     AppContext& app() { return *app_; }
+    /// False until context() or start() made the application-wide values.
+    bool hasContext() const { return app_ != nullptr; }
     Main& main() { return *main_; }
 
     FixedClock clock;

@@ -33,7 +33,7 @@ GuiHarness& GuiTestBase::restartHarness(Date today)
 void GuiTestBase::checkPrompts(GuiHarness& done)
 {
     // Whatever the test did, each action finished its change: one left gathering would be saved by the next.
-    QVERIFY2(done.app().changes->idle(), "an action left a change pending on the change path");
+    QVERIFY2(!done.hasContext() || done.app().changes->idle(), "an action left a change pending on the change path");
     done.prompt.expectNoMorePrompts(); // an answer left unused becomes a failure that names its prompt
     QVERIFY2(done.prompt.failures().empty(), done.prompt.failureText().c_str());
     // A colour or file the test scripted but no dialog asked for means the screen skipped a step.
