@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "budget/cBudget.h"
 #include "change/ChangePath.h"
 #include "guisupport/GuiHarness.h"
 #include "guisupport/GuiTestBase.h"
@@ -62,6 +63,23 @@ private:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
     }
     void create() { QTest::mouseClick(screen->findChild<QPushButton*>("Add"), Qt::LeftButton); }
+    /// A budget line of 2004 saved outside the screen, as the budget screen or the year view saves one.
+    void addLine(int month, const std::string& category, const char* amount)
+    {
+        cBudget& budget = *harness().app().gBudget;
+        budget.AddNew();
+        budget.setMnth(static_cast<std::int16_t>(month));
+        budget.setYr(2004);
+        budget.setCatDesc(category);
+        budget.setAmount(*Money::parse(amount));
+        QVERIFY2(budget.Save(), budget.ErrDesc().c_str());
+    }
+    /// The offer to start from an earlier budget; empty when none is made.
+    QString offer() const
+    {
+        const auto* copy = screen->findChild<QPushButton*>("CopyLatest");
+        return copy ? copy->text() : QString();
+    }
     QStringList budgetRows()
     {
         QStringList rows;
@@ -137,6 +155,68 @@ private slots:
         std::string error;
         QVERIFY(harness().app().changes->undo(error));
         QCOMPARE(harness().readTable("budget.txt").size(), 3);
+    }
+
+    // While it is open the screen follows the budget, whichever window changes it: the offer names the latest
+    // earlier budget, a line of this month shows (the screen then only informs), and Undo empties the month again.
+    // What the user is choosing stays as long as the month has no lines.
+    void followsTheBudgetWhileOpen()
+    {
+        harness().writeTable("category.txt", {"1|Rent", "2|Food"});
+        harness().writeTable("budget.txt", {"1|11|2003|1|700"});
+        QVERIFY(start());
+        QCOMPARE(offer(), QString("Start from the Budget of November 2003"));
+        tick(Rent, "650"); // the user's choice, which stays while the month has no lines
+
+        // Last month's budget, made meanwhile: offered, and not copied into this month by the screen itself.
+        addLine(2, "Food", "90");
+        QCOMPARE(offer(), QString("Start from the Budget of November 2003")); // once the action has finished
+        letRefreshRun();
+        QCOMPARE(offer(), QString("Start from the Budget of February 2004"));
+        QCOMPARE(harness().readTable("budget.txt"), QStringList({"1|11|2003|1|700", "2|2|2004|2|90"}));
+        QVERIFY(screen->categoryBox(Rent)->isChecked());
+        QCOMPARE(screen->amountBox(Rent)->text(), QString("650"));
+        QCOMPARE(screen->findChild<QPushButton*>("Add")->text(), QString("Create Budget"));
+
+        addLine(3, "Food", "250.5");
+        letRefreshRun();
+        QVERIFY(screen->categoryBox(Food)->isChecked());
+        QCOMPARE(screen->amountBox(Food)->text(), QString("250.5"));
+        QVERIFY(screen->amountBox(Food)->isEnabled());
+        QVERIFY(!screen->categoryBox(Rent)->isChecked());
+        QVERIFY(!screen->amountBox(Rent)->isEnabled());
+        QCOMPARE(screen->findChild<QPushButton*>("Add")->text(), QString("Update"));
+        QCOMPARE(offer(), QString());
+
+        std::string error;
+        QVERIFY(harness().app().changes->undo(error));
+        letRefreshRun();
+        QVERIFY(!screen->categoryBox(Food)->isChecked());
+        QCOMPARE(screen->amountBox(Food)->text(), QString());
+        QCOMPARE(screen->findChild<QPushButton*>("Add")->text(), QString("Create Budget"));
+        QCOMPARE(offer(), QString("Start from the Budget of February 2004"));
+
+        // The offer made after the screen opened takes the user's click like the one made with it.
+        QPushButton* copy = screen->findChild<QPushButton*>("CopyLatest");
+        QVERIFY(copy->isVisible());
+        QTest::mouseClick(copy, Qt::LeftButton);
+        settle();
+        QVERIFY(!screen);
+        QCOMPARE(budgetRows(), QStringList({"Food|90.00"}));
+    }
+
+    // Closed after a change was announced and before the screen refreshed: nothing runs on the closed screen.
+    void closedBeforeItsRefreshItRefreshesNothing()
+    {
+        harness().writeTable("category.txt", {"1|Rent"});
+        harness().writeTable("budget.txt", {"1|11|2003|1|700"});
+        QVERIFY(start());
+        addLine(2, "Rent", "650");
+        screen->parentWidget()->close();
+        settle();
+        QVERIFY(!screen);
+        letRefreshRun();
+        QVERIFY(!harness().main().findChild<fGenericCat*>());
     }
 
     void tickingEnablesTheAmount()

@@ -184,7 +184,7 @@ private slots:
         QVERIFY(harness().readSettings().contains("[Recurring]"));
         main.mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        showDueItemsAtStart(main);
+        main.showDueItemsAtStart();
         QVERIFY(!main.findChild<fDueItems*>());
     }
 

@@ -14,14 +14,18 @@
 #include <QtTest>
 
 #ifndef Q_MOC_RUN
+#include "budget/cCategory.h"
 #include "guisupport/GuiTestBase.h"
 #include "guisupport/ScreenTestHelpers.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
 #include "screens/fGenericCat.h"
 #include "screens/fIncome.h"
+#include "shell/RefreshAfterChanges.h"
 #include "shell/fHistory.h"
 #endif
+
+#include <memory>
 
 using namespace pursekin;
 using namespace pursekin::test;
@@ -227,6 +231,38 @@ private slots:
                  shown.back().text.c_str());
         QVERIFY(!main.findChild<fGenericCat*>());
         QCOMPARE(harness().readTable("budget.txt"), QStringList({"1|2|2004|1|150"}));
+    }
+
+    // How a view refreshes after changes: once the action that made them has finished, once however many changes it
+    // announced, and never once the view is gone.
+    void aViewRefreshesOnceAfterTheActionAndNeverOnceGone()
+    {
+        harness().writeTable("category.txt", {"1|Food", "2|Rent"});
+        harness().start();
+        AppContext& app = harness().app();
+        const auto addCategory = [&app](const std::string& name) {
+            app.gCategory->AddNew();
+            app.gCategory->setCatDesc(name);
+            return app.gCategory->Save();
+        };
+        auto view = std::make_unique<QObject>();
+        int refreshes = 0;
+        const ChangeSubscription refresh = refreshAfterChanges(*view, *app.changes, [&refreshes] { ++refreshes; });
+        QVERIFY(addCategory("Fun"));
+        QVERIFY(addCategory("Travel"));
+        QCOMPARE(refreshes, 0); // not while the action goes on
+        letRefreshRun();
+        QCOMPARE(refreshes, 1);
+        letRefreshRun();
+        QCOMPARE(refreshes, 1);
+
+        // Gone after the change was announced and before its refresh ran: nothing runs.
+        QVERIFY(addCategory("Gifts"));
+        view.reset();
+        letRefreshRun();
+        QVERIFY(addCategory("Books"));
+        letRefreshRun();
+        QCOMPARE(refreshes, 1);
     }
 };
 

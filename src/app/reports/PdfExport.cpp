@@ -3,8 +3,8 @@
 
 #include "budget/AppContext.h"
 #include "shell/Dialogs.h"
-#include "shell/Main.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 #include "storage/FileOps.h"
 
 #include <QBuffer>
@@ -30,9 +30,9 @@ QString pdfFileName(const QString& title)
     return (name.isEmpty() ? QStringLiteral("Report") : name) + QStringLiteral(".pdf");
 }
 
-std::optional<QString> askPdfTarget(Main& main, const QString& fileName, QWidget* parent)
+std::optional<QString> askPdfTarget(Workspace& workspace, const QString& fileName, QWidget* parent)
 {
-    std::optional<QString> path = main.dialogs().choosePdfFile(fileName, parent);
+    std::optional<QString> path = workspace.dialogs().choosePdfFile(fileName, parent);
     if (!path || path->isEmpty()) {
         return std::nullopt;
     }
@@ -42,9 +42,9 @@ std::optional<QString> askPdfTarget(Main& main, const QString& fileName, QWidget
     return path;
 }
 
-bool writePdf(Main& main, const QString& path, const QByteArray& bytes)
+bool writePdf(Workspace& workspace, const QString& path, const QByteArray& bytes)
 {
-    AppContext& app = main.app();
+    AppContext& app = workspace.app();
     std::string error;
     if (bytes.isEmpty()) {
         error = "Nothing was produced to write to " + us(path) + ".";
@@ -55,10 +55,10 @@ bool writePdf(Main& main, const QString& path, const QByteArray& bytes)
     return false;
 }
 
-void exportPdf(Main& main, QWidget* parent, const QString& fileName, const QString& title,
+void exportPdf(Workspace& workspace, QWidget* parent, const QString& fileName, const QString& title,
                const std::function<void(QPdfWriter&)>& draw)
 {
-    const std::optional<QString> target = askPdfTarget(main, fileName, parent);
+    const std::optional<QString> target = askPdfTarget(workspace, fileName, parent);
     if (!target) {
         return;
     }
@@ -73,7 +73,7 @@ void exportPdf(Main& main, QWidget* parent, const QString& fileName, const QStri
         pdf.setCreator(QStringLiteral("Pursekin"));
         draw(pdf);
     }
-    writePdf(main, *target, bytes);
+    writePdf(workspace, *target, bytes);
 }
 
 } // namespace pursekin

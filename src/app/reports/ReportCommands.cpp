@@ -8,9 +8,10 @@
 #include "reports/WebView.h"
 #include "reports/fMonthYear.h"
 #include "reports/fPrintable.h"
-#include "shell/Main.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace pursekin {
@@ -37,15 +38,15 @@ void maximiseAndFocus(WebView* view)
 
 } // namespace
 
-void runSavingsReport(Main& main)
+void runSavingsReport(Workspace& workspace)
 {
-    AppContext& app = main.app();
+    AppContext& app = workspace.app();
     std::string error;
     if (!BuildSavingsReport(app, error)) {
         reportNotWritten(app, error);
         return;
     }
-    WebView* view = main.newWebView();
+    WebView* view = workspace.newWebView();
     if (!view) {
         return; // the page view could not be loaded, and the user was told
     }
@@ -54,11 +55,11 @@ void runSavingsReport(Main& main)
     maximiseAndFocus(view);
 }
 
-void runAllocationReport(Main& main)
+void runAllocationReport(Workspace& workspace)
 {
-    AppContext& app = main.app();
+    AppContext& app = workspace.app();
     {
-        fMonthYear picker(app, &main);
+        fMonthYear picker(app, workspace.mdiArea()->window());
         picker.exec();
     }
     if (app.ReportMonth == -1 || app.ReportYear == -1) {
@@ -69,7 +70,7 @@ void runAllocationReport(Main& main)
         reportNotWritten(app, error);
         return;
     }
-    WebView* view = main.newWebView();
+    WebView* view = workspace.newWebView();
     if (!view) {
         return; // the page view could not be loaded, and the user was told
     }
@@ -80,25 +81,25 @@ void runAllocationReport(Main& main)
     maximiseAndFocus(view);
 }
 
-void showHelp(Main& main)
+void showHelp(Workspace& workspace)
 {
-    WebView* view = main.sharedWebView();
+    WebView* view = workspace.sharedWebView();
     if (!view) {
         return; // the page view could not be loaded, and the user was told
     }
-    view->SetSource(pathText(main.app(), "/html/help.html"), "Help");
+    view->SetSource(pathText(workspace.app(), "/html/help.html"), "Help");
     maximiseAndFocus(view);
 }
 
-void showVersion(Main& main)
+void showVersion(Workspace& workspace)
 {
-    AppContext& app = main.app();
+    AppContext& app = workspace.app();
     std::string error;
     if (!WriteVersionPage(app, error)) {
         reportNotWritten(app, error);
         return;
     }
-    WebView* view = main.sharedWebView();
+    WebView* view = workspace.sharedWebView();
     if (!view) {
         return; // the page view could not be loaded, and the user was told
     }
@@ -106,16 +107,16 @@ void showVersion(Main& main)
     maximiseAndFocus(view);
 }
 
-void showPrintableReport(Main& main, int month, int year)
+void showPrintableReport(Workspace& workspace, int month, int year)
 {
-    RecordSet::Ptr budget =
-        main.app().gBudget->GetMonthBudget(static_cast<std::int16_t>(month), static_cast<std::int16_t>(year), false);
-    showPrintableReport(main, *budget, "Budget for " + qs(MonthName(month)) + " " + QString::number(year));
+    RecordSet::Ptr budget = workspace.app().gBudget->GetMonthBudget(static_cast<std::int16_t>(month),
+                                                                    static_cast<std::int16_t>(year), false);
+    showPrintableReport(workspace, *budget, "Budget for " + qs(MonthName(month)) + " " + QString::number(year));
 }
 
-void showPrintableReport(Main& main, RecordSet& monthBudget, const QString& title)
+void showPrintableReport(Workspace& workspace, RecordSet& monthBudget, const QString& title)
 {
-    AppContext& app = main.app();
+    AppContext& app = workspace.app();
     // A month without lines still gives a report: the heading row, which shows plainly that nothing is budgeted.
     RecordSet::Ptr report = BuildBudgetReportRecordSet(monthBudget);
     std::string error;
@@ -123,7 +124,7 @@ void showPrintableReport(Main& main, RecordSet& monthBudget, const QString& titl
         reportNotWritten(app, error);
         return;
     }
-    main.openPrintable()->Display(title);
+    workspace.openPrintable()->Display(title);
 }
 
 } // namespace pursekin

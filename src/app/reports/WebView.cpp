@@ -26,7 +26,7 @@ void WebView::setFactory(Factory factory)
     factory_ = factory;
 }
 
-WebView* WebView::create(Main& main, QString& error)
+WebView* WebView::create(Workspace& workspace, QString& error)
 {
     if (!factory_) {
         // Never unloaded: the views it makes and WebEngine itself live until the program ends.
@@ -42,7 +42,7 @@ WebView* WebView::create(Main& main, QString& error)
             return nullptr;
         }
     }
-    return factory_(main);
+    return factory_(workspace);
 }
 
 } // namespace pursekin

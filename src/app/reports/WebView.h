@@ -5,7 +5,7 @@
 
 namespace pursekin {
 
-class Main;
+class Workspace;
 
 /// What the program knows of the web page view (fWB). The view is the only code that needs Qt WebEngine, whose
 /// libraries took about a third of a start-up; it is built as a module of its own that the program loads, and
@@ -23,13 +23,13 @@ public:
     /// Gives the keyboard focus to the page itself.
     virtual void focusPage() = 0;
 
-    using Factory = WebView* (*)(Main& main);
+    using Factory = WebView* (*)(Workspace& workspace);
     /// Called by the view's own code as it is loaded: by the module when the program loads it, at start-up where
     /// the view is linked in (the tests).
     static void setFactory(Factory factory);
     /// A new view, loading the module first when no view has been made yet; nullptr with `error` saying why when
     /// the module cannot be loaded.
-    static WebView* create(Main& main, QString& error);
+    static WebView* create(Workspace& workspace, QString& error);
 };
 
 } // namespace pursekin

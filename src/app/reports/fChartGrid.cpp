@@ -6,8 +6,10 @@
 #include "common/Calendar.h"
 #include "reports/CashFlowChart.h"
 #include "reports/PdfExport.h"
-#include "shell/Main.h"
+#include "shell/FaultBoundary.h"
+#include "shell/RefreshAfterChanges.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 #include "storage/RecordSet.h"
 
 #include <QFrame>
@@ -45,13 +47,14 @@ QTableWidgetItem* item(const QString& text, Qt::Alignment alignment)
 
 } // namespace
 
-fChartGrid::fChartGrid(Main& main, QWidget* parent)
-    : QWidget(parent), main_(main), shape_(new QFrame(this)), title_(new QLabel(this)), fg_(new QTableWidget(this)),
-      chart_(new CashFlowChart(this)), savePdf_(new QPushButton(QStringLiteral("Save as PDF\u2026"), this))
+fChartGrid::fChartGrid(Workspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), shape_(new QFrame(this)), title_(new QLabel(this)),
+      fg_(new QTableWidget(this)), chart_(new CashFlowChart(this)),
+      savePdf_(new QPushButton(QStringLiteral("Save as PDF\u2026"), this))
 {
     setObjectName("fChartGrid");
     setWindowTitle("Income vs Expenses");
-    const AppContext& app = main_.app();
+    const AppContext& app = workspace_.app();
     const QColor mainColor = colorFromBgr(app.gMainColor);
     const QColor fontColor = colorFromBgr(app.gFontColor);
 
@@ -87,12 +90,15 @@ fChartGrid::fChartGrid(Main& main, QWidget* parent)
     connect(savePdf_, &QPushButton::clicked, this, &fChartGrid::savePdf);
 
     setMinimumHeight(twipsToPixels(MinHeightTwips));
+    // Every change, from any window, shows here once the action that made it has finished.
+    changes_ = refreshAfterChanges(*this, *workspace_.app().changes,
+                                   [this] { runGuarded(workspace_.app().prompt, [this] { Graph_Cash_Flow(); }); });
 }
 
 void fChartGrid::Graph_Cash_Flow()
 {
     fg_->clearContents();
-    status_ = main_.app().gBudget->GetMonthlyStatus();
+    status_ = workspace_.app().gBudget->GetMonthlyStatus();
     RecordSet& rs = *status_;
     rs.SetSort("Year desc, month desc");
     fg_->setRowCount(static_cast<int>(rs.RecordCount()));
@@ -154,7 +160,7 @@ void fChartGrid::layoutControls()
     const bool buttonBelow = width() - 2 * (button.width() + 2 * margin) < width() / 3;
     const int side = buttonBelow ? margin : button.width() + 2 * margin;
     const int room = std::max(0, width() - 2 * side);
-    const AppContext& app = main_.app();
+    const AppContext& app = workspace_.app();
     QFont titleFont = settingsFont(qs(app.gFontName), 16);
     const double smallest = settingsFont(qs(app.gFontName), app.gFontSize).pointSizeF();
     while (QFontMetrics(titleFont).horizontalAdvance(title_->text()) > room && titleFont.pointSizeF() - 1 >= smallest) {
@@ -206,7 +212,7 @@ void fChartGrid::layoutControls()
 
 void fChartGrid::savePdf()
 {
-    exportPdf(main_, this, pdfFileName(title_->text()), title_->text(), [this](QPdfWriter& pdf) {
+    exportPdf(workspace_, this, pdfFileName(title_->text()), title_->text(), [this](QPdfWriter& pdf) {
         pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         // The screen's resolution, so that the chart's text, measured on the screen, is drawn at the same size.
         pdf.setResolution(logicalDpiX());
@@ -217,7 +223,7 @@ void fChartGrid::savePdf()
 
 void fChartGrid::drawPdf(QPainter& painter, QPdfWriter& pdf) const
 {
-    const AppContext& app = main_.app();
+    const AppContext& app = workspace_.app();
     const QRectF page(QPointF(0, 0), QSizeF(pdf.width(), pdf.height()));
     painter.setPen(Qt::black);
     painter.setFont(settingsFont(qs(app.gFontName), 16, true));

@@ -3,6 +3,10 @@
 
 #include <QWidget>
 
+#ifndef Q_MOC_RUN
+#include "change/ChangeSubscription.h"
+#endif
+
 #include <memory>
 
 class QFrame;
@@ -15,7 +19,7 @@ class QTableWidget;
 namespace pursekin {
 
 class CashFlowChart;
-class Main;
+class Workspace;
 class RecordSet;
 
 /// The income-versus-expenses overview: a table of what each month earned, spent and saved, newest month first,
@@ -25,7 +29,7 @@ class fChartGrid : public QWidget
 {
     Q_OBJECT
 public:
-    explicit fChartGrid(Main& main, QWidget* parent = nullptr);
+    explicit fChartGrid(Workspace& workspace, QWidget* parent = nullptr);
 
     /// Reads the monthly status again and refills the table and the title.
     void Graph_Cash_Flow();
@@ -43,13 +47,14 @@ private:
     void layoutControls();
     void drawPdf(QPainter& painter, QPdfWriter& pdf) const;
 
-    Main& main_;
+    Workspace& workspace_;
     QFrame* shape_;
     QLabel* title_;
     QTableWidget* fg_;
     CashFlowChart* chart_;
     QPushButton* savePdf_;
     std::shared_ptr<RecordSet> status_;
+    ChangeSubscription changes_;
 };
 
 } // namespace pursekin

@@ -5,8 +5,8 @@
 #include "reports/PdfExport.h"
 #include "reports/Reports.h"
 #include "shell/Dialogs.h"
-#include "shell/Main.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 #include "widgets/RtfReader.h"
 
 #include <QFont>
@@ -37,9 +37,10 @@ void tell(AppContext& app, const std::string& text)
 
 } // namespace
 
-fPrintable::fPrintable(Main& main, QWidget* parent)
-    : QWidget(parent), main_(main), rtf_(new ReportTextView(this)), printable_(new QPushButton("Print", this)),
-      savePdf_(new QPushButton(QStringLiteral("Save as PDF\u2026"), this)), data_(std::make_unique<ReportData>())
+fPrintable::fPrintable(Workspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), rtf_(new ReportTextView(this)),
+      printable_(new QPushButton("Print", this)), savePdf_(new QPushButton(QStringLiteral("Save as PDF\u2026"), this)),
+      data_(std::make_unique<ReportData>())
 {
     setObjectName("fPrintable");
     setWindowTitle("Printable Report");
@@ -60,8 +61,8 @@ fPrintable::~fPrintable() = default;
 bool fPrintable::LoadReportData()
 {
     std::string error;
-    if (!pursekin::LoadReportData(main_.app(), *data_, error)) {
-        tell(main_.app(), "The report data could not be read. " + error);
+    if (!pursekin::LoadReportData(workspace_.app(), *data_, error)) {
+        tell(workspace_.app(), "The report data could not be read. " + error);
         return false;
     }
     return true;
@@ -75,9 +76,9 @@ void fPrintable::Display(const QString& title)
     title_ = title;
     const std::string document = printableRtf(us(title), *data_);
     std::string error;
-    if (!WritePrintableDocument(main_.app(), us(title), *data_, error)) {
+    if (!WritePrintableDocument(workspace_.app(), us(title), *data_, error)) {
         // The document is still shown and can be printed; only its copy beside the program is missing.
-        tell(main_.app(), "The printable report could not be saved. " + error);
+        tell(workspace_.app(), "The printable report could not be saved. " + error);
     }
     // Text the document gives no size (the title) takes RTF's own default of 12 points, as the table does.
     QFont base("Times New Roman");
@@ -89,7 +90,7 @@ void fPrintable::Display(const QString& title)
 void fPrintable::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!main_.dialogs().setUpPrinter(printer, this)) {
+    if (!workspace_.dialogs().setUpPrinter(printer, this)) {
         return; // cancelled: nothing is printed
     }
     const QTextCursor cursor = rtf_->textCursor();
@@ -102,7 +103,7 @@ void fPrintable::print()
         rtf_->document()->print(&printer);
     }
     if (printer.printerState() == QPrinter::Error) {
-        tell(main_.app(), "The report could not be printed.");
+        tell(workspace_.app(), "The report could not be printed.");
     }
 }
 
@@ -112,7 +113,7 @@ void fPrintable::savePdf()
     QString name = title_.isEmpty() ? windowTitle() : title_;
     name.replace(QRegularExpression(QStringLiteral("\\bfor\\b")), QString());
     // The very call that prints, so the file has the printed page's layout.
-    exportPdf(main_, this, pdfFileName(name), title_, [this](QPdfWriter& pdf) { rtf_->document()->print(&pdf); });
+    exportPdf(workspace_, this, pdfFileName(name), title_, [this](QPdfWriter& pdf) { rtf_->document()->print(&pdf); });
 }
 
 QSize fPrintable::sizeHint() const

@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace pursekin {
 
-class Main;
+class Workspace;
 struct ReportData;
 
 /// The printable report: the rows of the report data file as an RTF document with a centred title and a bordered
@@ -20,7 +20,7 @@ class fPrintable : public QWidget
 {
     Q_OBJECT
 public:
-    explicit fPrintable(Main& main, QWidget* parent = nullptr);
+    explicit fPrintable(Workspace& workspace, QWidget* parent = nullptr);
     ~fPrintable() override;
 
     /// Reads the report data file again, then builds, saves and shows the document under `title`. Reading again
@@ -40,7 +40,7 @@ private:
     bool LoadReportData();
     void print();
 
-    Main& main_;
+    Workspace& workspace_;
     ReportTextView* rtf_;
     QPushButton* printable_;
     QPushButton* savePdf_;

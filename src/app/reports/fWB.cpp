@@ -4,8 +4,8 @@
 #include "budget/AppContext.h"
 #include "reports/PdfExport.h"
 #include "shell/Dialogs.h"
-#include "shell/Main.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -22,7 +22,8 @@ namespace pursekin {
 namespace {
 
 // Runs as the module is loaded (or, where the view is linked in, at start-up): the program makes its views here.
-const bool registered = (WebView::setFactory([](Main& main) -> WebView* { return new fWB(main); }), true);
+const bool registered =
+    (WebView::setFactory([](Workspace& workspace) -> WebView* { return new fWB(workspace); }), true);
 
 constexpr int MarginTwips = 120;
 constexpr int ButtonHeightTwips = 375;
@@ -45,8 +46,8 @@ protected:
 
 } // namespace
 
-fWB::fWB(Main& main, QWidget* parent)
-    : WebView(parent), main_(main), wb_(new QWebEngineView(this)), cmdPrint_(new QPushButton("Print", this)),
+fWB::fWB(Workspace& workspace, QWidget* parent)
+    : WebView(parent), workspace_(workspace), wb_(new QWebEngineView(this)), cmdPrint_(new QPushButton("Print", this)),
       cmdSavePdf_(new QPushButton(QStringLiteral("Save as PDF\u2026"), this))
 {
     setObjectName("fWB");
@@ -120,7 +121,7 @@ void fWB::printPage()
         return; // the browser is still printing the previous request
     }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!main_.dialogs().setUpPrinter(*printer, this)) {
+    if (!workspace_.dialogs().setUpPrinter(*printer, this)) {
         return;
     }
     printer_ = std::move(printer);
@@ -133,14 +134,14 @@ void fWB::printDone(bool ok)
     printer_.reset();
     cmdPrint_->setEnabled(true);
     if (!ok) {
-        main_.app().prompt.show("The page could not be printed.", "", PromptButtons::Ok, PromptIcon::Warning);
+        workspace_.app().prompt.show("The page could not be printed.", "", PromptButtons::Ok, PromptIcon::Warning);
     }
 }
 
 void fWB::savePdf()
 {
     const std::optional<QString> target =
-        askPdfTarget(main_, pdfFileName(pdfName_.isEmpty() ? windowTitle() : pdfName_), this);
+        askPdfTarget(workspace_, pdfFileName(pdfName_.isEmpty() ? windowTitle() : pdfName_), this);
     if (!target) {
         emit pdfFinished(false);
         return;
@@ -156,7 +157,7 @@ void fWB::savePdf()
                 return;
             }
             self->cmdSavePdf_->setEnabled(true);
-            emit self->pdfFinished(writePdf(self->main_, path, bytes));
+            emit self->pdfFinished(writePdf(self->workspace_, path, bytes));
         },
         layout);
 }

@@ -12,7 +12,7 @@ class QWebEngineView;
 
 namespace pursekin {
 
-class Main;
+class Workspace;
 
 /// The web page view: one local HTML page (a report, the help or the version page) in an embedded browser with a
 /// "Print" button under it. The pages are the program's own files, so scripts are off and nothing beyond the
@@ -21,7 +21,7 @@ class fWB : public WebView
 {
     Q_OBJECT
 public:
-    explicit fWB(Main& main, QWidget* parent = nullptr);
+    explicit fWB(Workspace& workspace, QWidget* parent = nullptr);
     ~fWB() override;
 
     void SetSource(const QString& path, const QString& caption) override;
@@ -48,7 +48,7 @@ private:
     void printPage();
     void printDone(bool ok);
 
-    Main& main_;
+    Workspace& workspace_;
     QWebEngineView* wb_;
     QPushButton* cmdPrint_;
     QPushButton* cmdSavePdf_;

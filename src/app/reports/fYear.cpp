@@ -10,8 +10,9 @@
 #include "reports/PdfExport.h"
 #include "screens/TransactionChecks.h"
 #include "shell/Dialogs.h"
-#include "shell/Main.h"
+#include "shell/RefreshAfterChanges.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 #include "storage/FileOps.h"
 #include "storage/RecordSet.h"
 
@@ -38,201 +39,9 @@
 
 namespace pursekin {
 
-namespace {
-
-/// What marks an overspent figure besides its colour, so that it shows in print and to a screen reader too.
-const QString OverMark = QStringLiteral(" !");
-
-QString money(const MoneyTotal& total)
-{
-    return qs(total.format(2));
-}
-
-QString remainingText(const CellFigures& cell)
-{
-    return money(cell.remaining()) + (cell.overspent() ? OverMark : QString());
-}
-
-QString monthTitle(int month)
-{
-    return month == 0 ? QStringLiteral("Year") : qs(MonthName(month));
-}
-
-} // namespace
-
-YearModel::YearModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-void YearModel::setFigures(YearFigures figures, Show show)
-{
-    beginResetModel();
-    figures_ = std::move(figures);
-    show_ = show;
-    endResetModel();
-}
-
-const CategoryYear* YearModel::rowAt(int row) const
-{
-    return row >= 0 && row < static_cast<int>(figures_.rows.size()) ? &figures_.rows[static_cast<std::size_t>(row)]
-                                                                    : nullptr;
-}
-
-const CellFigures* YearModel::cellAt(int row, int column) const
-{
-    if (row < 0 || row > static_cast<int>(figures_.rows.size()) || column < 1 || column > YearColumn) {
-        return nullptr;
-    }
-    const CategoryYear* category = rowAt(row);
-    if (column == YearColumn) {
-        return category ? &category->year : &figures_.total;
-    }
-    const auto m = static_cast<std::size_t>(column - 1);
-    return category ? &category->months[m] : &figures_.totals[m];
-}
-
-QString YearModel::cellText(int row, int column) const
-{
-    if (column == 0) {
-        const CategoryYear* category = rowAt(row);
-        if (!category) {
-            return QStringLiteral("Total");
-        }
-        return qs(category->name) + (category->carry ? QStringLiteral(" (carries)") : QString());
-    }
-    const CellFigures* cell = cellAt(row, column);
-    if (!cell) {
-        return {};
-    }
-    const CategoryYear* category = rowAt(row);
-    const bool carries = category ? category->carry.has_value()
-                                  : std::any_of(figures_.rows.begin(), figures_.rows.end(),
-                                                [](const CategoryYear& r) { return r.carry.has_value(); });
-    const QString budget = cell->budgeted ? money(cell->budget) : QStringLiteral("-");
-    switch (show_) {
-    case Show::Budgeted:
-        return budget;
-    case Show::Spent:
-        return money(cell->spent);
-    case Show::Remaining:
-        return remainingText(*cell);
-    case Show::All:
-        break;
-    }
-    QStringList lines = {"B " + budget};
-    if (carries) {
-        lines << "C " + money(cell->carried) << "A " + money(cell->available());
-    }
-    lines << "S " + money(cell->spent) << "R " + remainingText(*cell);
-    return lines.join('\n');
-}
-
-QString YearModel::describe(int row, int column) const
-{
-    const CategoryYear* category = rowAt(row);
-    const QString name = category ? qs(category->name) : QStringLiteral("Total");
-    if (column == 0) {
-        if (category && category->carry) {
-            return name + ", carries over " +
-                   (category->carry->overspending ? "unspent money and overspending" : "unspent money") + " since " +
-                   qs(MonthName(category->carry->startMonth)) + ' ' + QString::number(category->carry->startYear);
-        }
-        return name;
-    }
-    const CellFigures* cell = cellAt(row, column);
-    if (!cell) {
-        return {};
-    }
-    QString text = name + ", " + monthTitle(column == YearColumn ? 0 : column) + ' ' + QString::number(figures_.year) +
-                   ": budgeted " + (cell->budgeted ? money(cell->budget) : QStringLiteral("nothing"));
-    if ((category && category->carry) || !cell->carried.isZero()) {
-        text += ", carried " + money(cell->carried) + ", available " + money(cell->available());
-    }
-    text += ", spent " + money(cell->spent) + ", remaining " + money(cell->remaining());
-    if (cell->overspent()) {
-        text += ", overspent";
-    }
-    return text;
-}
-
-int YearModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(figures_.rows.size()) + 1;
-}
-
-int YearModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : YearColumn + 1;
-}
-
-QVariant YearModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid()) {
-        return {};
-    }
-    const int row = index.row();
-    const int column = index.column();
-    const CellFigures* cell = cellAt(row, column);
-    const bool totals = rowAt(row) == nullptr;
-    switch (role) {
-    case Qt::DisplayRole:
-        return cellText(row, column);
-    case Qt::EditRole:
-        return cell && cell->budgeted ? money(cell->budget) : QString();
-    case Qt::ToolTipRole:
-    case Qt::AccessibleTextRole:
-        return describe(row, column);
-    case Qt::TextAlignmentRole:
-        return static_cast<int>(Qt::AlignVCenter | (column == 0 ? Qt::AlignLeft : Qt::AlignRight));
-    case Qt::ForegroundRole:
-        if (cell && cell->overspent() && show_ != Show::Budgeted && show_ != Show::Spent) {
-            return QBrush(QColor(200, 0, 0));
-        }
-        return {};
-    case Qt::FontRole: {
-        QFont font = font_;
-        font.setBold(totals || (cell && cell->overspent() && show_ != Show::Budgeted && show_ != Show::Spent));
-        return font;
-    }
-    case Qt::BackgroundRole:
-        return totals || column == YearColumn ? QBrush(QColor(238, 238, 238)) : QVariant();
-    default:
-        return {};
-    }
-}
-
-bool YearModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !editBudget) {
-        return false;
-    }
-    if (value.toString() == data(index, Qt::EditRole).toString()) {
-        return false; // an edit left as it was changes nothing and makes no step
-    }
-    return editBudget(rowAt(index.row())->catId, index.column(), value.toString());
-}
-
-Qt::ItemFlags YearModel::flags(const QModelIndex& index) const
-{
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.isValid() && rowAt(index.row()) && index.column() >= 1 && index.column() <= 12) {
-        f |= Qt::ItemIsEditable;
-    }
-    return f;
-}
-
-QVariant YearModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
-        return {};
-    }
-    if (section == 0) {
-        return QStringLiteral("Category");
-    }
-    return monthTitle(section == YearColumn ? 0 : section);
-}
-
-fYear::fYear(Main& main, QWidget* parent)
-    : QWidget(parent), main_(main), title_(new QLabel(this)), cYear_(new QComboBox(this)), cShow_(new QComboBox(this)),
-      fg_(new QTableView(this)), model_(new YearModel(this)),
+fYear::fYear(Workspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), title_(new QLabel(this)), cYear_(new QComboBox(this)),
+      cShow_(new QComboBox(this)), fg_(new QTableView(this)), model_(new YearModel(this)),
       chkCarry_(new QCheckBox("Carry over unspent money", this)),
       chkOverspending_(new QCheckBox("Carry overspending", this)), carryNote_(new QLabel(this)),
       cmdFill_(new QPushButton("Fill to the End of the Year", this)),
@@ -241,7 +50,7 @@ fYear::fYear(Main& main, QWidget* parent)
 {
     setObjectName("fYear");
     setWindowTitle("Year at a Glance");
-    AppContext& app = main_.app();
+    AppContext& app = workspace_.app();
     const QColor mainColor = colorFromBgr(app.gMainColor);
     const QColor fontColor = colorFromBgr(app.gFontColor);
     setColors(this, mainColor, fontColor);
@@ -260,24 +69,7 @@ fYear::fYear(Main& main, QWidget* parent)
     auto* showLabel = new QLabel("Show:", this);
     showLabel->setBuddy(cShow_);
 
-    fg_->setObjectName("fg");
-    fg_->setAccessibleName("Year at a Glance");
-    fg_->setModel(model_);
-    fg_->setFont(settingsFont(qs(app.gFontName), app.gFontSize));
-    fg_->setSelectionMode(QAbstractItemView::SingleSelection);
-    fg_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    fg_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    fg_->setTabKeyNavigation(false);
-    fg_->verticalHeader()->hide();
-    // Every figure whole: the columns are as wide as their widest text, and the table scrolls instead.
-    fg_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    fg_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    fg_->installEventFilter(this);
-    setFocusProxy(fg_);
-    model_->setFont(fg_->font());
-    model_->editBudget = [this](std::int32_t catId, int month, const QString& text) {
-        return saveBudget(catId, month, text);
-    };
+    setUpGrid();
 
     chkCarry_->setObjectName("chkCarry");
     chkCarry_->setAccessibleName("Carry over unspent money for the current category");
@@ -299,6 +91,54 @@ fYear::fYear(Main& main, QWidget* parent)
     cmdSavePdf_->setObjectName("cmdSavePdf");
     cmdExportCsv_->setObjectName("cmdExportCsv");
 
+    QLayout* layout = layOut(yearLabel, showLabel);
+    fillYears();
+
+    connect(cYear_, &QComboBox::currentIndexChanged, this, [this] { fill(); });
+    connect(cShow_, &QComboBox::currentIndexChanged, this, [this] { fill(); });
+    connect(fg_, &QTableView::doubleClicked, this, [this] { openExpenses(); });
+    connect(fg_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { currentChanged(); });
+    connect(chkCarry_, &QCheckBox::clicked, this,
+            [this](bool on) { setCarry(on, on && chkOverspending_->isChecked()); });
+    connect(chkOverspending_, &QCheckBox::clicked, this, [this](bool on) { setCarry(true, on); });
+    connect(cmdFill_, &QPushButton::clicked, this, &fYear::fillToEndOfYear);
+    connect(cmdExpenses_, &QPushButton::clicked, this, &fYear::openExpenses);
+    connect(cmdPrint_, &QPushButton::clicked, this, &fYear::print);
+    connect(cmdSavePdf_, &QPushButton::clicked, this, &fYear::savePdf);
+    connect(cmdExportCsv_, &QPushButton::clicked, this, &fYear::exportCsv);
+
+    // Every change, from any window, shows here once the action that made it has finished.
+    changes_ = refreshAfterChanges(*this, *app.changes, [this] { fill(); });
+    fill();
+    layout->activate(); // the least size in place before the window around it is made
+}
+
+void fYear::setUpGrid()
+{
+    const AppContext& app = workspace_.app();
+    fg_->setObjectName("fg");
+    fg_->setAccessibleName("Year at a Glance");
+    fg_->setModel(model_);
+    fg_->setFont(settingsFont(qs(app.gFontName), app.gFontSize));
+    fg_->setSelectionMode(QAbstractItemView::SingleSelection);
+    fg_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    fg_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    fg_->setTabKeyNavigation(false);
+    fg_->verticalHeader()->hide();
+    // Every figure whole: the columns are as wide as their widest text, and the table scrolls instead.
+    fg_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    fg_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    fg_->installEventFilter(this);
+    setFocusProxy(fg_);
+    model_->setFont(fg_->font());
+    model_->editBudget = [this](std::int32_t catId, int month, const QString& text) {
+        return saveBudget(catId, month, text);
+    };
+}
+
+QLayout* fYear::layOut(QLabel* yearLabel, QLabel* showLabel)
+{
+    const AppContext& app = workspace_.app();
     auto* choices = new QHBoxLayout;
     choices->addWidget(yearLabel);
     choices->addWidget(cYear_);
@@ -331,7 +171,12 @@ fYear::fYear(Main& main, QWidget* parent)
     setTabOrder(cYear_, cShow_);
     setTabOrder(cShow_, fg_);
     setTabOrder(fg_, chkCarry_);
+    return layout;
+}
 
+void fYear::fillYears()
+{
+    AppContext& app = workspace_.app();
     // The years with a budget, and this year.
     std::set<int> years = {app.today().year()};
     RecordSet::Ptr budgeted = app.gBudget->GetAllYearRecordSet();
@@ -342,42 +187,6 @@ fYear::fYear(Main& main, QWidget* parent)
         cYear_->addItem(QString::number(y), y);
     }
     cYear_->setCurrentIndex(cYear_->findData(app.today().year()));
-
-    connect(cYear_, &QComboBox::currentIndexChanged, this, [this] { fill(); });
-    connect(cShow_, &QComboBox::currentIndexChanged, this, [this] { fill(); });
-    connect(fg_, &QTableView::doubleClicked, this, [this] { openExpenses(); });
-    connect(fg_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { currentChanged(); });
-    connect(chkCarry_, &QCheckBox::clicked, this,
-            [this](bool on) { setCarry(on, on && chkOverspending_->isChecked()); });
-    connect(chkOverspending_, &QCheckBox::clicked, this, [this](bool on) { setCarry(true, on); });
-    connect(cmdFill_, &QPushButton::clicked, this, &fYear::fillToEndOfYear);
-    connect(cmdExpenses_, &QPushButton::clicked, this, &fYear::openExpenses);
-    connect(cmdPrint_, &QPushButton::clicked, this, &fYear::print);
-    connect(cmdSavePdf_, &QPushButton::clicked, this, &fYear::savePdf);
-    connect(cmdExportCsv_, &QPushButton::clicked, this, &fYear::exportCsv);
-
-    // Every change, from any window, shows here once the action that made it has finished.
-    changes_ = app.changes.get();
-    changeToken_ = changes_->subscribe([this] {
-        if (refreshQueued_) {
-            return;
-        }
-        refreshQueued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                refreshQueued_ = false;
-                fill();
-            },
-            Qt::QueuedConnection);
-    });
-    fill();
-    layout->activate(); // the least size in place before the window around it is made
-}
-
-fYear::~fYear()
-{
-    changes_->unsubscribe(changeToken_);
 }
 
 QSize fYear::sizeHint() const
@@ -387,7 +196,7 @@ QSize fYear::sizeHint() const
 
 int fYear::year() const
 {
-    return cYear_->currentData().isValid() ? cYear_->currentData().toInt() : main_.app().today().year();
+    return cYear_->currentData().isValid() ? cYear_->currentData().toInt() : workspace_.app().today().year();
 }
 
 QString fYear::titleText() const
@@ -418,7 +227,7 @@ void fYear::fill()
     const int column = current.isValid() ? current.column() : -1;
     const int currentRow = current.row();
     title_->setText(titleText());
-    model_->setFigures(yearFigures(main_.app(), year()), static_cast<YearModel::Show>(cShow_->currentIndex()));
+    model_->setFigures(yearFigures(workspace_.app(), year()), static_cast<YearModel::Show>(cShow_->currentIndex()));
     filling_ = false;
     // However small the window, two whole rows show (the tallest: every figure, in bold), and the rest scrolls.
     int tallest = 0;
@@ -474,7 +283,7 @@ void fYear::currentChanged()
 
 bool fYear::saveBudget(std::int32_t catId, int month, const QString& text)
 {
-    AppContext& app = main_.app();
+    AppContext& app = workspace_.app();
     const std::optional<Money> amount = passes(app, checkBudgetAmount(amountOf(text)));
     if (!amount) {
         return false;
@@ -495,8 +304,8 @@ void fYear::fillToEndOfYear()
         return;
     }
     std::string error;
-    if (!pursekin::fillToEndOfYear(main_.app(), row->catId, year(), current.column(), error)) {
-        main_.app().prompt.show(error, "", PromptButtons::Ok, PromptIcon::Information);
+    if (!pursekin::fillToEndOfYear(workspace_.app(), row->catId, year(), current.column(), error)) {
+        workspace_.app().prompt.show(error, "", PromptButtons::Ok, PromptIcon::Information);
     }
 }
 
@@ -506,7 +315,7 @@ void fYear::setCarry(bool carries, bool overspending)
     if (!row) {
         return;
     }
-    AppContext& app = main_.app();
+    AppContext& app = workspace_.app();
     std::optional<CarryOver> carry;
     if (carries) {
         // Carrying starts in the month it is switched on; switching overspending on or off keeps that month.
@@ -528,7 +337,7 @@ void fYear::openExpenses()
         return;
     }
     const int month = current.column() == YearModel::YearColumn ? 0 : current.column();
-    AppContext& app = main_.app();
+    AppContext& app = workspace_.app();
     RecordSet::Ptr expenses =
         app.gExpense->GetMonthExpense(static_cast<std::int16_t>(month), static_cast<std::int16_t>(year()));
     auto* list = new QTableWidget;
@@ -556,7 +365,7 @@ void fYear::openExpenses()
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         list->setItem(r, 2, amount);
     }
-    if (QMdiSubWindow* sub = main_.addChild(list)) {
+    if (QMdiSubWindow* sub = workspace_.addChild(list)) {
         sub->resize(twipsToPixels(7000), twipsToPixels(5000));
     }
     list->setFocus();
@@ -581,7 +390,7 @@ bool fYear::eventFilter(QObject* watched, QEvent* event)
 
 void fYear::draw(QPainter& painter, QPagedPaintDevice& device) const
 {
-    const AppContext& app = main_.app();
+    const AppContext& app = workspace_.app();
     const QRectF page(0, 0, device.width(), device.height());
     painter.setPen(Qt::black);
     painter.setFont(settingsFont(qs(app.gFontName), 14, true));
@@ -638,12 +447,12 @@ void fYear::print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(title_->text());
-    if (!main_.dialogs().setUpPrinter(printer, this)) {
+    if (!workspace_.dialogs().setUpPrinter(printer, this)) {
         return;
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        main_.app().prompt.show("The year could not be printed.", "", PromptButtons::Ok, PromptIcon::Warning);
+        workspace_.app().prompt.show("The year could not be printed.", "", PromptButtons::Ok, PromptIcon::Warning);
         return;
     }
     draw(painter, printer);
@@ -651,7 +460,7 @@ void fYear::print()
 
 void fYear::savePdf()
 {
-    exportPdf(main_, this, pdfFileName(title_->text()), title_->text(), [this](QPdfWriter& pdf) {
+    exportPdf(workspace_, this, pdfFileName(title_->text()), title_->text(), [this](QPdfWriter& pdf) {
         pdf.setPageOrientation(QPageLayout::Landscape);
         pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         QPainter painter(&pdf);
@@ -661,9 +470,9 @@ void fYear::savePdf()
 
 void fYear::exportCsv()
 {
-    AppContext& app = main_.app();
+    AppContext& app = workspace_.app();
     const std::optional<QString> target =
-        main_.dialogs().chooseExportFile("year-" + QString::number(year()) + ".csv", this);
+        workspace_.dialogs().chooseExportFile("year-" + QString::number(year()) + ".csv", this);
     if (!target) {
         return;
     }

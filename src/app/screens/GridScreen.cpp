@@ -11,8 +11,9 @@
 #include "screens/GridTable.h"
 #include "screens/MonthYearBox.h"
 #include "shell/FaultBoundary.h"
-#include "shell/Main.h"
+#include "shell/RefreshAfterChanges.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -33,8 +34,8 @@
 
 namespace pursekin {
 
-GridScreen::GridScreen(Main& main, const QString& titleName, QWidget* parent)
-    : QWidget(parent), main_(main), app_(main.app()), shape_(new QFrame(this)), title_(new QLabel(this)),
+GridScreen::GridScreen(Workspace& workspace, const QString& titleName, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), app_(workspace.app()), shape_(new QFrame(this)), title_(new QLabel(this)),
       monthYear_(new MonthYearBox(this)), frame2_(new QFrame(this)), fg_(new GridTable(this)), delete_(new QLabel(this))
 {
     // The screen itself takes the focus when its child window is activated, rather than its first field (whose
@@ -71,6 +72,13 @@ GridScreen::GridScreen(Main& main, const QString& titleName, QWidget* parent)
     }
     endEditOnFocus(monthYear_);
     watchActivation();
+    // Every change, from any window, shows here once the action that made it has finished. A screen in the middle
+    // of an edit fills itself when the edit ends.
+    changes_ = refreshAfterChanges(*this, *app_.changes, [this] {
+        if (editRow_ < 0) {
+            runGuarded(app_.prompt, [this] { fillGrid(); });
+        }
+    });
 }
 
 GridScreen::~GridScreen() = default;
@@ -263,7 +271,7 @@ QMdiSubWindow* GridScreen::subWindow() const
 bool GridScreen::isCurrentChild() const
 {
     const QMdiSubWindow* sub = subWindow();
-    return !sub || main_.mdiArea()->currentSubWindow() == sub;
+    return !sub || workspace_.mdiArea()->currentSubWindow() == sub;
 }
 
 PromptAnswer GridScreen::ask(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon) const
@@ -275,7 +283,7 @@ void GridScreen::watchActivation()
 {
     // Only a change of the active child window counts: the main window losing and regaining the focus (to a
     // message box, say) is no activation of the screen, and reports no child window in between.
-    connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this,
+    connect(workspace_.mdiArea(), &QMdiArea::subWindowActivated, this,
             [this, last = QPointer<QMdiSubWindow>()](QMdiSubWindow* window) mutable {
                 if (!window || window == last) {
                     return;

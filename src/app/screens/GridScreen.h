@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "change/ChangeSubscription.h"
 #include "common/Prompt.h"
 #include "common/ScopeExit.h"
 #include "screens/ClickableLabel.h"
@@ -28,7 +29,7 @@ namespace pursekin {
 class AppContext;
 class GridCell;
 class GridTable;
-class Main;
+class Workspace;
 
 /// The common pattern of the budget, expense and income screens: a banner with title and month selector, the add
 /// strip `Frame2` with the heading labels `ColumnLabel`, the grid `fg` filled from a record set of the period on
@@ -84,7 +85,7 @@ public:
 
 protected:
     /// `titleName` is the object name of the title label ("BudgetTitle").
-    GridScreen(Main& main, const QString& titleName, QWidget* parent);
+    GridScreen(Workspace& workspace, const QString& titleName, QWidget* parent);
 
     /// The common load: today's period, the month selector, the initial sort, the banner, the columns and grid
     /// set-up, the overlay's font and yellow background, the first fill, then loaded() and the layout pass.
@@ -148,7 +149,7 @@ protected:
     virtual void arrangeControls() = 0;
 
     // --- helpers ------------------------------------------------------------------------------------------------
-    Main& main() const { return main_; }
+    Workspace& workspace() const { return workspace_; }
     AppContext& app() const { return app_; }
     QFrame* shape() const { return shape_; }
     QLabel* title() const { return title_; }
@@ -259,7 +260,7 @@ private:
     void saveEditByKey();
     void orderTabStops();
 
-    Main& main_;
+    Workspace& workspace_;
     AppContext& app_;
     QFrame* shape_;
     QLabel* title_;
@@ -282,6 +283,7 @@ private:
     std::vector<RecordSet::Contents> tablesNow() const;
     QWidget* firstField_ = nullptr; ///< the add strip's first field: where the screen's focus goes
     bool closing_ = false; ///< the save question is up: focus coming back ends nothing; set only by a scoped guard
+    ChangeSubscription changes_;
 };
 
 } // namespace pursekin

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "screens/TransactionScreen.h"
 
-#include "shell/Main.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -11,9 +11,9 @@
 
 namespace pursekin {
 
-TransactionScreen::TransactionScreen(Main& main, const QString& titleName, const QString& placeholder,
+TransactionScreen::TransactionScreen(Workspace& workspace, const QString& titleName, const QString& placeholder,
                                      int gridBottomMargin, QWidget* parent)
-    : GridScreen(main, titleName, parent), placeholder_(placeholder), gridBottomMargin_(gridBottomMargin)
+    : GridScreen(workspace, titleName, parent), placeholder_(placeholder), gridBottomMargin_(gridBottomMargin)
 {
 }
 
@@ -50,7 +50,7 @@ QString TransactionScreen::editDescription(int) const
 
 void TransactionScreen::afterRows()
 {
-    main().ShowRecentActivity();
+    workspace().ShowRecentActivity();
 }
 
 void TransactionScreen::periodChanged()

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace pursekin {
 
-class Main;
+class Workspace;
 
 /// The common ground of the expense and income screens: an add strip of new-transaction fields under their columns
 /// with an Add button, whose description box shows a placeholder until the user enters it; the overlay's date,
@@ -24,7 +24,7 @@ class TransactionScreen : public GridScreen
 protected:
     /// `placeholder` is what the new description box shows until entered; `gridBottomMargin` the twips left below
     /// the grid.
-    TransactionScreen(Main& main, const QString& titleName, const QString& placeholder, int gridBottomMargin,
+    TransactionScreen(Workspace& workspace, const QString& titleName, const QString& placeholder, int gridBottomMargin,
                       QWidget* parent);
 
     /// A text box of the add strip or the overlay.

@@ -11,8 +11,8 @@
 #include "reports/fYear.h"
 #include "screens/GridTable.h"
 #include "screens/TransactionChecks.h"
-#include "shell/Main.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -133,7 +133,7 @@ protected:
 
 } // namespace
 
-fBudget::fBudget(Main& main, QWidget* parent) : GridScreen(main, "BudgetTitle", parent)
+fBudget::fBudget(Workspace& workspace, QWidget* parent) : GridScreen(workspace, "BudgetTitle", parent)
 {
     setObjectName("fBudget");
     setWindowTitle("Budget");
@@ -186,7 +186,7 @@ fBudget::fBudget(Main& main, QWidget* parent) : GridScreen(main, "BudgetTitle", 
     connect(Add, &QPushButton::clicked, this, &fBudget::addLine);
     connect(NewTrxAmt, &QLineEdit::returnPressed, this, &fBudget::addLine);
     connect(Printable, &ClickableLabel::clicked, this,
-            [this] { showPrintableReport(this->main(), *records(), title()->text()); });
+            [this] { showPrintableReport(this->workspace(), *records(), title()->text()); });
     for (QWidget* widget : std::initializer_list<QWidget*>{NewCatDesc, NewTrxAmt, NewSpentAmt, NewRemaining, Add}) {
         endEditOnFocus(widget);
     }
@@ -269,7 +269,7 @@ void fBudget::beforeRows()
 void fBudget::openYearView()
 {
     const int row = grid()->currentIndex().row();
-    fYear* year = main().openYearView();
+    fYear* year = workspace().openYearView();
     if (!year) {
         return;
     }
@@ -515,7 +515,7 @@ void fBudget::arrangeControls()
         placeUnderColumn(*control, column, controlsTop, controlHeight);
     }
 
-    if (pixelsToTwips(main().mdiArea()->width()) > 4000) {
+    if (pixelsToTwips(workspace().mdiArea()->width()) > 4000) {
         placeAddButton(*Add, controlsTop, controlHeight);
 
         const int totalsTop = fg->y() + fg->height() + tw(20);

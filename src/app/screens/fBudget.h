@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace pursekin {
 
-class Main;
+class Workspace;
 
 /// The budget screen: one month's budget lines (or a whole year's sums) with what was spent and what remains, and
 /// totals below. Lines are added in the add strip, their amounts changed in place and lines without spending
@@ -24,7 +24,7 @@ class fBudget : public GridScreen
 {
     Q_OBJECT
 public:
-    explicit fBudget(Main& main, QWidget* parent = nullptr);
+    explicit fBudget(Workspace& workspace, QWidget* parent = nullptr);
 
     /// The category cells carry the share of the line's budget spent (1 = all of it), drawn as a small bar at
     /// the cell's right end; a line that spends without a budget counts as past all of it.

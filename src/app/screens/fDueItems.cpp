@@ -8,14 +8,11 @@
 #include "change/ChangePath.h"
 #include "common/Calendar.h"
 #include "shell/FaultBoundary.h"
-#include "shell/Main.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -43,8 +40,8 @@ QString quoted(const std::string& text)
 
 } // namespace
 
-fDueItems::fDueItems(Main& main, QWidget* parent)
-    : QWidget(parent), main_(main), list_(new QTreeWidget), reason_(new QLabel), ahead_(new QLabel),
+fDueItems::fDueItems(AppContext& app, QWidget* parent)
+    : QWidget(parent), app_(app), list_(new QTreeWidget), reason_(new QLabel), ahead_(new QLabel),
       addToBudget_(new QPushButton("&Add to That Month's Budget")), post_(new QPushButton("&Post Ticked")),
       showAtStart_(new QCheckBox("&Show this list at start-up when something is due"))
 {
@@ -76,14 +73,14 @@ fDueItems::fDueItems(Main& main, QWidget* parent)
     post_->setToolTip("Adds the ticked rows as expenses and income, as one change");
     showAtStart_->setObjectName("chkShowDueAtStart");
     showAtStart_->setAccessibleName("Show this list at start-up when something is due");
-    showAtStart_->setChecked(showDueAtStart(main_.app()));
+    showAtStart_->setChecked(showDueAtStart(app_));
     connect(showAtStart_, &QCheckBox::toggled, this, [this](bool on) {
-        runGuarded(main_.app().prompt, [&] {
+        runGuarded(app_.prompt, [&] {
             std::string error;
-            if (!setShowDueAtStart(main_.app(), on, error)) {
-                main_.app().prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
+            if (!setShowDueAtStart(app_, on, error)) {
+                app_.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
                 const QSignalBlocker quiet(showAtStart_);
-                showAtStart_->setChecked(showDueAtStart(main_.app()));
+                showAtStart_->setChecked(showDueAtStart(app_));
             }
         });
     });
@@ -102,19 +99,14 @@ fDueItems::fDueItems(Main& main, QWidget* parent)
     buttons->addWidget(post_);
     layout->addLayout(buttons);
     setFocusProxy(list_);
-    changes_ = main_.app().changes.get();
-    changeToken_ = changes_->subscribe([this] { fill(); });
+    // At once: a change made here (a post, a budget line) shows before the action that made it goes on.
+    changes_ = ChangeSubscription(*app_.changes, [this] { fill(); });
     fill();
-}
-
-fDueItems::~fDueItems()
-{
-    changes_->unsubscribe(changeToken_);
 }
 
 void fDueItems::fill()
 {
-    AppContext& app = main_.app();
+    AppContext& app = app_;
     // The user's ticks stay with their rows; a row whose flag went away (its budget line added) is ticked anew.
     std::map<std::tuple<std::int32_t, std::int32_t, bool>, bool> ticks;
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
@@ -176,7 +168,7 @@ void fDueItems::chosenChanged()
         return;
     }
     const DueRow& row = rows_[static_cast<std::size_t>(item->data(0, RowRole).toInt())];
-    AppContext& app = main_.app();
+    AppContext& app = app_;
     QString text;
     if (row.probablyRecorded()) {
         bool found = false;
@@ -205,7 +197,7 @@ void fDueItems::chosenChanged()
 
 void fDueItems::postTicked()
 {
-    AppContext& app = main_.app();
+    AppContext& app = app_;
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = list_->topLevelItem(i);
         rows_[static_cast<std::size_t>(item->data(0, RowRole).toInt())].ticked = item->checkState(0) == Qt::Checked;
@@ -226,40 +218,16 @@ void fDueItems::addToBudget()
         return;
     }
     const DueRow row = rows_[static_cast<std::size_t>(item->data(0, RowRole).toInt())];
-    AppContext& app = main_.app();
+    AppContext& app = app_;
     std::string error;
     if (!addToMonthBudget(app, row.date, row.catId, error)) {
         app.prompt.show("The budget line was not saved: " + error, "", PromptButtons::Ok, PromptIcon::Warning);
     }
 }
 
-fDueItems* openDueItems(Main& main)
+bool dueItemsToShowAtStart(AppContext& app)
 {
-    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
-        if (auto* due = qobject_cast<fDueItems*>(sub->widget())) {
-            main.mdiArea()->setActiveSubWindow(sub);
-            due->setFocus();
-            return due;
-        }
-    }
-    auto* due = new fDueItems(main);
-    due->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = main.addChild(due);
-    const QSize area = main.mdiArea()->viewport()->size();
-    sub->resize(QSize(area.width() * 3 / 4, area.height() * 2 / 3).expandedTo(sub->minimumSizeHint()));
-    main.mdiArea()->setActiveSubWindow(sub);
-    due->setFocus();
-    return due;
-}
-
-void showDueItemsAtStart(Main& main)
-{
-    AppContext& app = main.app();
-    bool show = false;
-    runGuarded(app.prompt, [&] { show = showDueAtStart(app) && dueCount(dueItems(app, app.today())) > 0; });
-    if (show) {
-        openDueItems(main);
-    }
+    return showDueAtStart(app) && dueCount(dueItems(app, app.today())) > 0;
 }
 
 } // namespace pursekin

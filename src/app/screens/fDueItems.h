@@ -4,6 +4,7 @@
 // Qt first: moc reads this file and stumbles on C++20 standard headers before Qt has set up its own definitions.
 #include <QWidget>
 
+#include "change/ChangeSubscription.h"
 #include "recurring/DueItems.h"
 
 #include <vector>
@@ -15,9 +16,7 @@ class QTreeWidget;
 
 namespace pursekin {
 
-class ChangePath;
-
-class Main;
+class AppContext;
 
 /// Tools > "Due Items…", and the list Pursekin shows at start-up when something is due: every occurrence of a
 /// recurring item not yet posted up to today, ticked, and the next 14 days unticked; an occurrence probably
@@ -27,8 +26,7 @@ class fDueItems : public QWidget
 {
     Q_OBJECT
 public:
-    explicit fDueItems(Main& main, QWidget* parent = nullptr);
-    ~fDueItems() override;
+    explicit fDueItems(AppContext& app, QWidget* parent = nullptr);
 
     /// Computes the list again, keeping the user's ticks where the rows are still there.
     void fill();
@@ -40,7 +38,7 @@ public:
 private:
     void chosenChanged();
 
-    Main& main_;
+    AppContext& app_;
     std::vector<DueRow> rows_;
     QTreeWidget* list_;
     QLabel* reason_;
@@ -48,14 +46,10 @@ private:
     QPushButton* addToBudget_;
     QPushButton* post_;
     QCheckBox* showAtStart_;
-    int changeToken_ = 0;
-    /// Held apart from the main window, which a child outlives while the main window's QObject part deletes it.
-    ChangePath* changes_ = nullptr;
+    ChangeSubscription changes_;
 };
 
-/// Opens the one Due Items window, or brings it forward.
-fDueItems* openDueItems(Main& main);
-/// At start-up, after the month's budget: the list, when something is due and the user has not switched it off.
-void showDueItemsAtStart(Main& main);
+/// Whether the list shows at start-up: something is due, and the user has not switched the list off.
+bool dueItemsToShowAtStart(AppContext& app);
 
 } // namespace pursekin

@@ -8,8 +8,8 @@
 #include "change/ChangePath.h"
 #include "common/Calendar.h"
 #include "screens/TransactionChecks.h"
-#include "shell/Main.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -41,8 +41,8 @@ QComboBox* dropDownList(QWidget* parent, const QString& name, const QString& acc
 
 } // namespace
 
-fExpense::fExpense(Main& main, QWidget* parent)
-    : TransactionScreen(main, "ExpenseTitle", "[Enter Expense Description]", 600, parent)
+fExpense::fExpense(Workspace& workspace, QWidget* parent)
+    : TransactionScreen(workspace, "ExpenseTitle", "[Enter Expense Description]", 600, parent)
 {
     setObjectName("fExpense");
     setWindowTitle("Expenses");

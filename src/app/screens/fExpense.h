@@ -11,7 +11,7 @@ class QComboBox;
 
 namespace pursekin {
 
-class Main;
+class Workspace;
 class cExpense;
 
 /// The expense screen: the expenses of one month (or of a whole year, read only), each charged to a category of
@@ -20,7 +20,7 @@ class fExpense : public TransactionScreen
 {
     Q_OBJECT
 public:
-    explicit fExpense(Main& main, QWidget* parent = nullptr);
+    explicit fExpense(Workspace& workspace, QWidget* parent = nullptr);
 
     /// Checks an expense in the fixed order (date, amount, description, its length, the category budgeted in the
     /// date's month, a future date, a move into another month for an existing expense), telling the user of the

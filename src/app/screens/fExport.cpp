@@ -4,8 +4,8 @@
 #include "budget/AppContext.h"
 #include "export/CsvExport.h"
 #include "shell/Dialogs.h"
-#include "shell/Main.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -24,7 +24,7 @@ namespace {
 constexpr int AllTables = -1;
 }
 
-fExport::fExport(Main& main, QWidget* parent) : QDialog(parent), main_(main)
+fExport::fExport(Workspace& workspace, QWidget* parent) : QDialog(parent), workspace_(workspace)
 {
     setObjectName("fExport");
     setWindowTitle("Export");
@@ -42,7 +42,7 @@ fExport::fExport(Main& main, QWidget* parent) : QDialog(parent), main_(main)
     period_->addItem("All time", -1);
     period_->addItem("One year", 0);
     period_->addItem("One month", 1);
-    const Date today = main.app().today();
+    const Date today = workspace.app().today();
     year_ = new QSpinBox(this);
     year_->setObjectName("spnExportYear");
     year_->setAccessibleName("Year to export");
@@ -87,7 +87,7 @@ fExport::fExport(Main& main, QWidget* parent) : QDialog(parent), main_(main)
 
 bool fExport::exportNow()
 {
-    AppContext& app = main_.app();
+    AppContext& app = workspace_.app();
     const int choice = table_->currentData().toInt();
     std::vector<ExportTable> tables;
     if (choice == AllTables) {
@@ -100,7 +100,7 @@ bool fExport::exportNow()
     const auto month = static_cast<std::int16_t>(scope == 1 ? month_->value() : scope);
     const QString suggested =
         "pursekin-" + (tables.size() == 1 ? qs(exportName(tables.front())) : QString("export")) + ".csv";
-    const std::optional<QString> chosen = main_.dialogs().chooseExportFile(suggested, this);
+    const std::optional<QString> chosen = workspace_.dialogs().chooseExportFile(suggested, this);
     if (!chosen) {
         return false;
     }

@@ -8,19 +8,19 @@ class QSpinBox;
 
 namespace pursekin {
 
-class Main;
+class Workspace;
 
 /// File > "Export…": one table, or all four (one file each), for a month, a year or all time, to CSV.
 class fExport : public QDialog
 {
     Q_OBJECT
 public:
-    fExport(Main& main, QWidget* parent);
+    fExport(Workspace& workspace, QWidget* parent);
     /// The "Export" button: asks where, writes the file(s), tells the user. True when written.
     bool exportNow();
 
 private:
-    Main& main_;
+    Workspace& workspace_;
     QComboBox* table_;
     QComboBox* period_;
     QSpinBox* year_;

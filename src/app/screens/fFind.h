@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "find/FindIndex.h"
-
+// Qt first: moc reads this file and stumbles on C++20 standard headers before Qt has set up its own definitions.
 #include <QWidget>
 
+#ifndef Q_MOC_RUN
+#include "change/ChangeSubscription.h"
+#include "find/FindIndex.h"
+#endif
+
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -18,8 +22,10 @@ class QTableView;
 namespace pursekin {
 
 class AppContext;
+class FindFilterBar;
 class FindModel;
-class Main;
+class FindResultGrid;
+class Workspace;
 
 /// Edit > "Find…": every expense and income of all the years whose description holds the words typed, narrowed by
 /// kind, category, dates and amount; the results as a grid with their totals, updated at each keystroke. A result
@@ -29,8 +35,8 @@ class fFind : public QWidget
 {
     Q_OBJECT
 public:
-    fFind(Main& main, FindIndex& index, QWidget* parent = nullptr);
-    ~fFind() override;
+    /// The window keeps the index it searches alive for as long as it is open.
+    fFind(Workspace& workspace, std::shared_ptr<FindIndex> index, QWidget* parent = nullptr);
 
     /// Searches again with what the box and the filters say, keeping the current result current.
     void search();
@@ -41,7 +47,7 @@ public:
     /// The results, in the order shown, to a CSV file the user chooses.
     void exportResults();
 
-    QTableView* grid() const { return grid_; }
+    QTableView* grid() const;
     QLabel* summary() const { return summary_; }
     QLineEdit* findBox() const { return find_; }
 
@@ -53,39 +59,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fillCategories();
-    void quickRangeChosen(int index);
     /// The query the controls describe; nothing (with the reason in `problem`) when a date or amount does not read.
     std::optional<FindQuery> query(QString& problem) const;
     void showSummary(const QString& text);
-    void sortChosen(int index);
 
-    Main& main_;
+    Workspace& workspace_;
     AppContext& app_;
-    FindIndex& index_;
+    FindFilterBar* filters_;
+    // The filter bar's controls that the query reads.
     QLineEdit* find_;
     QComboBox* kind_;
     QComboBox* category_;
-    QComboBox* dates_;
     QLineEdit* dateFrom_;
     QLineEdit* dateTo_;
     QLineEdit* amountFrom_;
     QLineEdit* amountTo_;
-    QComboBox* sort_;
-    QTableView* grid_;
+    FindResultGrid* grid_;
     FindModel* model_;
+    FindIndex& index_;
     QLabel* summary_;
     QPushButton* open_;
     QPushButton* delete_;
     QPushButton* export_;
-    int changeToken_ = 0;
-    bool refreshQueued_ = false;
-    bool fillingDates_ = false;
+    ChangeSubscription changes_;
 };
-
-/// Edit > "Find…" (Ctrl+F from anywhere): opens the Find window, or brings it forward with the box's text chosen;
-/// nullptr when a table it searches could not be read (the user has been told). The index is built at the first Find
-/// and kept, current, for as long as the main window lives, so that opening Find again costs nothing.
-fFind* openFind(Main& main);
 
 } // namespace pursekin

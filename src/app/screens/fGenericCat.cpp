@@ -8,7 +8,7 @@
 #include "common/Text.h"
 #include "screens/TransactionChecks.h"
 #include "screens/fBudget.h"
-#include "shell/Main.h"
+#include "shell/RefreshAfterChanges.h"
 #include "shell/Ui.h"
 #include "widgets/RtfReader.h"
 
@@ -24,7 +24,9 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
+#include <utility>
 
 namespace pursekin {
 
@@ -59,12 +61,11 @@ const std::vector<QString>& fGenericCat::offeredCategories()
     return categories;
 }
 
-fGenericCat::fGenericCat(Main& main, QWidget* parent)
-    : QWidget(parent), main_(main), RTB(new QTextEdit(this)), Shape(new QFrame(this)),
+fGenericCat::fGenericCat(AppContext& app, std::function<QWidget*()> openBudget, QWidget* parent)
+    : QWidget(parent), app_(app), openBudget_(std::move(openBudget)), RTB(new QTextEdit(this)), Shape(new QFrame(this)),
       Label1(new QLabel("Category", this)), label2(new QLabel("Amount", this)), Line1(new QFrame(this)),
       Add(new QPushButton("Create Budget", this))
 {
-    AppContext& app = main_.app();
     setObjectName("fGenericCat");
     setWindowTitle("Set up Budget");
     const QColor mainColor = colorFromBgr(app.gMainColor);
@@ -142,42 +143,83 @@ fGenericCat::fGenericCat(Main& main, QWidget* parent)
         Amount.push_back(amount);
     }
 
-    // 5. A month that already has lines shows them; the screen then only informs.
-    const Date today = app.today();
-    RecordSet::Ptr lines = app.gBudget->GetMonthBudget(static_cast<std::int16_t>(today.month()),
-                                                       static_cast<std::int16_t>(today.year()), true);
-    for (lines->MoveFirst(); !lines->Eof(); lines->MoveNext()) {
-        const std::string category = lines->GetText("CatDesc");
-        for (std::size_t i = 0; i < CatDesc.size(); ++i) {
-            // The category table's own rule for "the same category".
-            if (equalNoCase(us(CatDesc[i]->text()), category)) {
-                CatDesc[i]->setChecked(true);
-                Amount[i]->setText(qs(lines->GetMoney("Amount").toText()));
-                Amount[i]->setEnabled(true);
-                Add->setText("Update");
-                break;
-            }
-        }
-    }
-
-    // A returning user whose last budget is older than last month starts from it rather than from scratch.
-    if (Add->text() == "Create Budget") {
-        if (const auto latest = app.gBudget->LatestBudgetedMonthBefore(static_cast<std::int16_t>(today.month()),
-                                                                       static_cast<std::int16_t>(today.year()))) {
-            std::tie(latestMonth_, latestYear_) = *latest;
-            CopyLatest = new QPushButton(
-                "Start from the Budget of " + qs(MonthName(latestMonth_)) + " " + QString::number(latestYear_), this);
-            CopyLatest->setObjectName("CopyLatest");
-            CopyLatest->setToolTip("Copy every category and amount of your latest budget into this month");
-            connect(CopyLatest, &QPushButton::clicked, this, &fGenericCat::copyLatest);
-        }
-    }
+    // 5. A month that already has lines shows them; the screen then only informs. A returning user whose last
+    // budget is older than last month is offered to start from it.
+    showMonth(true);
 
     // 6.
     setColors(this, mainColor, fontColor);
     loaded_ = true;
     connect(Add, &QPushButton::clicked, this, &fGenericCat::createBudget);
     arrange();
+    // A budget changed anywhere (a line added on the budget screen, an Undo) shows here once the action that changed
+    // it has finished.
+    changes_ = refreshAfterChanges(*this, *app.changes, [this] { monthChanged(); });
+}
+
+void fGenericCat::showMonth(bool copyForward)
+{
+    const Date today = app_.today();
+    const auto month = static_cast<std::int16_t>(today.month());
+    const auto year = static_cast<std::int16_t>(today.year());
+    // The month's line of each offered category, as the amount it shows.
+    std::vector<std::optional<QString>> budgeted(CatDesc.size());
+    RecordSet::Ptr lines = app_.gBudget->GetMonthBudget(month, year, copyForward);
+    for (lines->MoveFirst(); !lines->Eof(); lines->MoveNext()) {
+        const std::string category = lines->GetText("CatDesc");
+        for (std::size_t i = 0; i < CatDesc.size(); ++i) {
+            // The category table's own rule for "the same category".
+            if (equalNoCase(us(CatDesc[i]->text()), category)) {
+                budgeted[i] = qs(lines->GetMoney("Amount").toText());
+                break;
+            }
+        }
+    }
+    const bool informs =
+        std::any_of(budgeted.begin(), budgeted.end(), [](const auto& line) { return line.has_value(); });
+    // Ticked by the screen, not by the user: no amount box takes the focus. The ticks and amounts the user is
+    // choosing stay, unless they were the lines the month had until now.
+    const bool wasLoaded = std::exchange(loaded_, false);
+    if (informs || Add->text() == "Update") {
+        for (std::size_t i = 0; i < CatDesc.size(); ++i) {
+            CatDesc[i]->setChecked(budgeted[i].has_value());
+            Amount[i]->setText(budgeted[i].value_or(QString()));
+            Amount[i]->setEnabled(budgeted[i].has_value());
+        }
+    }
+    loaded_ = wasLoaded;
+    Add->setText(informs ? "Update" : "Create Budget");
+
+    std::optional<std::pair<std::int16_t, std::int16_t>> latest;
+    if (!informs) {
+        latest = app_.gBudget->LatestBudgetedMonthBefore(month, year);
+    }
+    if (!latest) {
+        delete CopyLatest;
+        CopyLatest = nullptr;
+        return;
+    }
+    std::tie(latestMonth_, latestYear_) = *latest;
+    if (CopyLatest == nullptr) {
+        CopyLatest = new QPushButton(this);
+        CopyLatest->setObjectName("CopyLatest");
+        CopyLatest->setToolTip("Copy every category and amount of your latest budget into this month");
+        connect(CopyLatest, &QPushButton::clicked, this, &fGenericCat::copyLatest);
+        if (isVisible()) {
+            CopyLatest->show(); // made after the screen was shown
+        }
+    }
+    CopyLatest->setText("Start from the Budget of " + qs(MonthName(latestMonth_)) + " " + QString::number(latestYear_));
+}
+
+void fGenericCat::monthChanged()
+{
+    // Only shown: a refresh never copies the month before into this one, which would be a change of its own.
+    showMonth(false);
+    arrange();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->adjustSize();
+    }
 }
 
 void fGenericCat::arrange()
@@ -188,7 +230,7 @@ void fGenericCat::arrange()
     Shape->setGeometry(0, 0, width, RTB->height() + twipsToPixels(200));
     Line1->setGeometry(0, twipsToPixels(2760), width, 1);
     QPalette linePalette = Line1->palette();
-    linePalette.setColor(QPalette::WindowText, colorFromBgr(main_.app().gFontColor));
+    linePalette.setColor(QPalette::WindowText, colorFromBgr(app_.gFontColor));
     Line1->setPalette(linePalette);
     const int buttonWidth = twipsToPixels(1800);
     Add->setGeometry((width - buttonWidth) / 2, lastBottom + twipsToPixels(120), buttonWidth,
@@ -229,8 +271,8 @@ void fGenericCat::amountLeft(std::size_t i)
     if (const std::optional<Money> value = amountOf(amount->text())) {
         amount->setText(qs(value->format(2)));
     } else {
-        main_.app().prompt.show("Amount must contain only numbers and decimal places", "", PromptButtons::Ok,
-                                PromptIcon::Warning);
+        app_.prompt.show("Amount must contain only numbers and decimal places", "", PromptButtons::Ok,
+                         PromptIcon::Warning);
     }
 }
 
@@ -239,7 +281,7 @@ void fGenericCat::createBudget()
     if (Add->text() != "Create Budget") {
         return;
     }
-    AppContext& app = main_.app();
+    AppContext& app = app_;
     const auto refuse = [&](std::size_t i, const QString& text) {
         app.prompt.show(us(text), "Error", PromptButtons::Ok, PromptIcon::Critical);
         Amount[i]->setFocus(Qt::OtherFocusReason);
@@ -283,7 +325,7 @@ void fGenericCat::createBudget()
 
 void fGenericCat::copyLatest()
 {
-    AppContext& app = main_.app();
+    AppContext& app = app_;
     const Date today = app.today();
     cBudget& budget = *app.gBudget;
     if (!budget.CopyMonth(latestMonth_, latestYear_, static_cast<std::int16_t>(today.month()),
@@ -303,7 +345,7 @@ void fGenericCat::closeAndOpenBudget()
     }
     // As if tabbed to, so that the budget screen hands the focus on to its add strip's first field: the keys and
     // a screen reader go on from there.
-    if (QWidget* budget = main_.openBudget()) {
+    if (QWidget* budget = openBudget_()) {
         budget->clearFocus();
         budget->setFocus(Qt::TabFocusReason);
     }

@@ -3,7 +3,12 @@
 
 #include <QWidget>
 
+#ifndef Q_MOC_RUN
+#include "change/ChangeSubscription.h"
+#endif
+
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -15,15 +20,17 @@ class QTextEdit;
 
 namespace pursekin {
 
-class Main;
+class AppContext;
 
 /// The budget set-up screen: a first budget made by ticking common categories and entering their monthly amounts.
-/// It writes one budget line per ticked category for the current month and then shows the budget screen.
+/// It writes one budget line per ticked category for the current month and then shows the budget screen, which
+/// `openBudget` opens. While it is open it follows every change of the budget: a month that has lines shows them,
+/// and the offer to start from an earlier budget names the latest one.
 class fGenericCat : public QWidget
 {
     Q_OBJECT
 public:
-    explicit fGenericCat(Main& main, QWidget* parent = nullptr);
+    fGenericCat(AppContext& app, std::function<QWidget*()> openBudget, QWidget* parent = nullptr);
 
     /// The offered categories, in the order of the screen's rows.
     static const std::vector<QString>& offeredCategories();
@@ -43,8 +50,14 @@ private:
     void copyLatest();
     void closeAndOpenBudget();
     void arrange();
+    /// The month's lines (when it has any of the offered categories) and the offer of the latest earlier budget.
+    /// With `copyForward`, an empty month first receives a copy of the month before's lines (GetMonthBudget).
+    void showMonth(bool copyForward);
+    /// showMonth() after a change, with the screen sized again.
+    void monthChanged();
 
-    Main& main_;
+    AppContext& app_;
+    std::function<QWidget*()> openBudget_;
     QTextEdit* RTB;
     QFrame* Shape;
     QLabel* Label1;
@@ -59,6 +72,7 @@ private:
     std::int16_t latestYear_ = 0;
     bool loaded_ = false;
     bool shownOnce_ = false;
+    ChangeSubscription changes_;
 };
 
 } // namespace pursekin

@@ -10,20 +10,18 @@
 #include <optional>
 #include <string>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
 class QStackedWidget;
 class QTableView;
-class QTableWidget;
 
 namespace pursekin {
 
-class Main;
+class AppContext;
+class ImportMappingPage;
 class ImportModel;
 
 /// File > "Import Statement…": for a CSV file first the mapping page (which column is what, guessed, with the first
@@ -33,7 +31,7 @@ class fImport : public QDialog
 {
     Q_OBJECT
 public:
-    fImport(Main& main, const QString& fileName, std::string bytes, QWidget* parent);
+    fImport(AppContext& app, const QString& fileName, std::string bytes, QWidget* parent);
 
     /// False when the file could not be read as a statement at all (the user has been told why).
     bool ready() const { return ready_; }
@@ -61,12 +59,7 @@ public:
     ImportPlan& plan() { return plan_; }
 
 private:
-    void buildMappingPage();
     void buildPreviewPage();
-    void setMappingControls(const CsvMapping& mapping);
-    void fillColumnLists();
-    void delimiterChosen();
-    void refreshSample();
     void buildPlan(StatementRead read);
     void updateSummary();
     void refuse(const std::string& text);
@@ -75,12 +68,11 @@ private:
     void showRowReason();
     void fillRules();
 
-    Main& main_;
+    AppContext& app_;
     QString fileName_;
     std::string bytes_;
     bool ready_ = false;
     bool isCsv_ = false;
-    bool settingControls_ = false;
     CsvDocument csv_;
     /// The mapping the preview was made with, remembered when the import is committed.
     std::optional<RememberedLayout> layout_;
@@ -88,22 +80,7 @@ private:
     ImportPlan plan_;
 
     QStackedWidget* pages_ = nullptr;
-    QComboBox* cboDelimiter_ = nullptr;
-    QSpinBox* spnHeader_ = nullptr;
-    QSpinBox* spnFirst_ = nullptr;
-    QComboBox* cboDate_ = nullptr;
-    QComboBox* cboDescription_ = nullptr;
-    QComboBox* cboAmount_ = nullptr;
-    QComboBox* cboDebit_ = nullptr;
-    QComboBox* cboCredit_ = nullptr;
-    QComboBox* cboDirection_ = nullptr;
-    QComboBox* cboDateOrder_ = nullptr;
-    QComboBox* cboDecimal_ = nullptr;
-    QCheckBox* chkInvert_ = nullptr;
-    QTableWidget* sample_ = nullptr;
-    QLabel* mappingProblem_ = nullptr;
-    QLabel* guessDoubts_ = nullptr;
-    QPushButton* next_ = nullptr;
+    ImportMappingPage* mapping_ = nullptr;
 
     QLabel* summary_ = nullptr;
     QLabel* notes_ = nullptr;

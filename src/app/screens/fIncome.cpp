@@ -4,8 +4,8 @@
 #include "budget/AppContext.h"
 #include "budget/cIncome.h"
 #include "screens/TransactionChecks.h"
-#include "shell/Main.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -24,8 +24,8 @@ enum Column
 
 } // namespace
 
-fIncome::fIncome(Main& main, QWidget* parent)
-    : TransactionScreen(main, "IncomeTitle", "[Enter Income Description]", 800, parent)
+fIncome::fIncome(Workspace& workspace, QWidget* parent)
+    : TransactionScreen(workspace, "IncomeTitle", "[Enter Income Description]", 800, parent)
 {
     setObjectName("fIncome");
     setWindowTitle("Income");

@@ -8,7 +8,7 @@
 
 namespace pursekin {
 
-class Main;
+class Workspace;
 
 /// The income screen: the income of one month or of a whole year. Income needs no budget, so the add strip, the
 /// in-place editing and the delete picture work in every view.
@@ -16,7 +16,7 @@ class fIncome : public TransactionScreen
 {
     Q_OBJECT
 public:
-    explicit fIncome(Main& main, QWidget* parent = nullptr);
+    explicit fIncome(Workspace& workspace, QWidget* parent = nullptr);
 
     /// Checks an income in the fixed order (date, amount, description, its length, a future date, a move into
     /// another month for an existing income), telling the user of the first refusal. `id` names the income being

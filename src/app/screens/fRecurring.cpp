@@ -7,12 +7,8 @@
 #include "budget/cIncome.h"
 #include "change/ChangePath.h"
 #include "common/Schedule.h"
-#include "screens/GridTable.h"
 #include "screens/TransactionChecks.h"
-#include "screens/fExpense.h"
-#include "screens/fIncome.h"
 #include "shell/FaultBoundary.h"
-#include "shell/Main.h"
 #include "shell/Ui.h"
 
 #include <QComboBox>
@@ -22,8 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -113,36 +107,19 @@ QSpinBox* spinBox(const char* name, const QString& spoken, int low, int high)
     return box;
 }
 
-QComboBox* comboBox(const char* name, const QString& spoken, const QStringList& entries)
-{
-    auto* box = new QComboBox;
-    box->setObjectName(name);
-    box->setAccessibleName(spoken);
-    box->addItems(entries);
-    return box;
-}
-
-QLineEdit* lineEdit(const char* name, const QString& spoken)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    edit->setAccessibleName(spoken);
-    return edit;
-}
-
 } // namespace
 
-fRecurring::fRecurring(Main& main, QWidget* parent)
-    : QWidget(parent), main_(main), list_(new QTreeWidget),
-      sortBy_(comboBox("cboSortBy", "Sort the items by",
-                       {"Next Date", "Description", "Category", "Amount", "Repeats", "Ends"})),
-      kind_(comboBox("cboKind", "Expense or income", {"Expense", "Income"})),
-      category_(comboBox("cboCategory", "Category of the expense", {})),
-      description_(lineEdit("txtDescription", "Description")), amount_(lineEdit("txtAmount", "Amount")),
+fRecurring::fRecurring(AppContext& app, QWidget* parent)
+    : QWidget(parent), app_(app), list_(new QTreeWidget),
+      sortBy_(namedList("cboSortBy", "Sort the items by",
+                        {"Next Date", "Description", "Category", "Amount", "Repeats", "Ends"})),
+      kind_(namedList("cboKind", "Expense or income", {"Expense", "Income"})),
+      category_(namedList("cboCategory", "Category of the expense", {})),
+      description_(namedBox("txtDescription", "Description")), amount_(namedBox("txtAmount", "Amount")),
       every_(spinBox("spnEvery", "Repeat every", 1, 999)),
-      unit_(comboBox("cboUnit", "Days, weeks, months or years", {"Days", "Weeks", "Months", "Years"})),
-      day_(spinBox("spnDay", "Day of the month", 0, 31)), first_(lineEdit("txtFirstDate", "First date")),
-      last_(lineEdit("txtLastDate", "Last date, empty for none")),
+      unit_(namedList("cboUnit", "Days, weeks, months or years", {"Days", "Weeks", "Months", "Years"})),
+      day_(spinBox("spnDay", "Day of the month", 0, 31)), first_(namedBox("txtFirstDate", "First date")),
+      last_(namedBox("txtLastDate", "Last date, empty for none")),
       times_(spinBox("spnTimes", "Number of times, 0 for no count", 0, 9999)), add_(new QPushButton("&Add")),
       save_(new QPushButton("&Save Changes")), delete_(new QPushButton("De&lete"))
 {
@@ -163,7 +140,7 @@ fRecurring::fRecurring(Main& main, QWidget* parent)
     category_->setToolTip("The budget category the expense is charged to");
     description_->setToolTip("Description of the expense or income");
     // As many characters as the table's format file gives the description.
-    if (const std::size_t size = main.app().gRecurring ? textFieldSize(main.app().gRecurring->table(), "RecDesc") : 0;
+    if (const std::size_t size = app_.gRecurring ? textFieldSize(app_.gRecurring->table(), "RecDesc") : 0;
         size > 0 && size < 32767) {
         description_->setMaxLength(static_cast<int>(size));
     }
@@ -193,7 +170,7 @@ fRecurring::fRecurring(Main& main, QWidget* parent)
         if (!item) {
             return;
         }
-        cRecurring& items = *main_.app().gRecurring;
+        cRecurring& items = *app_.gRecurring;
         if (items.Load(item->data(0, IdRole).toInt())) {
             showItem(items.Item());
         }
@@ -238,16 +215,11 @@ fRecurring::fRecurring(Main& main, QWidget* parent)
     setFocusProxy(list_);
 
     unit_->setCurrentIndex(static_cast<int>(RepeatUnit::Months));
-    first_->setText(q(main_.app().today().format()));
+    first_->setText(q(app_.today().format()));
     fillCategories();
-    changes_ = main_.app().changes.get();
-    changeToken_ = changes_->subscribe([this] { fill(); });
+    // At once: an item added here is chosen in the list as soon as its save returns.
+    changes_ = ChangeSubscription(*app_.changes, [this] { fill(); });
     fill();
-}
-
-fRecurring::~fRecurring()
-{
-    changes_->unsubscribe(changeToken_);
 }
 
 void fRecurring::fillCategories()
@@ -255,7 +227,7 @@ void fRecurring::fillCategories()
     const QString chosen = category_->currentText();
     category_->clear();
     QStringList names;
-    for (const auto& [id, description] : main_.app().gCategory->DescriptionsById()) {
+    for (const auto& [id, description] : app_.gCategory->DescriptionsById()) {
         names << q(description);
     }
     names.sort(Qt::CaseInsensitive);
@@ -265,7 +237,7 @@ void fRecurring::fillCategories()
 
 void fRecurring::fill()
 {
-    AppContext& app = main_.app();
+    AppContext& app = app_;
     const QTreeWidgetItem* chosen = list_->currentItem();
     const int chosenId = chosen ? chosen->data(0, IdRole).toInt() : 0;
     list_->setSortingEnabled(false);
@@ -304,7 +276,7 @@ void fRecurring::fill()
 void fRecurring::showItem(const RecurringItem& item)
 {
     kind_->setCurrentIndex(item.expense ? 0 : 1);
-    const QString category = q(describeCategory(main_.app().gCategory->DescriptionsById(), item.catId));
+    const QString category = q(describeCategory(app_.gCategory->DescriptionsById(), item.catId));
     if (item.expense) {
         category_->setCurrentIndex(std::max(0, category_->findText(category)));
     }
@@ -339,7 +311,7 @@ void fRecurring::startFrom(bool expense, std::int32_t catId, const QString& desc
 
 std::optional<RecurringItem> fRecurring::formItem()
 {
-    AppContext& app = main_.app();
+    AppContext& app = app_;
     const bool expense = kind_->currentIndex() == 0;
     const std::string text = us(description_->text());
     const std::string category = us(category_->currentText());
@@ -375,12 +347,12 @@ bool fRecurring::addItem()
     if (!item) {
         return false;
     }
-    cRecurring& items = *main_.app().gRecurring;
+    cRecurring& items = *app_.gRecurring;
     items.AddNew();
     items.setItem(*item);
     const std::int32_t id = items.Item().id;
     if (!items.Save()) {
-        main_.app().prompt.show("Changes not saved: " + items.ErrDesc(), "", PromptButtons::Ok, PromptIcon::Critical);
+        app_.prompt.show("Changes not saved: " + items.ErrDesc(), "", PromptButtons::Ok, PromptIcon::Critical);
         return false;
     }
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
@@ -401,15 +373,15 @@ bool fRecurring::saveChosen()
     if (!item) {
         return false;
     }
-    cRecurring& items = *main_.app().gRecurring;
+    cRecurring& items = *app_.gRecurring;
     if (!items.Load(chosen->data(0, IdRole).toInt())) {
-        main_.app().prompt.show(items.ErrDesc(), "", PromptButtons::Ok, PromptIcon::Warning);
+        app_.prompt.show(items.ErrDesc(), "", PromptButtons::Ok, PromptIcon::Warning);
         return false;
     }
     // The last date posted stays: a new schedule never brings back what was posted.
     items.setItem(*item);
     if (!items.Save()) {
-        main_.app().prompt.show("Changes not saved: " + items.ErrDesc(), "", PromptButtons::Ok, PromptIcon::Critical);
+        app_.prompt.show("Changes not saved: " + items.ErrDesc(), "", PromptButtons::Ok, PromptIcon::Critical);
         return false;
     }
     return true;
@@ -421,7 +393,7 @@ void fRecurring::deleteChosen()
     if (!chosen) {
         return;
     }
-    AppContext& app = main_.app();
+    AppContext& app = app_;
     if (app.prompt.show("Are you sure you would like to delete the recurring item " +
                             chosen->text(ColDescription).toStdString() + "?",
                         "Delete Recurring Item", PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) {
@@ -449,56 +421,6 @@ bool fRecurring::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-fRecurring* openRecurring(Main& main)
-{
-    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
-        if (auto* screen = qobject_cast<fRecurring*>(sub->widget())) {
-            main.mdiArea()->setActiveSubWindow(sub);
-            screen->setFocus();
-            return screen;
-        }
-    }
-    auto* screen = new fRecurring(main);
-    screen->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = main.addChild(screen);
-    const QSize area = main.mdiArea()->viewport()->size();
-    sub->resize(QSize(area.width() * 3 / 4, area.height() * 3 / 4).expandedTo(sub->minimumSizeHint()));
-    main.mdiArea()->setActiveSubWindow(sub);
-    screen->setFocus();
-    return screen;
-}
-
-void repeatChosenTransaction(Main& main)
-{
-    AppContext& app = main.app();
-    QMdiSubWindow* sub = main.mdiArea()->currentSubWindow();
-    auto* screen = sub ? qobject_cast<GridScreen*>(sub->widget()) : nullptr;
-    const bool expense = screen && qobject_cast<fExpense*>(screen);
-    const bool income = screen && qobject_cast<fIncome*>(screen);
-    const int row = screen ? screen->grid()->currentRow() : -1;
-    const std::int32_t id = row >= 0 ? screen->grid()->cellText(row, 0).toInt() : 0;
-    if (expense && id > 0 && app.gExpense->Load(id)) {
-        cExpense& e = *app.gExpense;
-        const std::int32_t catId = e.CatID();
-        const QString description = qs(e.TrxDesc());
-        const Money amount = e.TrxAmt();
-        const Date date = e.TrxDate();
-        openRecurring(main)->startFrom(true, catId, description, amount, date);
-        return;
-    }
-    if (income && id > 0 && app.gIncome->Load(id)) {
-        cIncome& i = *app.gIncome;
-        const QString description = qs(i.IncDesc());
-        const Money amount = i.IncAmt();
-        const Date date = i.IncDate();
-        openRecurring(main)->startFrom(false, 0, description, amount, date);
-        return;
-    }
-    app.prompt.show("Choose an expense or an income on the expense or income screen, then Repeat\u2026 makes a "
-                    "recurring item of it.",
-                    "", PromptButtons::Ok, PromptIcon::Information);
 }
 
 } // namespace pursekin

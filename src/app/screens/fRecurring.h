@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "budget/cRecurring.h"
+#include "change/ChangeSubscription.h"
 #include "common/Date.h"
 #include "common/Money.h"
 
@@ -19,9 +20,7 @@ class QTreeWidget;
 
 namespace pursekin {
 
-class ChangePath;
-
-class Main;
+class AppContext;
 
 /// Tools > "Recurring…": the recurring expenses and income, each with its next date, and the form under the list
 /// that adds, changes and deletes them. Choosing an item fills the form; "Add" adds the form as a new item, "Save
@@ -31,8 +30,7 @@ class fRecurring : public QWidget
 {
     Q_OBJECT
 public:
-    explicit fRecurring(Main& main, QWidget* parent = nullptr);
-    ~fRecurring() override;
+    explicit fRecurring(AppContext& app, QWidget* parent = nullptr);
 
     /// Lists the items again, keeping the chosen one chosen.
     void fill();
@@ -53,7 +51,7 @@ private:
     void kindChanged();
     void fillCategories();
 
-    Main& main_;
+    AppContext& app_;
     QTreeWidget* list_;
     QComboBox* sortBy_;
     QComboBox* kind_;
@@ -69,15 +67,7 @@ private:
     QPushButton* add_;
     QPushButton* save_;
     QPushButton* delete_;
-    int changeToken_ = 0;
-    /// Held apart from the main window, which a child outlives while the main window's QObject part deletes it.
-    ChangePath* changes_ = nullptr;
+    ChangeSubscription changes_;
 };
-
-/// Opens the one Recurring window, or brings it forward.
-fRecurring* openRecurring(Main& main);
-/// "Repeat…": a new recurring item in the Recurring window, filled from the expense or income chosen on the active
-/// expense or income screen.
-void repeatChosenTransaction(Main& main);
 
 } // namespace pursekin

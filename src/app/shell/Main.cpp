@@ -4,31 +4,20 @@
 #include "budget/AppContext.h"
 #include "budget/RecentActivity.h"
 #include "budget/cBudget.h"
-#include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
-#include "change/ChangePath.h"
 #include "common/Calendar.h"
-#include "reports/WebView.h"
 #include "reports/fChartGrid.h"
-#include "reports/fPrintable.h"
-#include "reports/fYear.h"
 #include "screens/fBudget.h"
-#include "screens/fDueItems.h"
 #include "screens/fExpense.h"
-#include "screens/fExport.h"
-#include "screens/fGenericCat.h"
-#include "screens/fImport.h"
 #include "screens/fIncome.h"
 #include "shell/AccessibleComboBox.h"
-#include "shell/Dialogs.h"
 #include "shell/FaultBoundary.h"
+#include "shell/RefreshAfterChanges.h"
 #include "shell/Startup.h"
 #include "shell/Ui.h"
 #include "shell/fAbout.h"
 #include "shell/fAgreement.h"
-#include "shell/fHistory.h"
-#include "shell/fOption.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -44,7 +33,6 @@
 #include <QStylePainter>
 
 #include <algorithm>
-#include <type_traits>
 
 namespace pursekin {
 
@@ -71,11 +59,6 @@ QFont fittedFont(QFont font, const QString& text, int width)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
     return font;
-}
-
-QMdiSubWindow* subWindowOf(QWidget* screen)
-{
-    return screen ? qobject_cast<QMdiSubWindow*>(screen->parentWidget()) : nullptr;
 }
 
 /// A command button whose caption wraps onto a second line when the button is too narrow for it, which the taller
@@ -122,7 +105,7 @@ QIcon programIcon()
 } // namespace
 
 Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), app_(app), dialogs_(dialogs), mdi_(new QMdiArea)
+    : QMainWindow(parent), app_(app), dialogs_(dialogs), mdi_(new QMdiArea), windows_(*mdi_)
 {
     setObjectName("Main");
     installAccessibleComboBoxes();
@@ -160,16 +143,16 @@ Main::Main(AppContext& app, Dialogs& dialogs, QWidget* parent)
     setCentralWidget(central);
 
     buildMenus();
-    changeToken_ = app_.changes->subscribe([this] { changeAnnounced(); });
+    // Every screen, report and list that shows records listens to the change path for itself; the main window keeps
+    // its own parts current.
+    announced_ = ChangeSubscription(*app_.changes, [this] { stepAnnounced(); });
+    recentActivity_ = refreshAfterChanges(*this, *app_.changes, [this] { ShowRecentActivity(); });
     updateUndoActions();
 }
 
-Main::~Main()
-{
-    app_.changes->unsubscribe(changeToken_);
-}
+Main::~Main() = default;
 
-void Main::changeAnnounced()
+void Main::stepAnnounced()
 {
     updateUndoActions();
     const auto& done = app_.changes->lastChanges();
@@ -178,17 +161,6 @@ void Main::changeAnnounced()
         applyFontFallback(app_);
         ApplyMainWindowStyle();
     }
-    if (refreshQueued_) {
-        return;
-    }
-    refreshQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshQueued_ = false;
-            refreshScreens();
-        },
-        Qt::QueuedConnection);
 }
 
 void Main::showAbout()
@@ -356,7 +328,7 @@ bool Main::completeStartUp()
         }
     });
     // What recurring items brought due while Pursekin was not running, once this month's budget is there.
-    showDueItemsAtStart(*this);
+    showDueItemsAtStart();
     // With no screen open the keys go to the first command, where a screen reader starts too.
     if (mdi_->subWindowList().isEmpty()) {
         mainCommands_.front()->setFocus(Qt::OtherFocusReason);
@@ -388,7 +360,7 @@ void Main::runMainCommand(MainCommand command)
     if (!screen) {
         return;
     }
-    if (QMdiSubWindow* sub = subWindowOf(screen)) {
+    if (QMdiSubWindow* sub = ChildWindows::subWindowOf(screen)) {
         sub->showMaximized();
     }
     // Given as if tabbed to, so that a grid screen hands it on to its add strip's first field (GridScreenKeys.cpp);
@@ -417,124 +389,6 @@ bool Main::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-QMdiSubWindow* Main::addChild(QWidget* screen, bool show)
-{
-    QMdiSubWindow* sub = mdi_->addSubWindow(screen);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    leaveCloseKeyToMenu(sub);
-    if (qobject_cast<GridScreen*>(screen)) {
-        // Restored from maximised (by the user, or by a fixed child window such as the options becoming the active
-        // one), an entry screen takes this usable size rather than the crushed one it was made with. Sized before
-        // it shows, so that this is no resize of the user's.
-        const QSize area = mdi_->viewport()->size();
-        sub->resize(QSize(area.width() * 3 / 4, area.height() * 3 / 4).expandedTo(sub->minimumSizeHint()));
-    }
-    if (show) {
-        screen->show();
-    }
-    return sub;
-}
-
-template <class Screen> Screen* Main::openSingle(QPointer<Screen>& slot)
-{
-    if (!slot) {
-        slot = new Screen(*this);
-        slot->setAttribute(Qt::WA_DeleteOnClose);
-        if constexpr (std::is_base_of_v<GridScreen, Screen>) {
-            // The entry screens open maximised however they are reached (the set-up screen opens the budget):
-            // shown so at once, not laid out at their restored size first.
-            addChild(slot, false)->showMaximized();
-        } else {
-            addChild(slot);
-        }
-    }
-    if (QMdiSubWindow* sub = subWindowOf(slot)) {
-        mdi_->setActiveSubWindow(sub);
-    }
-    slot->setFocus();
-    return slot;
-}
-
-bool Main::tablesReadable(std::initializer_list<const cTextTable*> tables, const char* screen)
-{
-    for (const cTextTable* table : tables) {
-        if (!table->formatLoaded()) {
-            app_.prompt.show(std::string("The ") + screen + " cannot be opened: " + table->loadProblem() +
-                                 "\n\nNothing in your data files was changed. Once the file is repaired or "
-                                 "reinstalled, start Pursekin again.",
-                             "", PromptButtons::Ok, PromptIcon::Warning);
-            return false;
-        }
-    }
-    return true;
-}
-
-fBudget* Main::openBudget()
-{
-    if (!budget_ &&
-        !tablesReadable({&app_.gBudget->table(), &app_.gCategory->table(), &app_.gExpense->table()}, "budget screen")) {
-        return nullptr;
-    }
-    return openSingle(budget_);
-}
-fImport* Main::importStatement()
-{
-    if (!tablesReadable(
-            {&app_.gExpense->table(), &app_.gIncome->table(), &app_.gBudget->table(), &app_.gCategory->table()},
-            "import")) {
-        return nullptr;
-    }
-    const std::optional<QString> file = dialogs_.chooseStatementFile(this);
-    if (!file) {
-        return nullptr;
-    }
-    std::string error;
-    std::optional<std::string> bytes = app_.files.readAll(us(*file), error);
-    if (!bytes) {
-        app_.prompt.show("The statement could not be read: " + error, "Import Statement", PromptButtons::Ok,
-                         PromptIcon::Warning);
-        return nullptr;
-    }
-    auto* dialog = new fImport(*this, *file, std::move(*bytes), this);
-    if (!dialog->ready()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    return dialog;
-}
-
-fExport* Main::exportRecords()
-{
-    auto* dialog = new fExport(*this, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    return dialog;
-}
-
-void Main::refreshScreens()
-{
-    for (GridScreen* screen : std::initializer_list<GridScreen*>{budget_, expense_, income_}) {
-        // A screen in the middle of an edit fills itself when the edit ends.
-        if (screen && screen->editRow() < 0) {
-            runGuarded(app_.prompt, [screen] { screen->fillGrid(); });
-        }
-    }
-    if (chartGrid_) {
-        runGuarded(app_.prompt, [this] { chartGrid_->Graph_Cash_Flow(); });
-    }
-    if (history_) {
-        history_->fill();
-    }
-    ShowRecentActivity();
-}
-
-fHistory* Main::openHistory()
-{
-    return openSingle(history_);
 }
 
 void Main::undoLastChange()
@@ -572,81 +426,6 @@ void Main::updateUndoActions()
     undo_->setEnabled(undoText.has_value());
     redo_->setText(caption("Redo", redoText));
     redo_->setEnabled(redoText.has_value());
-}
-
-fExpense* Main::openExpense()
-{
-    if (!expense_ && !tablesReadable({&app_.gExpense->table(), &app_.gBudget->table(), &app_.gCategory->table()},
-                                     "expense screen")) {
-        return nullptr;
-    }
-    return openSingle(expense_);
-}
-fIncome* Main::openIncome()
-{
-    if (!income_ && !tablesReadable({&app_.gIncome->table(), &app_.gBudget->table()}, "income screen")) {
-        return nullptr;
-    }
-    return openSingle(income_);
-}
-fOption* Main::openOptions()
-{
-    const bool opening = !options_;
-    fOption* screen = openSingle(options_);
-    if (QMdiSubWindow* sub = subWindowOf(screen); opening && sub) {
-        // A fixed dialog-like child: no minimize or maximize, no resizing.
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint);
-        sub->setFixedSize(sub->sizeHint());
-        leaveCloseKeyToMenu(sub);
-        sub->show();
-        mdi_->setActiveSubWindow(sub);
-        screen->setFocus();
-    }
-    return screen;
-}
-fGenericCat* Main::openGenericCat()
-{
-    if (!genericCat_ && !tablesReadable({&app_.gBudget->table(), &app_.gCategory->table()}, "budget set-up screen")) {
-        return nullptr;
-    }
-    return openSingle(genericCat_);
-}
-fChartGrid* Main::openChartGrid()
-{
-    return openSingle(chartGrid_);
-}
-fYear* Main::openYearView()
-{
-    if (!yearView_ && !tablesReadable({&app_.gBudget->table(), &app_.gExpense->table()}, "year view")) {
-        return nullptr;
-    }
-    return openSingle(yearView_);
-}
-fPrintable* Main::openPrintable()
-{
-    return openSingle(printable_);
-}
-
-WebView* Main::newWebView()
-{
-    QString error;
-    WebView* view = WebView::create(*this, error);
-    if (!view) {
-        app_.prompt.show("The page view could not be loaded. " + us(error), "", PromptButtons::Ok, PromptIcon::Warning);
-        return nullptr;
-    }
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    addChild(view);
-    return view;
-}
-
-WebView* Main::sharedWebView()
-{
-    if (!sharedWeb_) {
-        sharedWeb_ = newWebView();
-    }
-    return sharedWeb_;
 }
 
 } // namespace pursekin

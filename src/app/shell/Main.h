@@ -4,13 +4,16 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 
+#include "change/ChangeSubscription.h"
 #include "common/Date.h"
+#include "shell/ChildWindows.h"
+#include "shell/Workspace.h"
 #include "storage/RecordSet.h"
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 class QFrame;
@@ -30,34 +33,39 @@ class cTextTable;
 class fBudget;
 class fChartGrid;
 class fExpense;
+class fDueItems;
 class fExport;
+class fFind;
 class fImport;
 class fGenericCat;
 class fIncome;
 class fHistory;
 class fOption;
 class fPrintable;
+class fRecurring;
 class fRestoreBackup;
 class fYear;
+class FindIndex;
 class WebView;
 
 /// The main window: a multiple-document frame whose children are the program's screens, with the left panel of
-/// entry buttons and the recent-activity box. Entry screens exist once; opening one again activates it.
-class Main : public QMainWindow
+/// entry buttons and the recent-activity box. Many windows exist once (ChildWindows); opening one again activates
+/// it. The screens know it only as their Workspace.
+class Main : public QMainWindow, public Workspace
 {
     Q_OBJECT
 public:
     Main(AppContext& app, Dialogs& dialogs, QWidget* parent = nullptr);
     ~Main() override;
 
-    AppContext& app() const { return app_; }
-    Dialogs& dialogs() const { return dialogs_; }
-    QMdiArea* mdiArea() const { return mdi_; }
+    AppContext& app() const override { return app_; }
+    Dialogs& dialogs() const override { return dialogs_; }
+    QMdiArea* mdiArea() const override { return mdi_; }
 
     /// Colours, fonts and caption from the settings; refreshes the recent activity.
     void ApplyMainWindowStyle();
     /// Rewrites the recent-activity box from the expense and income tables.
-    void ShowRecentActivity();
+    void ShowRecentActivity() override;
 
     /// Asks for the end-user agreement unless it was accepted before. A refusal shows why the program ends and
     /// returns false; the program then ends without opening anything.
@@ -67,20 +75,35 @@ public:
     /// set-up screen when still empty). Returns false when the user refused the agreement: the program then ends.
     bool completeStartUp();
 
-    /// Adds a screen as a child window and shows it (unless the caller shows it, maximised say).
-    QMdiSubWindow* addChild(QWidget* screen, bool show = true);
+    /// Adds a window as a child window and shows it (unless the caller shows it, maximised say).
+    QMdiSubWindow* addChild(QWidget* window, bool show = true) override;
 
-    /// The entry screens open only when the tables they work on could be read; otherwise the user is told which
-    /// file is missing or damaged and nullptr is returned.
-    fBudget* openBudget();
-    fExpense* openExpense();
-    fIncome* openIncome();
+    // The windows of which there is one, each opened or brought forward (ChildWindows::open). The entry screens
+    // open only when the tables they work on could be read; otherwise the user is told which file is missing or
+    // damaged and nullptr is returned.
+    fBudget* openBudget() override;
+    fExpense* openExpense() override;
+    fIncome* openIncome() override;
     fOption* openOptions();
     fGenericCat* openGenericCat();
     fChartGrid* openChartGrid();
-    fPrintable* openPrintable();
+    fPrintable* openPrintable() override;
     /// Reports > "Year at a Glance…" (and Ctrl+G on the budget screen).
-    fYear* openYearView();
+    fYear* openYearView() override;
+    /// Edit > "Find…" (Ctrl+F from anywhere): the Find window, with the box's text chosen. The index it searches is
+    /// built at the first Find and kept, current, for as long as the main window lives, so that opening Find again
+    /// costs nothing.
+    fFind* openFind();
+    /// Tools > "Recurring…".
+    fRecurring* openRecurring();
+    /// Tools > "Due Items…".
+    fDueItems* openDueItems();
+    /// At start-up, after the month's budget: the due items, when something is due and the user has not switched
+    /// the list off.
+    void showDueItemsAtStart();
+    /// Tools > "Repeat…": a new recurring item in the Recurring window, filled from the expense or income chosen on
+    /// the active expense or income screen.
+    void repeatChosenTransaction();
     /// File > "Import Statement…": asks for the file and opens the import dialog (nullptr when cancelled or when
     /// the file is no statement, which the user has been told).
     fImport* importStatement();
@@ -91,18 +114,15 @@ public:
     void backUpNow();
     /// File > "Restore Backup…": the list of backups and what restoring one would change.
     fRestoreBackup* restoreBackupDialog();
-    /// Every open screen, the overview, the history and the recent activity show the tables as they are now. Runs
-    /// once after every change, whichever window made it (the change path announces each change).
-    void refreshScreens();
     /// Edit > "History…".
     fHistory* openHistory();
     /// Edit > Undo and Redo; a refusal or failure is shown and changes nothing.
     void undoLastChange();
     void redoLastChange();
     /// Every report run opens a new web page view.
-    WebView* newWebView();
+    WebView* newWebView() override;
     /// Help and Version share one web page view.
-    WebView* sharedWebView();
+    WebView* sharedWebView() override;
     /// Help > About, modal: the version and the data folder.
     void showAbout();
     /// File > "Print…": prints what the active child window shows (a report's Print button; the budget screen's
@@ -113,11 +133,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <class Screen> Screen* openSingle(QPointer<Screen>& slot);
     bool tablesReadable(std::initializer_list<const cTextTable*> tables, const char* screen);
+    /// The one window of `kind`; when none is open, made by `make` if the tables it needs could be read (the user
+    /// is told which could not, and nothing opens).
+    template <class Window, class Make>
+    Window* openReadable(WindowKind kind, Placement placement, std::initializer_list<const cTextTable*> tables,
+                         const char* name, const Make& make);
+    /// A page view, loading its module first when it is the first; nullptr when that failed (the user was told).
+    WebView* makeWebView();
     QWidget* buildStrip(const char* name);
     void buildMenus();
-    static void leaveCloseKeyToMenu(QMdiSubWindow* sub);
     /// The program's command keys go to the program, even where a text box knows the same keys (Ctrl+E moves to
     /// the end of the line in some desktops' bindings).
     bool keepsCommandKey(QObject* watched, QEvent* event) const;
@@ -135,12 +160,14 @@ private:
     void runMainCommand(MainCommand command);
     /// The Edit menu's captions name the step they would take back or do again.
     void updateUndoActions();
-    /// Called by the change path; the refresh runs once the action that made the change has finished.
-    void changeAnnounced();
+    /// At once after every step: the Edit menu's captions, and the colours and font when the step touched the
+    /// settings.
+    void stepAnnounced();
 
     AppContext& app_;
     Dialogs& dialogs_;
     QMdiArea* mdi_;
+    ChildWindows windows_;
     QWidget* topBar_ = nullptr;
     QWidget* bottomBar_ = nullptr;
     QWidget* rightSideBar_ = nullptr;
@@ -159,21 +186,14 @@ private:
         bool operator==(const RecentFrom&) const = default;
     };
     std::optional<RecentFrom> recentFrom_;
-    QPointer<fBudget> budget_;
-    QPointer<fExpense> expense_;
-    QPointer<fIncome> income_;
-    QPointer<fOption> options_;
-    QPointer<fGenericCat> genericCat_;
-    QPointer<fChartGrid> chartGrid_;
-    QPointer<fPrintable> printable_;
-    QPointer<WebView> sharedWeb_;
-    QPointer<fHistory> history_;
-    QPointer<fYear> yearView_;
+    /// Shared with the Find window, which may outlive the main window's own parts as they are taken down.
+    std::shared_ptr<FindIndex> findIndex_;
     QList<QKeySequence> commandKeys_;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
-    int changeToken_ = 0;
-    bool refreshQueued_ = false;
+    /// stepAnnounced() follows every change at once; the recent activity once the action has finished.
+    ChangeSubscription announced_;
+    ChangeSubscription recentActivity_;
 };
 
 } // namespace pursekin

@@ -39,7 +39,8 @@ void Main::backUpNow()
 
 fRestoreBackup* Main::restoreBackupDialog()
 {
-    auto* dialog = new fRestoreBackup(*this, this);
+    auto* dialog = new fRestoreBackup(
+        app_, [this] { ApplyMainWindowStyle(); }, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;

@@ -3,9 +3,6 @@
 #include "shell/Main.h"
 
 #include "reports/ReportCommands.h"
-#include "screens/fDueItems.h"
-#include "screens/fFind.h"
-#include "screens/fRecurring.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -52,7 +49,7 @@ void Main::buildMenus()
     commandKeys_ << undo_->shortcuts() << redo_->shortcuts();
     edit->addSeparator();
     edit->addAction("&History\u2026", this, [this] { openHistory(); })->setObjectName("mnuHistory");
-    addMenuCommand(edit, "&Find\u2026", "mnuFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(*this); });
+    addMenuCommand(edit, "&Find\u2026", "mnuFind", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(); });
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools->setObjectName("mnuTools");
     // The entry screens open maximised whichever way they are reached.
@@ -63,9 +60,9 @@ void Main::buildMenus()
     addMenuCommand(tools, "&Income", "mnuIncome", QKeySequence(Qt::CTRL | Qt::Key_I),
                    [this] { runMainCommand(MainCommand::AddIncome); });
     tools->addSeparator();
-    tools->addAction("&Recurring\u2026", this, [this] { openRecurring(*this); })->setObjectName("mnuRecurring");
-    tools->addAction("&Due Items\u2026", this, [this] { openDueItems(*this); })->setObjectName("mnuDueItems");
-    tools->addAction("Re&peat\u2026", this, [this] { repeatChosenTransaction(*this); })->setObjectName("mnuRepeat");
+    tools->addAction("&Recurring\u2026", this, [this] { openRecurring(); })->setObjectName("mnuRecurring");
+    tools->addAction("&Due Items\u2026", this, [this] { openDueItems(); })->setObjectName("mnuDueItems");
+    tools->addAction("Re&peat\u2026", this, [this] { repeatChosenTransaction(); })->setObjectName("mnuRepeat");
     QMenu* reports = menuBar()->addMenu("&Reports");
     reports->setObjectName("mnuReports");
     reports->addAction("&Savings Percentage", this, [this] { runSavingsReport(*this); })
@@ -139,20 +136,6 @@ bool Main::keepsCommandKey(QObject* watched, QEvent* event) const
     }
     event->ignore();
     return true;
-}
-
-void Main::leaveCloseKeyToMenu(QMdiSubWindow* sub)
-{
-    // The child window's own menu knows Ctrl+W too; two owners would leave the key doing nothing.
-    const QKeySequence closeKey(Qt::CTRL | Qt::Key_W);
-    if (QMenu* menu = sub->systemMenu()) {
-        for (QAction* action : menu->actions()) {
-            QList<QKeySequence> keys = action->shortcuts();
-            if (keys.removeAll(closeKey) > 0) {
-                action->setShortcuts(keys);
-            }
-        }
-    }
 }
 
 } // namespace pursekin

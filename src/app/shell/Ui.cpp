@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shell/Ui.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -60,6 +62,23 @@ QFont settingsFont(const QString& family, int pointSize, bool bold)
     f.setPointSizeF(pointSize > 0 ? pointSize : 10);
     f.setBold(bold);
     return f;
+}
+
+QComboBox* namedList(const char* name, const QString& spoken, const QStringList& entries)
+{
+    auto* list = new QComboBox;
+    list->setObjectName(name);
+    list->setAccessibleName(spoken);
+    list->addItems(entries);
+    return list;
+}
+
+QLineEdit* namedBox(const char* name, const QString& spoken)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName(name);
+    box->setAccessibleName(spoken);
+    return box;
 }
 
 } // namespace pursekin

@@ -4,11 +4,14 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace pursekin {
@@ -38,5 +41,10 @@ void setColors(QWidget* widget, const QColor& background, const QColor& text);
 
 /// The font of the settings: name and size in points (a size of 0, a missing key, counts as 10).
 QFont settingsFont(const QString& family, int pointSize, bool bold = false);
+
+/// A list named for the tests and the program (`name`) and for a screen reader (`spoken`), with its entries.
+QComboBox* namedList(const char* name, const QString& spoken, const QStringList& entries);
+/// A text box named for the tests and the program (`name`) and for a screen reader (`spoken`).
+QLineEdit* namedBox(const char* name, const QString& spoken);
 
 } // namespace pursekin

@@ -4,8 +4,8 @@
 #include "budget/AppContext.h"
 #include "shell/CommandLine.h"
 #include "shell/Dialogs.h"
-#include "shell/Main.h"
 #include "shell/Ui.h"
+#include "shell/Workspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@
 
 namespace pursekin {
 
-fAbout::fAbout(Main& main, QWidget* parent) : QDialog(parent), main_(main)
+fAbout::fAbout(Workspace& workspace, QWidget* parent) : QDialog(parent), workspace_(workspace)
 {
     setObjectName("fAbout");
     setWindowTitle("About Pursekin");
@@ -31,7 +31,7 @@ fAbout::fAbout(Main& main, QWidget* parent) : QDialog(parent), main_(main)
     summary->setObjectName("lblAboutSummary");
     auto* where = new QLabel("Your budget is kept in this folder:");
     where->setObjectName("lblDataFolderCaption");
-    const QString folder = QDir::toNativeSeparators(QFile::decodeName(main.app().dataDir.c_str()));
+    const QString folder = QDir::toNativeSeparators(QFile::decodeName(workspace.app().dataDir.c_str()));
     dataFolder_ = new QLabel(folder);
     dataFolder_->setObjectName("lblDataFolder");
     dataFolder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -63,11 +63,11 @@ fAbout::fAbout(Main& main, QWidget* parent) : QDialog(parent), main_(main)
 
 void fAbout::openDataFolder()
 {
-    const QString folder = QFile::decodeName(main_.app().dataDir.c_str());
-    if (!main_.dialogs().openFolder(folder, this)) {
-        main_.app().prompt.show("The folder " + folder.toStdString() +
-                                    " could not be opened in a file manager. Open it there by hand.",
-                                "", PromptButtons::Ok, PromptIcon::Warning);
+    const QString folder = QFile::decodeName(workspace_.app().dataDir.c_str());
+    if (!workspace_.dialogs().openFolder(folder, this)) {
+        workspace_.app().prompt.show("The folder " + folder.toStdString() +
+                                         " could not be opened in a file manager. Open it there by hand.",
+                                     "", PromptButtons::Ok, PromptIcon::Warning);
     }
 }
 

@@ -8,19 +8,19 @@ class QPushButton;
 
 namespace pursekin {
 
-class Main;
+class Workspace;
 
 /// Help > About: the version and where the budget lives, with a button that opens that folder in the file manager.
 class fAbout : public QDialog
 {
     Q_OBJECT
 public:
-    explicit fAbout(Main& main, QWidget* parent = nullptr);
+    explicit fAbout(Workspace& workspace, QWidget* parent = nullptr);
 
 private:
     void openDataFolder();
 
-    Main& main_;
+    Workspace& workspace_;
     QLabel* dataFolder_;
 };
 

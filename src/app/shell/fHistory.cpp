@@ -4,7 +4,7 @@
 #include "budget/AppContext.h"
 #include "change/ChangePath.h"
 #include "common/Date.h"
-#include "shell/Main.h"
+#include "shell/RefreshAfterChanges.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -37,8 +37,8 @@ QString dateText(std::int64_t seconds)
 
 } // namespace
 
-fHistory::fHistory(Main& main, QWidget* parent)
-    : QWidget(parent), main_(main), list_(new QTreeWidget), undoToHere_(new QPushButton("&Undo to Here"))
+fHistory::fHistory(AppContext& app, QWidget* parent)
+    : QWidget(parent), app_(app), list_(new QTreeWidget), undoToHere_(new QPushButton("&Undo to Here"))
 {
     setObjectName("fHistory");
     setWindowTitle("History of Changes");
@@ -69,6 +69,8 @@ fHistory::fHistory(Main& main, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(undoToHere_);
     layout->addLayout(buttons);
+    // Every change, from any window, is listed once the action that made it has finished.
+    changes_ = refreshAfterChanges(*this, *app_.changes, [this] { fill(); });
     fill();
 }
 
@@ -77,7 +79,7 @@ void fHistory::fill()
     const QTreeWidgetItem* chosen = list_->currentItem();
     const qulonglong chosenId = chosen ? chosen->data(0, StepIdRole).toULongLong() : 0;
     list_->clear();
-    const auto& entries = main_.app().changes->history().entries();
+    const auto& entries = app_.changes->history().entries();
     QTreeWidgetItem* current = nullptr;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         auto* item = new QTreeWidgetItem(list_, {dateText(it->time), timeText(it->time),
@@ -103,7 +105,7 @@ void fHistory::undoToChosen()
     if (!chosen) {
         return;
     }
-    AppContext& app = main_.app();
+    AppContext& app = app_;
     std::string error;
     if (!app.changes->undoAfter(chosen->data(0, StepIdRole).toULongLong(), error)) {
         app.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);

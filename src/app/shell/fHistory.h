@@ -3,12 +3,16 @@
 
 #include <QWidget>
 
+#ifndef Q_MOC_RUN
+#include "change/ChangeSubscription.h"
+#endif
+
 class QPushButton;
 class QTreeWidget;
 
 namespace pursekin {
 
-class Main;
+class AppContext;
 
 /// Edit > "History…": every step Undo can take back, newest first, with when it was made and what it changed;
 /// "Undo to Here" takes back every step made after the chosen one, as one step of its own.
@@ -16,7 +20,7 @@ class fHistory : public QWidget
 {
     Q_OBJECT
 public:
-    explicit fHistory(Main& main, QWidget* parent = nullptr);
+    explicit fHistory(AppContext& app, QWidget* parent = nullptr);
 
     /// Lists the steps again, keeping the chosen one chosen.
     void fill();
@@ -24,9 +28,10 @@ public:
     void undoToChosen();
 
 private:
-    Main& main_;
+    AppContext& app_;
     QTreeWidget* list_;
     QPushButton* undoToHere_;
+    ChangeSubscription changes_;
 };
 
 } // namespace pursekin

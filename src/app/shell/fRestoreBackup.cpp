@@ -2,7 +2,6 @@
 #include "shell/fRestoreBackup.h"
 
 #include "budget/AppContext.h"
-#include "shell/Main.h"
 #include "shell/Ui.h"
 
 #include <QDialogButtonBox>
@@ -11,6 +10,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace pursekin {
 
@@ -25,12 +26,13 @@ QTableWidgetItem* cell(const QString& text)
 
 } // namespace
 
-fRestoreBackup::fRestoreBackup(Main& main, QWidget* parent) : QDialog(parent), main_(main)
+fRestoreBackup::fRestoreBackup(AppContext& app, std::function<void()> restored, QWidget* parent)
+    : QDialog(parent), app_(app), restored_(std::move(restored))
 {
     setObjectName("fRestoreBackup");
     setWindowTitle("Restore Backup");
     auto* layout = new QVBoxLayout(this);
-    auto* where = new QLabel("Backups in " + qs(backupFolder(main_.app().dataDir).string()) +
+    auto* where = new QLabel("Backups in " + qs(backupFolder(app_.dataDir).string()) +
                                  ". Restoring one first backs up the budget as it is now (reason \"before restore\").",
                              this);
     where->setObjectName("lblBackupFolder");
@@ -73,7 +75,7 @@ fRestoreBackup::fRestoreBackup(Main& main, QWidget* parent) : QDialog(parent), m
 
 void fRestoreBackup::reload()
 {
-    backups_ = listBackups(backupFolder(main_.app().dataDir), main_.app().files);
+    backups_ = listBackups(backupFolder(app_.dataDir), app_.files);
     list_->setRowCount(static_cast<int>(backups_.size()));
     for (int row = 0; row < static_cast<int>(backups_.size()); ++row) {
         const BackupEntry& b = backups_[static_cast<std::size_t>(row)];
@@ -122,13 +124,13 @@ void fRestoreBackup::showSelected()
         return;
     }
     std::string error;
-    const auto contents = readBackup(main_.app().files, b->file, error, false);
+    const auto contents = readBackup(app_.files, b->file, error, false);
     if (!contents) {
         changes_->setText("This backup is damaged and cannot be restored: " + qs(error));
         return;
     }
     QString text = "Restoring this backup would give:";
-    for (const TableDifference& d : restoreDifferences(main_.app(), *contents)) {
+    for (const TableDifference& d : restoreDifferences(app_, *contents)) {
         text += "\n" + qs(describe(d));
     }
     changes_->setText(text);
@@ -141,7 +143,7 @@ bool fRestoreBackup::restoreSelected()
     if (!b || b->damaged()) {
         return false;
     }
-    AppContext& app = main_.app();
+    AppContext& app = app_;
     const std::string question = "Restore the backup of " + b->name.timeText() +
                                  "?\n\nThe budget as it is now is backed up first, so this can be taken back.";
     if (app.prompt.show(question, "Restore Backup", PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) {
@@ -153,8 +155,7 @@ bool fRestoreBackup::restoreSelected()
         reload();
         return false;
     }
-    main_.ApplyMainWindowStyle();
-    main_.refreshScreens();
+    restored_();
     app.prompt.show("The backup of " + b->name.timeText() + " was restored. The budget as it was is kept as a backup.",
                     "Restore Backup", PromptButtons::Ok, PromptIcon::Information);
     reload();

@@ -8,6 +8,7 @@
 #include "backup/Backup.h"
 #endif
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -16,7 +17,7 @@ class QTableWidget;
 
 namespace pursekin {
 
-class Main;
+class AppContext;
 
 /// File > "Restore Backup…": every backup with its date, time, reason, record counts and last expense, newest
 /// first; the selected one's effect on each table; damaged backups shown as such and never restored.
@@ -24,10 +25,12 @@ class fRestoreBackup : public QDialog
 {
     Q_OBJECT
 public:
-    fRestoreBackup(Main& main, QWidget* parent);
+    /// `restored` runs after a backup was put in place, before the user is told (the settings it brought back shown).
+    fRestoreBackup(AppContext& app, std::function<void()> restored, QWidget* parent);
     /// Reads the Backups folder again.
     void reload();
-    /// The "Restore" button: asks, restores the selected backup, refreshes every open screen and tells the user.
+    /// The "Restore" button: asks, restores the selected backup and tells the user; every open screen shows the
+    /// restored records once the change path has announced them.
     /// True when the backup was put in place.
     bool restoreSelected();
 
@@ -35,7 +38,8 @@ private:
     void showSelected();
     const BackupEntry* selected() const;
 
-    Main& main_;
+    AppContext& app_;
+    std::function<void()> restored_;
     std::vector<BackupEntry> backups_;
     QTableWidget* list_;
     QLabel* changes_;

@@ -243,46 +243,17 @@ private:
     {
         // A word written without a number reads as if it had 0.
         const int value = parameter.value_or(0);
-        GroupState& s = state();
+        const GroupState& s = state();
         if (s.destination == Destination::Skip) {
             return;
         }
         const WordInfo info = lookupWord(name);
-        const bool on = !parameter || value != 0;
-
-        switch (info.word) {
-        case Word::SkipDestination:
-            s.destination = Destination::Skip;
+        if (destinationWord(info.word, parameter)) {
             return;
-        case Word::FontTable:
-            s.destination = Destination::FontTable;
-            return;
-        case Word::ColorTable:
-            s.destination = Destination::ColorTable;
-            return;
-        case Word::Unicode:
-            if (parameter) {
-                const int code = value < 0 ? value + 65536 : value;
-                if (code > 0 && code <= 0xFFFF) {
-                    addChar(static_cast<char16_t>(code));
-                }
-            }
-            fallbackLeft_ = s.unicodeSkip;
-            return;
-        case Word::UnicodeSkip:
-            s.unicodeSkip = std::max(0, value);
-            return;
-        case Word::DefaultFont:
-            writer_.styles().defaultFont = value;
-            return;
-        default:
-            break;
         }
-
         if (name.starts_with("clbrdr") || name.starts_with("trbrdr") || name.starts_with("brdr")) {
             noteBorderWord(name);
         }
-
         if (s.destination == Destination::FontTable) {
             if (info.word == Word::Font) {
                 commitFont();
@@ -291,20 +262,112 @@ private:
             return;
         }
         if (s.destination == Destination::ColorTable) {
-            const int component = std::clamp(value, 0, 255);
-            if (info.word == Word::Red) {
-                red_ = component;
-            } else if (info.word == Word::Green) {
-                green_ = component;
-            } else if (info.word == Word::Blue) {
-                blue_ = component;
-            } else {
-                return;
-            }
-            colorGiven_ = true;
+            colorTableWord(info.word, value);
             return;
         }
+        if (!tableWord(info.word, value)) {
+            textWord(info, parameter);
+        }
+    }
 
+    /// The words that open a destination or set the group's Unicode reading, in any destination but a skipped one.
+    /// False for every other word.
+    bool destinationWord(Word word, std::optional<int> parameter)
+    {
+        const int value = parameter.value_or(0);
+        GroupState& s = state();
+        switch (word) {
+        case Word::SkipDestination:
+            s.destination = Destination::Skip;
+            return true;
+        case Word::FontTable:
+            s.destination = Destination::FontTable;
+            return true;
+        case Word::ColorTable:
+            s.destination = Destination::ColorTable;
+            return true;
+        case Word::Unicode:
+            if (parameter) {
+                const int code = value < 0 ? value + 65536 : value;
+                if (code > 0 && code <= 0xFFFF) {
+                    addChar(static_cast<char16_t>(code));
+                }
+            }
+            fallbackLeft_ = s.unicodeSkip;
+            return true;
+        case Word::UnicodeSkip:
+            s.unicodeSkip = std::max(0, value);
+            return true;
+        case Word::DefaultFont:
+            writer_.styles().defaultFont = value;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    /// A colour table entry's red, green and blue.
+    void colorTableWord(Word word, int value)
+    {
+        const int component = std::clamp(value, 0, 255);
+        if (word == Word::Red) {
+            red_ = component;
+        } else if (word == Word::Green) {
+            green_ = component;
+        } else if (word == Word::Blue) {
+            blue_ = component;
+        } else {
+            return;
+        }
+        colorGiven_ = true;
+    }
+
+    /// The words of a table: a row's definition, its cells and their ends. False for every other word.
+    bool tableWord(Word word, int value)
+    {
+        switch (word) {
+        case Word::RowDefinition:
+            rowDefinition_ = RowDefinition{};
+            visibleBorderSides_ = 0;
+            awaitingBorderStyle_ = false;
+            return true;
+        case Word::RowLeft:
+            rowDefinition_.left = std::clamp(value, -MaxTwips, MaxTwips);
+            return true;
+        case Word::RowAlignLeft:
+            rowDefinition_.alignment = Qt::AlignLeft;
+            return true;
+        case Word::RowAlignCenter:
+            rowDefinition_.alignment = Qt::AlignHCenter;
+            return true;
+        case Word::RowAlignRight:
+            rowDefinition_.alignment = Qt::AlignRight;
+            return true;
+        case Word::CellRight:
+            if (rowDefinition_.cellRight.size() < MaxColumns) {
+                rowDefinition_.cellRight.append(std::clamp(value, -MaxTwips, static_cast<int>(MaxColumns) * MaxTwips));
+            }
+            return true;
+        case Word::InTable:
+            state().inTable = true;
+            return true;
+        case Word::Cell:
+            endCell();
+            return true;
+        case Word::Row:
+            endRow();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    /// The words of the text: its special characters, paragraph ends and alignment, and the character formatting.
+    void textWord(const WordInfo& info, std::optional<int> parameter)
+    {
+        const int value = parameter.value_or(0);
+        const bool on = !parameter || value != 0;
+        GroupState& s = state();
         switch (info.word) {
         case Word::Par:
             endParagraph();
@@ -364,37 +427,6 @@ private:
         case Word::Pard:
             s.alignment = {};
             s.inTable = false;
-            break;
-        case Word::RowDefinition:
-            rowDefinition_ = RowDefinition{};
-            visibleBorderSides_ = 0;
-            awaitingBorderStyle_ = false;
-            break;
-        case Word::RowLeft:
-            rowDefinition_.left = std::clamp(value, -MaxTwips, MaxTwips);
-            break;
-        case Word::RowAlignLeft:
-            rowDefinition_.alignment = Qt::AlignLeft;
-            break;
-        case Word::RowAlignCenter:
-            rowDefinition_.alignment = Qt::AlignHCenter;
-            break;
-        case Word::RowAlignRight:
-            rowDefinition_.alignment = Qt::AlignRight;
-            break;
-        case Word::CellRight:
-            if (rowDefinition_.cellRight.size() < MaxColumns) {
-                rowDefinition_.cellRight.append(std::clamp(value, -MaxTwips, static_cast<int>(MaxColumns) * MaxTwips));
-            }
-            break;
-        case Word::InTable:
-            s.inTable = true;
-            break;
-        case Word::Cell:
-            endCell();
-            break;
-        case Word::Row:
-            endRow();
             break;
         default:
             break; // unknown words carry formatting this reader does not render

@@ -372,20 +372,13 @@ bool readAmountFilter(std::string_view from, std::string_view to, FindQuery& que
 FindIndex::FindIndex(AppContext& app) : app_(app)
 {
     if (app_.changes) {
-        token_ = app_.changes->subscribe([this] {
+        changes_ = ChangeSubscription(*app_.changes, [this] {
             for (const RecordChange& change : app_.changes->lastChanges()) {
                 if (change.table == TableKind::Expense || change.table == TableKind::Income) {
                     pending_.push_back(change);
                 }
             }
         });
-    }
-}
-
-FindIndex::~FindIndex()
-{
-    if (app_.changes && token_ != 0) {
-        app_.changes->unsubscribe(token_);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "change/ChangeSet.h"
+#include "change/ChangeSubscription.h"
 #include "common/Date.h"
 #include "common/Money.h"
 
@@ -89,7 +90,6 @@ class FindIndex
 {
 public:
     explicit FindIndex(AppContext& app);
-    ~FindIndex();
     FindIndex(const FindIndex&) = delete;
     FindIndex& operator=(const FindIndex&) = delete;
 
@@ -151,7 +151,7 @@ private:
     bool newer(std::uint32_t a, std::uint32_t b) const;
 
     AppContext& app_;
-    int token_ = 0;
+    ChangeSubscription changes_;
     std::vector<RecordChange> pending_;
     bool needsBuild_ = true;
     std::uint64_t expenseIdentity_ = 0;
