@@ -56,7 +56,7 @@ public:
         exec("CREATE TABLE entry(kind INTEGER, id INTEGER, date INTEGER, cat INTEGER, descr TEXT, amt INTEGER)");
         exec("BEGIN");
         sqlite3_stmt* insert = prepare("INSERT INTO entry VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-        const auto add = [&](int kind, RecordSet& rs, const char* date, const char* desc, const char* amount) {
+        const auto add = [&](int kind, RecordView& rs, const char* date, const char* desc, const char* amount) {
             const Date d = rs.GetDate(date);
             sqlite3_bind_int(insert, 1, kind);
             sqlite3_bind_int64(insert, 2, rs.GetInt("ID"));
@@ -68,8 +68,8 @@ public:
             check(sqlite3_step(insert), db_, "insert");
             sqlite3_reset(insert);
         };
-        forEachRecord(app.gExpense->table(), [&](RecordSet& rs) { add(0, rs, "TrxDate", "TrxDesc", "TrxAmt"); });
-        forEachRecord(app.gIncome->table(), [&](RecordSet& rs) { add(1, rs, "IncDate", "IncDesc", "IncAmt"); });
+        forEachRecord(app.gExpense->table(), [&](RecordView& rs) { add(0, rs, "TrxDate", "TrxDesc", "TrxAmt"); });
+        forEachRecord(app.gIncome->table(), [&](RecordView& rs) { add(1, rs, "IncDate", "IncDesc", "IncAmt"); });
         sqlite3_finalize(insert);
         exec("CREATE INDEX entry_date ON entry(date, kind, id)");
         exec("CREATE VIRTUAL TABLE entry_fts USING fts5(descr, content='entry', content_rowid='rowid', "

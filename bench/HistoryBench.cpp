@@ -85,8 +85,8 @@ void BM_EditWithoutHistory(benchmark::State& state)
         // The same field change, made on the table itself: nothing is noted, and the save writes the table alone.
         set.flip = !set.flip;
         table.Find(set.editedId);
-        table.rs->Set("TrxDate", Value(Date::fromYmd(2015, 6, set.flip ? 10 : 11)));
-        table.rs->Set("Modified", Value(true));
+        table.records().Set("TrxDate", Value(Date::fromYmd(2015, 6, set.flip ? 10 : 11)));
+        table.records().Set("Modified", Value(true));
         if (!table.Save()) {
             fail(table.errorText());
         }

@@ -144,15 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string y = save(first, "a table that loaded could not be saved");
-    const int declared = declaredFields(*first.table.rs);
-    const auto expected = records(*first.table.rs, declared);
+    const int declared = declaredFields(first.table.rs());
+    const auto expected = records(first.table.rs(), declared);
 
     Loaded second;
     load(second, format, y);
     if (!second.ok) {
         fuzz::fail("the saved file does not load", second.table.errorText() + "\nsaved bytes:\n" + y);
     }
-    const auto actual = records(*second.table.rs, declared);
+    const auto actual = records(second.table.rs(), declared);
     if (actual.size() != expected.size()) {
         fuzz::fail("the saved file holds a different number of records", y);
     }
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Value& after = actual[r][static_cast<std::size_t>(i)];
             if (!(before == after)) {
                 fuzz::fail("a value did not survive a save and a load",
-                           "record " + std::to_string(r + 1) + ", field " + second.table.rs->Field(i).name + ": \"" +
+                           "record " + std::to_string(r + 1) + ", field " + second.table.rs().Field(i).name + ": \"" +
                                before.toText() + "\" became \"" + after.toText() + "\"");
             }
         }

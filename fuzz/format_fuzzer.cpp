@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (table.errorText().empty()) {
             fuzz::fail("a format was refused without a message");
         }
-        if (table.rs->FieldCount() != 0 || table.RecordCount() != 0) {
+        if (table.rs().FieldCount() != 0 || table.RecordCount() != 0) {
             fuzz::fail("a refused format left fields or records behind");
         }
         return 0;
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::fail("a loaded table refused a new record", table.errorText());
         }
     }
-    if (!table.Find(2) || table.rs->GetInt("ID") != 2) {
+    if (!table.Find(2) || table.rs().GetInt("ID") != 2) {
         fuzz::fail("a new record could not be found by its ID", table.errorText());
     }
     if (!table.Delete(2) || table.RecordCount() != 2) {

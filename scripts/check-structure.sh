@@ -158,6 +158,8 @@ rules = [
     (re.compile(r"(?:\.|->)\s*table\s*\(\s*\)\s*(?:\.|->)\s*" + writes + r"\s*\("),
      "writes the text table reached through table()"),
     (re.compile(r"\btable_\s*(?:\.|->)\s*" + writes + r"\s*\("), "writes the text table table_"),
+    # Readers get the table's records as a RecordView (rs()); records() hands them out to write.
+    (re.compile(r"(?:\.|->)\s*records\s*\(\s*\)"), "takes a text table's records to write"),
 ]
 # A name declared as a text table (cTextTable x, cTextTable& x, cTextTable* x) in the same file.
 declared = re.compile(r"\bcTextTable\s*[&*]?\s*(?:const\s+)?([A-Za-z_]\w*)\s*[;,)=({:]")

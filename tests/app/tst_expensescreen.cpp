@@ -570,19 +570,19 @@ private slots:
     {
         writeFixture(harness());
         QVERIFY(open());
-        const RecordSet* table = harness().app().gExpense->table().rs.get();
+        const RecordView* table = &harness().app().gExpense->table().rs();
         const std::uint64_t loaded = table->Identity();
         closeScreen();
         QVERIFY((screen = harness().main().openExpense()));
-        QCOMPARE(harness().app().gExpense->table().rs->Identity(), loaded);
+        QCOMPARE(harness().app().gExpense->table().rs().Identity(), loaded);
         QCOMPARE(rows(screen), QStringList({"03/02/2004|Food|Groceries|12.50", "03/10/2004|Rent|March rent|800.00"}));
 
         closeScreen();
         harness().writeTable("expense.txt",
                              {"1|3/2/2004|1|Groceries|12.7", "2|3/10/2004|2|March rant|800", "3|2/9/2004|1|Bakery|30"});
         QVERIFY((screen = harness().main().openExpense()));
-        QCOMPARE(harness().app().gExpense->table().rs.get(), table);
-        QVERIFY(harness().app().gExpense->table().rs->Identity() != loaded);
+        QCOMPARE(&harness().app().gExpense->table().rs(), table);
+        QVERIFY(harness().app().gExpense->table().rs().Identity() != loaded);
         QCOMPARE(rows(screen), QStringList({"03/02/2004|Food|Groceries|12.70", "03/10/2004|Rent|March rant|800.00"}));
     }
 

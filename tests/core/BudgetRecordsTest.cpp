@@ -212,11 +212,11 @@ TEST_F(BudgetRecords, ExpensePeriodsIncludeBothEnds)
             << c.m << "/" << c.y << " category " << c.cat;
     }
     EXPECT_EQ(e.GetMonthTotalExpense(3, 2004), money("99.75"));
-    EXPECT_EQ(e.table().rs->RecordCount(), 6) << "no filter left behind";
+    EXPECT_EQ(e.table().rs().RecordCount(), 6) << "no filter left behind";
     auto march = e.GetMonthExpense(3, 2004);
     EXPECT_EQ(march->RecordCount(), 4);
     EXPECT_GE(march->FieldIndex("CatDesc"), 0);
-    EXPECT_LT(e.table().rs->FieldIndex("CatDesc"), 0);
+    EXPECT_LT(e.table().rs().FieldIndex("CatDesc"), 0);
 }
 
 TEST_F(BudgetRecords, RefusedExpenseDescriptionBlocksSaveUntilTheNextLoad)
@@ -241,7 +241,7 @@ TEST_F(BudgetRecords, RefusedExpenseDescriptionBlocksSaveUntilTheNextLoad)
     e.setTrxDesc("Line\nbreak");
     EXPECT_NE(e.ErrorDescription().find("line break"), std::string::npos);
     EXPECT_FALSE(e.Save());
-    EXPECT_EQ(e.table().rs->RecordCount(), 1) << "the refused new expense is taken out again";
+    EXPECT_EQ(e.table().rs().RecordCount(), 1) << "the refused new expense is taken out again";
 }
 
 TEST_F(BudgetRecords, ExpenseExistsMatchesAQuoteInsideTheDescription)
@@ -270,7 +270,7 @@ TEST_F(BudgetRecords, IncomeDescriptionLimitAndRefusedNewRecord)
     const auto before = lines("income.txt");
     EXPECT_FALSE(inc.Save());
     EXPECT_EQ(inc.ErrDesc(), "Description must be more then 0 characters and less then 50 characters.");
-    EXPECT_EQ(inc.table().rs->RecordCount(), 2) << "the refused new record is gone from memory";
+    EXPECT_EQ(inc.table().rs().RecordCount(), 2) << "the refused new record is gone from memory";
     EXPECT_EQ(lines("income.txt"), before);
     EXPECT_FALSE(inc.Load(99));
     EXPECT_FALSE(inc.ErrDesc().empty()) << "a failed load leaves the refusal";
@@ -285,9 +285,9 @@ TEST_F(BudgetRecords, CategoryLookupAppendsOnceAndHandlesQuotes)
     EXPECT_EQ(cat.Get_CatID_From_CatDesc("Joe's"), 1);
     EXPECT_EQ(cat.Get_CatID_From_CatDesc("Food"), 2);
     EXPECT_EQ(lines("category.txt"), (Strings{"1|Joe's", "2|Food"}));
-    EXPECT_EQ(cat.table().rs->RecordCount(), 2) << "unfiltered after every lookup";
+    EXPECT_EQ(cat.table().rs().RecordCount(), 2) << "unfiltered after every lookup";
     cCategory other(*app);
-    EXPECT_EQ(other.GetCategoryRecordSet()->RecordCount(), 2);
+    EXPECT_EQ(other.GetCategoryRecordSet().RecordCount(), 2);
 
     cat.AddNew();
     cat.setCatDesc(std::string(50, 'a'));

@@ -33,7 +33,7 @@ State stateOf(AppContext& app)
                                                      &app.gExpense->table(), &app.gIncome->table(),
                                                      &app.gRecurring->table()};
     for (std::size_t t = 0; t < tables.size(); ++t) {
-        RecordSet& rs = *tables[t]->rs;
+        RecordView& rs = tables[t]->rs();
         rs.ClearFilter();
         rs.SetSort("ID");
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
@@ -178,11 +178,11 @@ TEST_F(ChangePathTest, RandomChangesUndosRedosAndRestartsMatchTheModel)
             if (count == 0) {
                 return 0;
             }
-            t.rs->ClearFilter();
-            t.rs->SetSort("ID");
-            t.rs->MoveFirst();
-            t.rs->Move(pick(static_cast<int>(count)));
-            return static_cast<std::int32_t>(t.rs->GetInt("ID"));
+            t.rs().ClearFilter();
+            t.rs().SetSort("ID");
+            t.rs().MoveFirst();
+            t.rs().Move(pick(static_cast<int>(count)));
+            return static_cast<std::int32_t>(t.rs().GetInt("ID"));
         };
         for (int step = 0; step < 60; ++step) {
             const int what = pick(14);

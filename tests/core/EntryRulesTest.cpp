@@ -301,7 +301,7 @@ TEST_F(EntryLimits, EachTableHoldsWhatItsFormatFileSays)
     expense.setTrxDesc("eleven char");
     EXPECT_FALSE(expense.Save());
     EXPECT_EQ(expense.ErrorDescription(), "Description must be more then 0 characters and less then 50 characters.");
-    EXPECT_EQ(expense.table().rs->RecordCount(), 0) << "the refused expense is not kept";
+    EXPECT_EQ(expense.table().rs().RecordCount(), 0) << "the refused expense is not kept";
     expense.AddNew();
     expense.setTrxDate(day("3/14/2004"));
     expense.setCatID(1);

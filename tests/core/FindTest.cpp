@@ -213,7 +213,7 @@ std::string bruteForce(AppContext& app, const FindQuery& q)
         std::int32_t id;
     };
     std::vector<Row> rows;
-    const auto consider = [&](RecordSet& rs, int kind, const char* date, const char* cat, const char* desc,
+    const auto consider = [&](RecordView& rs, int kind, const char* date, const char* cat, const char* desc,
                               const char* amount) {
         const std::string text = foldForSearch(rs.GetText(desc));
         const std::string wanted = foldForSearch(q.text);
@@ -233,8 +233,8 @@ std::string bruteForce(AppContext& app, const FindQuery& q)
         rows.push_back({d, kind, static_cast<std::int32_t>(rs.GetInt("ID"))});
     };
     forEachRecord(app.gExpense->table(),
-                  [&](RecordSet& rs) { consider(rs, 0, "TrxDate", "CatID", "TrxDesc", "TrxAmt"); });
-    forEachRecord(app.gIncome->table(), [&](RecordSet& rs) { consider(rs, 1, "IncDate", "", "IncDesc", "IncAmt"); });
+                  [&](RecordView& rs) { consider(rs, 0, "TrxDate", "CatID", "TrxDesc", "TrxAmt"); });
+    forEachRecord(app.gIncome->table(), [&](RecordView& rs) { consider(rs, 1, "IncDate", "", "IncDesc", "IncAmt"); });
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         return std::tie(a.date, a.kind, a.id) > std::tie(b.date, b.kind, b.id);
     });
@@ -268,10 +268,10 @@ TEST_F(FindFixture, TheIndexFindsWhatTheTablesHoldThroughEveryChange)
             if (t.RecordCount() == 0) {
                 return 0;
             }
-            t.rs->ClearFilter();
-            t.rs->MoveFirst();
-            t.rs->Move(static_cast<long long>(pick(static_cast<std::size_t>(t.RecordCount()))));
-            return static_cast<std::int32_t>(t.rs->GetInt("ID"));
+            t.rs().ClearFilter();
+            t.rs().MoveFirst();
+            t.rs().Move(static_cast<long long>(pick(static_cast<std::size_t>(t.RecordCount()))));
+            return static_cast<std::int32_t>(t.rs().GetInt("ID"));
         };
         for (int step = 0; step < 50; ++step) {
             std::string error;

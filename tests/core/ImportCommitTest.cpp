@@ -56,7 +56,7 @@ protected:
 std::vector<std::string> memoryOf(AppContext& app)
 {
     std::vector<std::string> out;
-    for (RecordSet* rs : {app.gExpense->table().rs.get(), app.gIncome->table().rs.get()}) {
+    for (RecordView* rs : {&app.gExpense->table().rs(), &app.gIncome->table().rs()}) {
         rs->ClearFilter();
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             std::string line;

@@ -45,9 +45,9 @@ TEST(MemoryFileOpsTest, ATableSavesAsItDoesOnDisk)
             table.setDataFile(data);
             ASSERT_TRUE(table.LoadData()) << table.errorText();
             ASSERT_TRUE(table.AddNew());
-            table.rs->Set("TrxDate", Value("3/3/2004"));
-            table.rs->Set("CatID", Value(1));
-            table.rs->Set("TrxAmt", Value("3"));
+            table.records().Set("TrxDate", Value("3/3/2004"));
+            table.records().Set("CatID", Value(1));
+            table.records().Set("TrxAmt", Value("3"));
             ASSERT_TRUE(table.Save()) << table.errorText();
         }
     }

@@ -42,7 +42,7 @@ std::string bytesOf(std::string text)
 std::vector<std::string> dump(cTextTable& table)
 {
     std::vector<std::string> rows;
-    RecordSet& rs = *table.rs;
+    RecordView& rs = table.rs();
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         std::string row;
         for (const char* field : {"ID", "TrxDate", "CatID", "TrxDesc", "TrxAmt"}) {
@@ -104,15 +104,15 @@ struct Script
     void edit(int id, const char* field, const Value& value)
     {
         ASSERT_TRUE(table.Find(id));
-        table.rs->Set(field, value);
+        table.records().Set(field, value);
     }
     void add(const char* date, int cat, const char* desc, const char* amount)
     {
         ASSERT_TRUE(table.AddNew());
-        table.rs->Set("TrxDate", date);
-        table.rs->Set("CatID", cat);
-        table.rs->Set("TrxDesc", desc);
-        table.rs->Set("TrxAmt", amount);
+        table.records().Set("TrxDate", date);
+        table.records().Set("CatID", cat);
+        table.records().Set("TrxDesc", desc);
+        table.records().Set("TrxAmt", amount);
     }
     void remove(int id) { ASSERT_TRUE(table.Delete(id)) << table.errorText(); }
     void save()
@@ -263,7 +263,7 @@ TEST_F(KeptLinesTest, RefreshReadsTheTableOnlyWhenAFileChanged)
         {"saved by the table", true,
          [](cTextTable& t, const auto&) {
              ASSERT_TRUE(t.Find(2));
-             t.rs->Set("TrxAmt", "13");
+             t.records().Set("TrxAmt", "13");
              ASSERT_TRUE(t.Save());
          },
          false, 0},
@@ -274,7 +274,7 @@ TEST_F(KeptLinesTest, RefreshReadsTheTableOnlyWhenAFileChanged)
         {"changed in memory and not saved", false,
          [](cTextTable& t, const auto&) {
              ASSERT_TRUE(t.Find(1));
-             t.rs->Set("TrxDesc", "Not saved");
+             t.records().Set("TrxDesc", "Not saved");
          },
          true, 1},
         {"damaged behind its back", true,
@@ -298,8 +298,8 @@ TEST_F(KeptLinesTest, RefreshReadsTheTableOnlyWhenAFileChanged)
         CountingFileOps counting(c.onDisk ? static_cast<FileOps&>(posix) : memory, root / "DataFiles/expense.txt");
         auto table = open(counting, root / "DataFiles/expense.txt", root / "DataFiles/expense_format.txt");
         c.between(*table, put);
-        const std::uint64_t before = table->rs->Identity();
-        const RecordSet* object = table->rs.get();
+        const std::uint64_t before = table->rs().Identity();
+        const RecordView* object = &table->rs();
         counting.reads = 0;
         const bool loaded = table->Refresh();
         const int reads = counting.reads;
@@ -308,16 +308,16 @@ TEST_F(KeptLinesTest, RefreshReadsTheTableOnlyWhenAFileChanged)
         fresh->setDataFile(root / "DataFiles/expense.txt");
         fresh->setFormatFile(root / "DataFiles/expense_format.txt");
         EXPECT_EQ(fresh->LoadData(), loaded);
-        EXPECT_EQ(table->rs.get(), object) << "every holder keeps the same record set";
-        EXPECT_EQ(table->rs->Identity() != before, c.reread);
+        EXPECT_EQ(&table->rs(), object) << "every holder keeps the same record set";
+        EXPECT_EQ(table->rs().Identity() != before, c.reread);
         if (!c.onDisk) {
             EXPECT_EQ(reads, c.dataReads);
         }
         EXPECT_EQ(table->loadedCompletely(), fresh->loadedCompletely());
         EXPECT_EQ(table->loadProblem(), fresh->loadProblem());
         EXPECT_EQ(table->errorText(), fresh->errorText());
-        if (fresh->rs->RecordCount() > 0) {
-            EXPECT_EQ(table->rs->GetInt("ID"), fresh->rs->GetInt("ID")) << "the same record is current";
+        if (fresh->rs().RecordCount() > 0) {
+            EXPECT_EQ(table->rs().GetInt("ID"), fresh->rs().GetInt("ID")) << "the same record is current";
         }
         EXPECT_EQ(dump(*table), dump(*fresh));
         if (!loaded) {

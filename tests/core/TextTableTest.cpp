@@ -48,7 +48,7 @@ std::string sep(std::string text)
 std::vector<std::string> dump(cTextTable& table)
 {
     std::vector<std::string> rows;
-    RecordSet& rs = *table.rs;
+    RecordView& rs = table.rs();
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         std::string row;
         for (const char* field : {"ID", "TrxDate", "CatID", "TrxDesc", "TrxAmt"}) {
@@ -128,10 +128,10 @@ TEST_F(TextTableTest, LoadsEveryFormOfDataFile)
         auto table = load();
         EXPECT_EQ(table->RecordCount(), static_cast<long long>(c.rows.size()));
         if (!c.rows.empty()) {
-            EXPECT_EQ(table->rs->GetInt("ID"), static_cast<long long>(c.rows.size())) << "the last line is current";
+            EXPECT_EQ(table->rs().GetInt("ID"), static_cast<long long>(c.rows.size())) << "the last line is current";
         }
         EXPECT_EQ(dump(*table), c.rows);
-        RecordSet& rs = *table->rs;
+        RecordView& rs = table->rs();
         long long n = 0;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             EXPECT_EQ(rs.GetInt("RowNumber"), ++n);
@@ -211,8 +211,7 @@ TEST_F(TextTableTest, MissingFormatFileLoadsNothingAndNeverSaves)
     EXPECT_EQ(table.errorText(), "The format file, " + missing.string() + " does not exist.");
 
     EXPECT_TRUE(table.LoadData());
-    ASSERT_NE(table.rs, nullptr);
-    EXPECT_EQ(table.rs->FieldCount(), 0);
+    EXPECT_EQ(table.rs().FieldCount(), 0);
     EXPECT_EQ(table.RecordCount(), 0);
     EXPECT_FALSE(table.loadedCompletely());
     EXPECT_FALSE(table.AddNew());
@@ -246,31 +245,31 @@ TEST_F(TextTableTest, AddNewDeleteAndFindKeepIdsAndRowNumbers)
 {
     auto empty = load();
     ASSERT_TRUE(empty->AddNew());
-    EXPECT_EQ(empty->rs->GetInt("ID"), 1);
-    EXPECT_EQ(empty->rs->GetInt("RowNumber"), 1);
-    EXPECT_TRUE(empty->rs->GetBool("New"));
-    EXPECT_TRUE(empty->rs->GetBool("Modified"));
+    EXPECT_EQ(empty->rs().GetInt("ID"), 1);
+    EXPECT_EQ(empty->rs().GetInt("RowNumber"), 1);
+    EXPECT_TRUE(empty->rs().GetBool("New"));
+    EXPECT_TRUE(empty->rs().GetBool("Modified"));
 
     writeData(FiveExpenses);
     auto table = load();
     ASSERT_TRUE(table->Delete(5));
     ASSERT_TRUE(table->AddNew());
-    EXPECT_EQ(table->rs->GetInt("ID"), 5) << "the highest ID is given again once deleted";
+    EXPECT_EQ(table->rs().GetInt("ID"), 5) << "the highest ID is given again once deleted";
 
     ASSERT_TRUE(table->Delete(2));
     std::vector<std::pair<long long, long long>> idToRow;
-    for (table->rs->MoveFirst(); !table->rs->Eof(); table->rs->MoveNext()) {
-        idToRow.emplace_back(table->rs->GetInt("ID"), table->rs->GetInt("RowNumber"));
+    for (table->rs().MoveFirst(); !table->rs().Eof(); table->rs().MoveNext()) {
+        idToRow.emplace_back(table->rs().GetInt("ID"), table->rs().GetInt("RowNumber"));
     }
     EXPECT_EQ(idToRow, (std::vector<std::pair<long long, long long>>{{1, 1}, {3, 2}, {4, 3}, {5, 4}}));
     ASSERT_TRUE(table->Find(4));
-    EXPECT_EQ(table->rs->GetText("TrxDesc"), "Dinner");
+    EXPECT_EQ(table->rs().GetText("TrxDesc"), "Dinner");
 
     EXPECT_FALSE(table->Find(2));
     EXPECT_EQ(table->errorText(), "") << "a missing ID is no failure of the platform";
     EXPECT_FALSE(table->Delete(99));
     EXPECT_EQ(table->errorText(), "Could not find the ID.");
-    table->rs->SetFilter("ID = 99");
+    table->rs().SetFilter("ID = 99");
     EXPECT_EQ(table->RecordCount(), 0);
 }
 
@@ -281,7 +280,7 @@ TEST_F(TextTableTest, FindAndAddNewHoldUnderAnySortOrder)
         SCOPED_TRACE(sort);
         writeData(FiveExpenses);
         auto table = load();
-        RecordSet& rs = *table->rs;
+        RecordSet& rs = table->records();
         rs.SetSort(sort);
         ASSERT_TRUE(table->AddNew());
         EXPECT_EQ(rs.GetInt("ID"), 6);
@@ -307,10 +306,10 @@ TEST_F(TextTableTest, SaveWritesAscendingIdsReadOnlyWithoutLeftovers)
     writeData(line({"3", "3/3/2004", "1", "Caf\xE9", "2.25"}) + line({"1", "3/1/2004", "2", "Rent", "500.10"}));
     auto table = load();
     ASSERT_TRUE(table->AddNew());
-    table->rs->Set("TrxDate", "03/05/2004");
-    table->rs->Set("CatID", 4);
-    table->rs->Set("TrxDesc", "\u20AC note");
-    table->rs->Set("TrxAmt", "-7.50");
+    table->records().Set("TrxDate", "03/05/2004");
+    table->records().Set("CatID", 4);
+    table->records().Set("TrxDesc", "\u20AC note");
+    table->records().Set("TrxAmt", "-7.50");
 
     ASSERT_TRUE(table->Save()) << table->errorText();
     EXPECT_EQ(dataBytes(), line({"1", "3/1/2004", "2", "Rent", "500.1"}) +
@@ -318,8 +317,8 @@ TEST_F(TextTableTest, SaveWritesAscendingIdsReadOnlyWithoutLeftovers)
                                line({"4", "3/5/2004", "4", "\x80 note", "-7.5"}));
     EXPECT_TRUE(dir.isReadOnly(data));
     expectNoLeftovers();
-    EXPECT_TRUE(table->rs->Eof());
-    EXPECT_EQ(table->rs->Sort(), "ID");
+    EXPECT_TRUE(table->rs().Eof());
+    EXPECT_EQ(table->rs().Sort(), "ID");
 
     ASSERT_TRUE(table->Save()) << "saves again over its own read-only file: " << table->errorText();
     EXPECT_EQ(dump(*load()).size(), 3u);
@@ -359,7 +358,7 @@ TEST_F(TextTableTest, SaveRefusesTextTheFileCannotHold)
         writeData(FiveExpenses);
         auto table = load();
         ASSERT_TRUE(table->Find(2));
-        table->rs->Set("TrxDesc", c.description);
+        table->records().Set("TrxDesc", c.description);
         EXPECT_FALSE(table->Save());
         for (const std::string& part : {std::string("TrxDesc"), std::string("ID 2"), std::string(c.named)}) {
             EXPECT_NE(table->errorText().find(part), std::string::npos) << table->errorText();
@@ -411,9 +410,9 @@ TEST_F(TextTableTest, LoadAndSaveClearWhatAnInterruptedSaveLeft)
         EXPECT_FALSE(dir.exists(bk));
         EXPECT_TRUE(dir.exists(data));
         ASSERT_TRUE(table->AddNew());
-        table->rs->Set("TrxDate", "1/1/2005");
-        table->rs->Set("CatID", 1);
-        table->rs->Set("TrxAmt", "1");
+        table->records().Set("TrxDate", "1/1/2005");
+        table->records().Set("CatID", 1);
+        table->records().Set("TrxAmt", "1");
         ASSERT_TRUE(table->Save()) << table->errorText();
         expectNoLeftovers();
         EXPECT_EQ(dump(*load()).size(), c.rows.size() + 1);
@@ -463,13 +462,13 @@ protected:
         auto table = open(ops);
         EXPECT_TRUE(table->LoadData()) << table->errorText();
         EXPECT_TRUE(table->Find(2));
-        table->rs->Set("TrxDesc", "Lunch with Zo\u00EB");
+        table->records().Set("TrxDesc", "Lunch with Zo\u00EB");
         EXPECT_TRUE(table->Delete(4));
         EXPECT_TRUE(table->AddNew());
-        table->rs->Set("TrxDate", "3/6/2004");
-        table->rs->Set("CatID", 3);
-        table->rs->Set("TrxDesc", "Train");
-        table->rs->Set("TrxAmt", "19.75");
+        table->records().Set("TrxDate", "3/6/2004");
+        table->records().Set("CatID", 3);
+        table->records().Set("TrxDesc", "Train");
+        table->records().Set("TrxAmt", "19.75");
         return table;
     }
 

@@ -32,7 +32,7 @@ Date date(const char* text)
 /// Every record's declared fields, in ID order.
 std::vector<std::string> rowsOf(const cTextTable& table)
 {
-    RecordSet& rs = *table.rs;
+    RecordView& rs = table.rs();
     rs.ClearFilter();
     std::vector<std::pair<std::int64_t, std::string>> rows;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
@@ -56,7 +56,7 @@ std::vector<std::string> rowsOf(const cTextTable& table)
 std::set<std::int64_t> valuesOf(const cTextTable& table, const char* field)
 {
     std::set<std::int64_t> values;
-    RecordSet& rs = *table.rs;
+    RecordView& rs = table.rs();
     rs.ClearFilter();
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         values.insert(rs.GetInt(field));

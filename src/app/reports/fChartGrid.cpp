@@ -33,7 +33,7 @@ constexpr int TitleTopTwips = 200;
 constexpr int MinHeightTwips = 2000;
 constexpr int Columns = 4;
 
-QString periodText(const RecordSet& rs)
+QString periodText(const RecordView& rs)
 {
     return qs(MonthName(static_cast<int>(rs.GetInt("Month")))) + ' ' + QString::number(rs.GetInt("Year"));
 }

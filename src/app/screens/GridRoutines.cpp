@@ -216,7 +216,7 @@ QString periodTitle(const QString& prefix, MonthYear period)
     return prefix + qs(MonthName(period.month)) + " " + QString::number(period.year);
 }
 
-QString cellTextOf(const RecordSet& records, const ColumnSpec& column)
+QString cellTextOf(const RecordView& records, const ColumnSpec& column)
 {
     const std::string field = us(column.Field);
     if (records.IsNull(field)) {

@@ -81,7 +81,7 @@ void FillUnusedCategoryList(AppContext& app, std::int16_t month, std::int16_t ye
 QString periodTitle(const QString& prefix, MonthYear period);
 /// The text of the current record's field as its column shows it: "Money" with two decimals, "Date" as
 /// MM/DD/YYYY, anything else as stored.
-QString cellTextOf(const RecordSet& records, const ColumnSpec& column);
+QString cellTextOf(const RecordView& records, const ColumnSpec& column);
 /// The delete picture: a red cross of the given size in pixels.
 QPixmap deletePicture(int size);
 

@@ -58,7 +58,7 @@ GridScreen::GridScreen(Workspace& workspace, const QString& titleName, QWidget* 
     delete_->setPixmap(deletePicture(twipsToPixels(200)));
     delete_->hide();
     fg_->gridModel()->setRowFormat(
-        [this](const RecordSet& records, std::vector<GridCell>& cells) { formatRow(records, cells); });
+        [this](const RecordView& records, std::vector<GridCell>& cells) { formatRow(records, cells); });
 
     connect(monthYear_, &QComboBox::activated, this, &GridScreen::periodChosen);
     fg_->viewport()->installEventFilter(this);
@@ -131,7 +131,7 @@ void GridScreen::setUpColumns()
     SizeGridColumns(*fg_, columns_);
 }
 
-void GridScreen::decorateCell(GridCell&, const ColumnSpec&, const RecordSet&) {}
+void GridScreen::decorateCell(GridCell&, const ColumnSpec&, const RecordView&) {}
 
 void GridScreen::fillGrid()
 {
@@ -150,7 +150,7 @@ std::vector<RecordSet::Contents> GridScreen::tablesNow() const
     std::vector<RecordSet::Contents> stamps;
     for (TableRecord* table : std::initializer_list<TableRecord*>{app_.gCategory.get(), app_.gBudget.get(),
                                                                   app_.gExpense.get(), app_.gIncome.get()}) {
-        stamps.push_back(table ? table->table().rs->ContentsStamp() : RecordSet::Contents{});
+        stamps.push_back(table ? table->table().rs().ContentsStamp() : RecordSet::Contents{});
     }
     return stamps;
 }
@@ -204,7 +204,7 @@ void GridScreen::writeRows()
     }
 }
 
-void GridScreen::formatRow(const RecordSet& records, std::vector<GridCell>& cells)
+void GridScreen::formatRow(const RecordView& records, std::vector<GridCell>& cells)
 {
     for (int i = 0; i < deleteColumn(); ++i) {
         const ColumnSpec& column = columns_[static_cast<std::size_t>(i)];

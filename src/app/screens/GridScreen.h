@@ -123,7 +123,7 @@ protected:
     virtual void beforeRows() {}
     /// Called for every data cell made (when the grid paints its row, or asks for its text), the record set on its
     /// record: colours and fonts of the cell.
-    virtual void decorateCell(GridCell& cell, const ColumnSpec& column, const RecordSet& records);
+    virtual void decorateCell(GridCell& cell, const ColumnSpec& column, const RecordView& records);
     /// Called after the rows are written (totals, lists, the recent-activity panel).
     virtual void afterRows() {}
     /// Whether the overlay's values differ from the stored record of the row in edit (an invalid date or amount
@@ -236,7 +236,7 @@ private:
     int figureWidth(int column) const;
     void writeGrid();
     void writeRows();
-    void formatRow(const RecordSet& records, std::vector<GridCell>& cells);
+    void formatRow(const RecordView& records, std::vector<GridCell>& cells);
     void beginEdit(int row);
     void headingClicked(int j);
     void gridMouseUp(const QPoint& pos);

@@ -18,6 +18,7 @@
 namespace pursekin {
 
 class RecordSet;
+class RecordView;
 
 /// One cell of a grid screen's grid as it is shown: its text and whatever else a screen gives it (colours, font,
 /// alignment, a spoken name), by item role.
@@ -45,7 +46,7 @@ class GridModel : public QAbstractTableModel
 {
 public:
     /// Writes the cells of one row (as many as there are columns), the record set standing on its record.
-    using RowFormat = std::function<void(const RecordSet&, std::vector<GridCell>&)>;
+    using RowFormat = std::function<void(const RecordView&, std::vector<GridCell>&)>;
 
     explicit GridModel(QObject* parent);
 

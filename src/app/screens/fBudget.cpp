@@ -280,7 +280,7 @@ void fBudget::openYearView()
     year->grid()->setFocus();
 }
 
-void fBudget::decorateCell(GridCell& item, const ColumnSpec& column, const RecordSet& records)
+void fBudget::decorateCell(GridCell& item, const ColumnSpec& column, const RecordView& records)
 {
     if (column.Field == "CatDesc") {
         const Money budgeted = records.GetMoney("Amount");
@@ -319,7 +319,7 @@ void fBudget::describeMoneyAhead(MoneyTotal remaining)
     QString ahead;
     const Date today = app().today();
     if (viewMonth() == static_cast<int>(today.month()) && viewYear() == today.year() && app().gRecurring &&
-        app().gRecurring->table().rs->RecordCount() > 0) {
+        app().gRecurring->table().rs().RecordCount() > 0) {
         const MoneyAhead due = moneyAhead(app(), viewMonth(), viewYear());
         if (!due.expenses.isZero() || !due.income.isZero()) {
             ahead = "Still to come this month from recurring items: expenses " + qs(due.expenses.format(2)) +

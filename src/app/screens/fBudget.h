@@ -40,7 +40,7 @@ protected:
     bool gridClicksAllowed() const override;
     bool fillLeavesHeaderCurrent() const override { return true; }
     void beforeRows() override;
-    void decorateCell(GridCell& item, const ColumnSpec& column, const RecordSet& records) override;
+    void decorateCell(GridCell& item, const ColumnSpec& column, const RecordView& records) override;
     void afterRows() override;
     QStringList extraFigures(int column) const override;
     bool editChanged(int row) override;

@@ -237,7 +237,7 @@ void fExpense::resetAddStrip()
         NewTrxDate->setText(qs(app().today().format()));
         FillBudgetCategoryList(app(), viewMonth(), viewYear(), *NewCatDesc);
         if (NewCatDesc->count() == 0) {
-            const bool noBudgetAtAll = app().gBudget->table().rs->RecordCount() == 0;
+            const bool noBudgetAtAll = app().gBudget->table().rs().RecordCount() == 0;
             ask(noBudgetAtAll ? "In order to add a new expense you need to add categories to your budget on the "
                                 "budget screen."
                               : "Your budget has not yet been set up for this month.  Each month, your budget from "

@@ -273,7 +273,7 @@ void Main::ShowRecentActivity()
         return; // the tables are not loaded yet
     }
     // Called after every change and at start-up: a fault here must not stop either.
-    const RecentFrom from{app_.gExpense->table().rs->ContentsStamp(), app_.gIncome->table().rs->ContentsStamp(),
+    const RecentFrom from{app_.gExpense->table().rs().ContentsStamp(), app_.gIncome->table().rs().ContentsStamp(),
                           app_.today()};
     if (from == recentFrom_) {
         return;

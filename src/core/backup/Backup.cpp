@@ -92,8 +92,8 @@ LoadedTable loadTable(const std::vector<ArchiveFile>& files, const BackedUpTable
         return out;
     }
     out.records = table.RecordCount();
-    if (kind.label == "expenses" && table.rs && table.rs->FieldIndex("TrxDate") >= 0) {
-        forEachRecord(table, [&out](RecordSet& rs) {
+    if (kind.label == "expenses" && table.rs().FieldIndex("TrxDate") >= 0) {
+        forEachRecord(table, [&out](RecordView& rs) {
             if (rs.IsNull("TrxDate")) {
                 return;
             }
@@ -473,7 +473,7 @@ namespace {
 std::map<std::int32_t, RecordValues> recordsById(const cTextTable& table)
 {
     std::map<std::int32_t, RecordValues> records;
-    forEachRecord(table, [&records](RecordSet& rs) {
+    forEachRecord(table, [&records](RecordView& rs) {
         records.emplace(static_cast<std::int32_t>(rs.GetInt("ID")), recordValues(rs));
     });
     return records;

@@ -75,7 +75,7 @@ bool inMonth(const BudgetLineSet& lines, BudgetLineSet::const_iterator it, Date 
 BudgetLineSet budgetLinesOf(cBudget& budget)
 {
     BudgetLineSet lines;
-    RecordSet& rs = *budget.table().rs;
+    RecordView& rs = budget.table().rs();
     rs.ClearFilter();
     const int month = rs.FieldIndex("Month");
     const int year = rs.FieldIndex("Year");
@@ -121,8 +121,8 @@ std::vector<std::int32_t> budgetedCategories(const BudgetLineSet& lines, Date da
 
 std::size_t textFieldSize(const cTextTable& table, std::string_view field)
 {
-    const int at = table.rs->FieldIndex(field);
-    const int size = at < 0 ? 0 : table.rs->Field(at).definedSize;
+    const int at = table.rs().FieldIndex(field);
+    const int size = at < 0 ? 0 : table.rs().Field(at).definedSize;
     return size > 0 ? static_cast<std::size_t>(size) : std::numeric_limits<std::size_t>::max();
 }
 

@@ -51,13 +51,13 @@ bool TableRecord::appendRecord()
         refuse(table_.errorText());
         return false;
     }
-    app_.changes->noteAdded(kind_, static_cast<std::int32_t>(table_.rs->GetInt("ID")));
+    app_.changes->noteAdded(kind_, static_cast<std::int32_t>(table_.rs().GetInt("ID")));
     return true;
 }
 
 void TableRecord::noteCurrent()
 {
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     if (!rs.Eof() && rs.FieldIndex("ID") >= 0 && !rs.IsNull("ID")) {
         app_.changes->noteBefore(kind_, static_cast<std::int32_t>(rs.GetInt("ID")));
     }
@@ -112,8 +112,8 @@ void TableRecord::refuse(std::string why)
 void TableRecord::setField(std::string_view field, Value value)
 {
     noteCurrent();
-    table_.rs->Set(field, std::move(value));
-    table_.rs->Set("Modified", Value(true));
+    table_.records().Set(field, std::move(value));
+    table_.records().Set("Modified", Value(true));
 }
 
 void TableRecord::setCheckedText(std::string_view field, std::string_view text, const TextWording& wording)

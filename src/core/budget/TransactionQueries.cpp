@@ -11,12 +11,12 @@ std::string periodCriteria(std::string_view dateField, int m, int y)
     return field + " >= " + PeriodStartDate(m, y).toText() + " and " + field + " <= " + PeriodEndDate(m, y).toText();
 }
 
-RecordSet::Ptr periodRecords(RecordSet& table, std::string_view dateField, int m, int y)
+RecordSet::Ptr periodRecords(RecordView& table, std::string_view dateField, int m, int y)
 {
-    return periodRecords(table, dateField, m, y, {}, [](RecordSet&, RecordSet&) {});
+    return periodRecords(table, dateField, m, y, {}, [](RecordSet&, RecordView&) {});
 }
 
-MoneyTotal sumWhere(RecordSet& table, const std::string& criteria, std::string_view amountField)
+MoneyTotal sumWhere(RecordView& table, const std::string& criteria, std::string_view amountField)
 {
     table.ClearFilter();
     if (table.RecordCount() == 0) {
@@ -41,7 +41,7 @@ RecordSet::Ptr newRecentActivityRecordSet()
     return result;
 }
 
-RecordSet::Ptr recentActivityOf(RecordSet& table, std::string_view dateField, std::string_view amountField,
+RecordSet::Ptr recentActivityOf(RecordView& table, std::string_view dateField, std::string_view amountField,
                                 std::string_view descField, Date start)
 {
     RecordSet::Ptr result = newRecentActivityRecordSet();
@@ -59,7 +59,7 @@ RecordSet::Ptr recentActivityOf(RecordSet& table, std::string_view dateField, st
     return result;
 }
 
-MonthTotals monthTotalsOf(RecordSet& table, std::string_view dateField, std::string_view amountField)
+MonthTotals monthTotalsOf(RecordView& table, std::string_view dateField, std::string_view amountField)
 {
     MonthTotals totals;
     table.ClearFilter();

@@ -25,25 +25,25 @@ std::string periodCriteria(std::string_view dateField, int m, int y);
 /// A copy of every record of the period, with the table's fields and then `extraFields`, in table order.
 /// `fillExtra(result, table)` sets the extra fields of each copied record.
 template <class FillExtra>
-RecordSet::Ptr periodRecords(RecordSet& table, std::string_view dateField, int m, int y,
+RecordSet::Ptr periodRecords(RecordView& table, std::string_view dateField, int m, int y,
                              const std::vector<FieldInfo>& extraFields, FillExtra&& fillExtra);
-RecordSet::Ptr periodRecords(RecordSet& table, std::string_view dateField, int m, int y);
+RecordSet::Ptr periodRecords(RecordView& table, std::string_view dateField, int m, int y);
 
 /// The sum of the amount field over the records `criteria` selects.
-MoneyTotal sumWhere(RecordSet& table, const std::string& criteria, std::string_view amountField);
+MoneyTotal sumWhere(RecordView& table, const std::string& criteria, std::string_view amountField);
 
 /// Sums of the amount field per (year, month) of the date field over the whole table.
-MonthTotals monthTotalsOf(RecordSet& table, std::string_view dateField, std::string_view amountField);
+MonthTotals monthTotalsOf(RecordView& table, std::string_view dateField, std::string_view amountField);
 
 /// The recent-activity record set: TrxDate, TrxAmt, TrxDesc.
 RecordSet::Ptr newRecentActivityRecordSet();
 
 /// Copies the date, amount and description of every record the table's filter "date >= start" shows.
-RecordSet::Ptr recentActivityOf(RecordSet& table, std::string_view dateField, std::string_view amountField,
+RecordSet::Ptr recentActivityOf(RecordView& table, std::string_view dateField, std::string_view amountField,
                                 std::string_view descField, Date start);
 
 template <class FillExtra>
-RecordSet::Ptr periodRecords(RecordSet& table, std::string_view dateField, int m, int y,
+RecordSet::Ptr periodRecords(RecordView& table, std::string_view dateField, int m, int y,
                              const std::vector<FieldInfo>& extraFields, FillExtra&& fillExtra)
 {
     auto result = RecordSet::create();

@@ -164,7 +164,7 @@ YearFigures yearFigures(AppContext& app, int year, const CarryOverSettings& carr
 
     // The budget table: one pass.
     {
-        RecordSet& rs = *app.gBudget->table().rs;
+        RecordView& rs = app.gBudget->table().rs();
         rs.ClearFilter();
         const int idField = rs.FieldIndex("ID");
         const int monthField = rs.FieldIndex("Month");
@@ -212,7 +212,7 @@ YearFigures yearFigures(AppContext& app, int year, const CarryOverSettings& carr
         for (int index = earliest; index <= last + 1; ++index) {
             monthStarts.push_back(Date::fromYmd(index / 12, static_cast<unsigned>(index % 12 + 1), 1).serial());
         }
-        RecordSet& rs = *app.gExpense->table().rs;
+        RecordView& rs = app.gExpense->table().rs();
         rs.ClearFilter();
         const int dateField = rs.FieldIndex("TrxDate");
         const int catField = rs.FieldIndex("CatID");
@@ -294,7 +294,7 @@ namespace {
 /// The line of the category in the month, or 0.
 std::int32_t lineOf(AppContext& app, std::int32_t catId, int year, int month)
 {
-    RecordSet& rs = *app.gBudget->table().rs;
+    RecordView& rs = app.gBudget->table().rs();
     rs.SetFilter("Month = " + std::to_string(month) + " and Year = " + std::to_string(year) +
                  " and CatID = " + std::to_string(catId));
     const std::int32_t id = rs.RecordCount() > 0 ? static_cast<std::int32_t>(rs.GetInt("ID")) : 0;

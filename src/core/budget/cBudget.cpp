@@ -44,23 +44,23 @@ cBudget::cBudget(AppContext& app)
 
 std::int32_t cBudget::ID() const
 {
-    return static_cast<std::int32_t>(table_.rs->GetInt("ID"));
+    return static_cast<std::int32_t>(table_.rs().GetInt("ID"));
 }
 std::int16_t cBudget::Mnth() const
 {
-    return static_cast<std::int16_t>(table_.rs->GetInt("Month"));
+    return static_cast<std::int16_t>(table_.rs().GetInt("Month"));
 }
 std::int16_t cBudget::Yr() const
 {
-    return static_cast<std::int16_t>(table_.rs->GetInt("Year"));
+    return static_cast<std::int16_t>(table_.rs().GetInt("Year"));
 }
 std::int32_t cBudget::CatID() const
 {
-    return static_cast<std::int32_t>(table_.rs->GetInt("CatID"));
+    return static_cast<std::int32_t>(table_.rs().GetInt("CatID"));
 }
 Money cBudget::Amount() const
 {
-    return table_.rs->GetMoney("Amount");
+    return table_.rs().GetMoney("Amount");
 }
 
 void cBudget::setMnth(std::int16_t month)
@@ -134,7 +134,7 @@ bool cBudget::Delete(std::int32_t id)
 
 bool cBudget::Save()
 {
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     if (!refused_ && !rs.Eof()) {
         rs.SetFilter(lineCriteria(Mnth(), Yr(), CatID()));
         const long long matches = rs.RecordCount();
@@ -186,7 +186,7 @@ bool cBudget::AddMonthLines(std::int16_t month, std::int16_t year, const std::ve
 
 bool cBudget::Does_Month_Year_CatID_Exist(std::int16_t month, std::int16_t year, std::int32_t catId)
 {
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     rs.SetFilter(lineCriteria(month, year, catId));
     const bool exists = rs.RecordCount() > 0;
     rs.ClearFilter();
@@ -210,7 +210,7 @@ bool cBudget::AddEmptyLine(std::int16_t month, std::int16_t year, std::int32_t c
 bool cBudget::CopyMonth(std::int16_t fromMonth, std::int16_t fromYear, std::int16_t m, std::int16_t y)
 {
     RecordSet::Ptr previous = GetMonthBudget(fromMonth, fromYear, false);
-    table_.rs->ClearFilter();
+    table_.rs().ClearFilter();
     // The month arrives whole or not at all, as one step.
     error_.clear();
     ChangePath::Scope change(*app_.changes);
@@ -239,7 +239,7 @@ std::optional<std::pair<std::int16_t, std::int16_t>> cBudget::LatestBudgetedMont
 {
     const std::int64_t before = std::int64_t{y} * 12 + (m - 1);
     std::optional<std::int64_t> latest;
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     rs.ClearFilter();
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const std::int64_t month = rs.GetInt("Month");
@@ -260,7 +260,7 @@ Value totalValue(MoneyTotal total)
     return money ? Value(*money) : Value();
 }
 
-MoneyTotal totalField(const RecordSet& rs, std::string_view field)
+MoneyTotal totalField(const RecordView& rs, std::string_view field)
 {
     return rs.IsNull(field) ? MoneyTotal::outOfRange() : MoneyTotal(rs.GetMoney(field));
 }
@@ -268,7 +268,7 @@ MoneyTotal totalField(const RecordSet& rs, std::string_view field)
 RecordSet::Ptr cBudget::newMonthBudgetRecordSet() const
 {
     auto result = RecordSet::create();
-    const RecordSet& rs = *table_.rs;
+    const RecordView& rs = table_.rs();
     for (int i = 0; i < rs.FieldCount(); ++i) {
         const FieldInfo& f = rs.Field(i);
         result->AppendField(f.name, f.type, f.definedSize);
@@ -282,7 +282,7 @@ RecordSet::Ptr cBudget::newMonthBudgetRecordSet() const
 
 void cBudget::copyTableFields(RecordSet& to) const
 {
-    const RecordSet& rs = *table_.rs;
+    const RecordView& rs = table_.rs();
     for (int i = 0; i < rs.FieldCount(); ++i) {
         to.Set(i, rs.Get(i));
     }
@@ -291,7 +291,7 @@ void cBudget::copyTableFields(RecordSet& to) const
 RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool create)
 {
     RecordSet::Ptr result = newMonthBudgetRecordSet();
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     if (m > 0) {
         rs.SetFilter(monthYearCriteria(m, y));
         if (rs.RecordCount() > 0) {
@@ -363,7 +363,7 @@ RecordSet::Ptr cBudget::GetMonthBudget(std::int16_t m, std::int16_t y, bool crea
 
 RecordSet::Ptr cBudget::GetUnusedCategories(std::int16_t m, std::int16_t y)
 {
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     std::set<std::int32_t> used;
     if (m > 0) {
         rs.SetFilter(monthYearCriteria(m, y));
@@ -390,7 +390,7 @@ RecordSet::Ptr cBudget::GetAllYearRecordSet()
     result->AddNew();
     result->Set("Year", Value(currentYear));
     std::set<std::int64_t> seen{currentYear};
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     rs.ClearFilter();
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const std::int64_t year = rs.GetInt("Year");
@@ -414,7 +414,7 @@ RecordSet::Ptr cBudget::GetAllMonthYearRecordSet()
     result->Set("Year", Value(today.year()));
     result->Set("Month", Value(static_cast<int>(today.month())));
     std::set<std::pair<std::int64_t, std::int64_t>> seen{{today.year(), today.month()}};
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     rs.ClearFilter();
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const std::int64_t year = rs.GetInt("Year");
@@ -431,7 +431,7 @@ RecordSet::Ptr cBudget::GetAllMonthYearRecordSet()
 
 const std::vector<std::pair<std::int64_t, std::int64_t>>& cBudget::BudgetedMonths()
 {
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     const Date today = app_.today();
     const std::pair<std::int64_t, std::int64_t> thisMonth{today.year(), today.month()};
     if (months_ && months_->contents == rs.ContentsStamp() && months_->today == thisMonth) {
@@ -455,7 +455,7 @@ RecordSet::Ptr cBudget::GetMonthlyStatus()
     result->AppendField("Spent", FieldType::Currency);
     result->AppendField("Earned", FieldType::Currency);
     result->Open();
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     rs.ClearFilter();
     if (rs.RecordCount() == 0) {
         return result;

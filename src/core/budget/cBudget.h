@@ -102,6 +102,6 @@ private:
 /// within the range, otherwise null. Those fields are never null for any other reason.
 Value totalValue(MoneyTotal total);
 /// Reads such a field back; null reads as a total beyond the range.
-MoneyTotal totalField(const RecordSet& rs, std::string_view field);
+MoneyTotal totalField(const RecordView& rs, std::string_view field);
 
 } // namespace pursekin

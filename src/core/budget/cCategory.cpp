@@ -13,12 +13,12 @@ cCategory::cCategory(AppContext& app)
 
 std::int32_t cCategory::CatID() const
 {
-    return static_cast<std::int32_t>(table_.rs->GetInt("ID"));
+    return static_cast<std::int32_t>(table_.rs().GetInt("ID"));
 }
 
 std::string cCategory::CatDesc() const
 {
-    return table_.rs->GetText("CatDesc");
+    return table_.rs().GetText("CatDesc");
 }
 
 void cCategory::setCatDesc(std::string_view description)
@@ -47,12 +47,12 @@ bool cCategory::Delete(std::int32_t id)
     return deleteById(id);
 }
 
-RecordSet::Ptr cCategory::GetCategoryRecordSet()
+RecordView& cCategory::GetCategoryRecordSet()
 {
-    if (table_.rs->RecordCount() > 0) {
-        table_.rs->MoveFirst();
+    if (table_.rs().RecordCount() > 0) {
+        table_.rs().MoveFirst();
     }
-    return table_.rs;
+    return table_.rs();
 }
 
 std::string unknownCategoryText(std::int32_t catId)
@@ -69,7 +69,7 @@ std::string describeCategory(const CategoryDescriptions& descriptions, std::int3
 CategoryDescriptions cCategory::DescriptionsById()
 {
     CategoryDescriptions descriptions;
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     const int id = rs.FieldIndex("ID");
     const int desc = rs.FieldIndex("CatDesc");
     if (id < 0 || desc < 0) {
@@ -90,7 +90,7 @@ CategoryDescriptions cCategory::DescriptionsById()
 
 RecordSet::Ptr cCategory::CategoriesExcept(const std::set<std::int32_t>& used)
 {
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     auto result = RecordSet::create();
     const int fields = rs.FieldCount();
     for (int i = 0; i < fields; ++i) {
@@ -125,7 +125,7 @@ RecordSet::Ptr cCategory::CategoriesExcept(const std::set<std::int32_t>& used)
 
 std::int16_t cCategory::FindCatID(std::string_view description)
 {
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     rs.ClearFilter();
     rs.SetFilter("CatDesc = " + quoteCriteriaValue(description));
     std::int16_t id = 0;

@@ -40,8 +40,8 @@ public:
     bool Save();
     bool Delete(std::int32_t id);
 
-    /// The table's own record set (not a copy), on its first record.
-    RecordSet::Ptr GetCategoryRecordSet();
+    /// The table's own records (not a copy) to read, on the first record.
+    RecordView& GetCategoryRecordSet();
     /// Every category's description by its number, from one walk of the table: for queries that name the
     /// categories of many lines, where looking each one up would filter the table once per line.
     CategoryDescriptions DescriptionsById();

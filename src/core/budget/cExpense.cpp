@@ -18,23 +18,23 @@ cExpense::cExpense(AppContext& app)
 
 std::int32_t cExpense::ID() const
 {
-    return static_cast<std::int32_t>(table_.rs->GetInt("ID"));
+    return static_cast<std::int32_t>(table_.rs().GetInt("ID"));
 }
 Date cExpense::TrxDate() const
 {
-    return table_.rs->GetDate("TrxDate");
+    return table_.rs().GetDate("TrxDate");
 }
 std::int16_t cExpense::CatID() const
 {
-    return static_cast<std::int16_t>(table_.rs->GetInt("CatID"));
+    return static_cast<std::int16_t>(table_.rs().GetInt("CatID"));
 }
 std::string cExpense::TrxDesc() const
 {
-    return table_.rs->GetText("TrxDesc");
+    return table_.rs().GetText("TrxDesc");
 }
 Money cExpense::TrxAmt() const
 {
-    return table_.rs->GetMoney("TrxAmt");
+    return table_.rs().GetMoney("TrxAmt");
 }
 
 void cExpense::setTrxDate(Date date)
@@ -100,12 +100,12 @@ bool cExpense::Delete(std::int32_t id)
 
 RecordSet::Ptr cExpense::GetMonthExpense(std::int16_t m, std::int16_t y)
 {
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     const int catId = rs.FieldIndex("CatID");
     // A month repeats few categories many times: one walk of the category table names them all.
     const auto descriptions = app_.gCategory->DescriptionsById();
     return periodRecords(
-        rs, "TrxDate", m, y, {{"CatDesc", FieldType::Text, 50}}, [&](RecordSet& result, RecordSet& table) {
+        rs, "TrxDate", m, y, {{"CatDesc", FieldType::Text, 50}}, [&](RecordSet& result, RecordView& table) {
             const Value category = table.Get(catId);
             const auto* number = std::get_if<std::int64_t>(&category.variant());
             // A record without a category reads as category 0, as CatID() reads it.
@@ -116,18 +116,18 @@ RecordSet::Ptr cExpense::GetMonthExpense(std::int16_t m, std::int16_t y)
 
 MoneyTotal cExpense::GetCategoryMonthExpense(std::int16_t m, std::int16_t y, std::int32_t catId)
 {
-    return sumWhere(*table_.rs, periodCriteria("TrxDate", m, y) + " and CatID = " + std::to_string(catId), "TrxAmt");
+    return sumWhere(table_.rs(), periodCriteria("TrxDate", m, y) + " and CatID = " + std::to_string(catId), "TrxAmt");
 }
 
 MoneyTotal cExpense::GetMonthTotalExpense(std::int16_t m, std::int16_t y)
 {
-    return sumWhere(*table_.rs, periodCriteria("TrxDate", m, y), "TrxAmt");
+    return sumWhere(table_.rs(), periodCriteria("TrxDate", m, y), "TrxAmt");
 }
 
 std::unordered_map<std::int32_t, MoneyTotal> cExpense::categoryTotals(std::int16_t m, std::int16_t y)
 {
     std::unordered_map<std::int32_t, MoneyTotal> totals;
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     rs.SetFilter(periodCriteria("TrxDate", m, y));
     // Fields by position and values without conversion: a year of a large table is tens of thousands of rows.
     const int catId = rs.FieldIndex("CatID");
@@ -145,12 +145,12 @@ std::unordered_map<std::int32_t, MoneyTotal> cExpense::categoryTotals(std::int16
 
 MonthTotals cExpense::monthTotals()
 {
-    return monthTotalsOf(*table_.rs, "TrxDate", "TrxAmt");
+    return monthTotalsOf(table_.rs(), "TrxDate", "TrxAmt");
 }
 
 bool cExpense::Expense_Exists(Money amount, Date date, std::string_view description, std::int32_t catId)
 {
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     rs.SetFilter("TrxAmt = " + amount.toText() + " and TrxDate = " + quoteCriteriaValue(date.toText()) +
                  " and TrxDesc = " + quoteCriteriaValue(description) + " and CatID = " + std::to_string(catId));
     const bool exists = rs.RecordCount() > 0;
@@ -160,7 +160,7 @@ bool cExpense::Expense_Exists(Money amount, Date date, std::string_view descript
 
 RecordSet::Ptr cExpense::GetRecentActivity(std::int16_t days)
 {
-    return recentActivityOf(*table_.rs, "TrxDate", "TrxAmt", "TrxDesc", app_.today().addDays(-days));
+    return recentActivityOf(table_.rs(), "TrxDate", "TrxAmt", "TrxDesc", app_.today().addDays(-days));
 }
 
 } // namespace pursekin

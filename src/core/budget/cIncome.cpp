@@ -16,19 +16,19 @@ cIncome::cIncome(AppContext& app)
 
 std::int32_t cIncome::ID() const
 {
-    return static_cast<std::int32_t>(table_.rs->GetInt("ID"));
+    return static_cast<std::int32_t>(table_.rs().GetInt("ID"));
 }
 Date cIncome::IncDate() const
 {
-    return table_.rs->GetDate("IncDate");
+    return table_.rs().GetDate("IncDate");
 }
 std::string cIncome::IncDesc() const
 {
-    return table_.rs->GetText("IncDesc");
+    return table_.rs().GetText("IncDesc");
 }
 Money cIncome::IncAmt() const
 {
-    return table_.rs->GetMoney("IncAmt");
+    return table_.rs().GetMoney("IncAmt");
 }
 
 void cIncome::setIncDate(Date date)
@@ -69,22 +69,22 @@ bool cIncome::Delete(std::int32_t id)
 
 RecordSet::Ptr cIncome::GetMonthIncome(std::int16_t m, std::int16_t y)
 {
-    return periodRecords(*table_.rs, "IncDate", m, y);
+    return periodRecords(table_.rs(), "IncDate", m, y);
 }
 
 MoneyTotal cIncome::GetMonthTotalIncome(std::int16_t m, std::int16_t y)
 {
-    return sumWhere(*table_.rs, periodCriteria("IncDate", m, y), "IncAmt");
+    return sumWhere(table_.rs(), periodCriteria("IncDate", m, y), "IncAmt");
 }
 
 MonthTotals cIncome::monthTotals()
 {
-    return monthTotalsOf(*table_.rs, "IncDate", "IncAmt");
+    return monthTotalsOf(table_.rs(), "IncDate", "IncAmt");
 }
 
 RecordSet::Ptr cIncome::GetRecentActivity(std::int16_t days)
 {
-    return recentActivityOf(*table_.rs, "IncDate", "IncAmt", "IncDesc", app_.today().addDays(-days));
+    return recentActivityOf(table_.rs(), "IncDate", "IncAmt", "IncDesc", app_.today().addDays(-days));
 }
 
 } // namespace pursekin

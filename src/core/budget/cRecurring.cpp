@@ -38,7 +38,7 @@ cRecurring::cRecurring(AppContext& app)
 
 namespace {
 
-RecurringItem itemOf(const RecordSet& rs)
+RecurringItem itemOf(const RecordView& rs)
 {
     RecurringItem item;
     item.id = static_cast<std::int32_t>(rs.GetInt("ID"));
@@ -71,7 +71,7 @@ RecurringItem itemOf(const RecordSet& rs)
 
 RecurringItem cRecurring::Item() const
 {
-    return itemOf(*table_.rs);
+    return itemOf(table_.rs());
 }
 
 void cRecurring::setItem(const RecurringItem& item)
@@ -129,7 +129,7 @@ bool cRecurring::Delete(std::int32_t id)
 std::vector<RecurringItem> cRecurring::Items()
 {
     std::vector<RecurringItem> items;
-    RecordSet& rs = *table_.rs;
+    RecordView& rs = table_.rs();
     rs.ClearFilter();
     items.reserve(static_cast<std::size_t>(rs.RecordCount()));
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {

@@ -113,8 +113,8 @@ std::string ChangePath::recordName(const RecordChange& change, const std::vector
 std::string ChangePath::categoryName(std::int32_t catId) const
 {
     cTextTable* categories = registered(TableKind::Category);
-    if (categories && categories->rs && categories->rs->FieldIndex("CatDesc") >= 0 && categories->Find(catId)) {
-        return categories->rs->GetText("CatDesc");
+    if (categories && categories->rs().FieldIndex("CatDesc") >= 0 && categories->Find(catId)) {
+        return categories->rs().GetText("CatDesc");
     }
     return "(unknown category " + std::to_string(catId) + ")";
 }

@@ -15,7 +15,7 @@ namespace pursekin {
 using changepath::CommitHeader;
 using changepath::withSuffix;
 
-RecordValues recordValues(const RecordSet& rs)
+RecordValues recordValues(const RecordView& rs)
 {
     RecordValues values;
     for (const int i : texttable::storedFields(rs)) {
@@ -120,7 +120,7 @@ std::optional<RecordValues> ChangePath::valuesOf(TableKind kind, std::int32_t id
     if (!table.Find(id)) {
         return std::nullopt;
     }
-    return recordValues(*table.rs);
+    return recordValues(table.rs());
 }
 
 // ---- gathering ----
@@ -132,7 +132,7 @@ void ChangePath::noteBefore(TableKind kind, std::int32_t id)
     }
     notedAt_[{kind, id}] = noted_.size();
     noted_.push_back(
-        Noted{kind, id, kind == TableKind::Settings ? valuesOf(kind, id) : recordValues(*tableOf(kind).rs)});
+        Noted{kind, id, kind == TableKind::Settings ? valuesOf(kind, id) : recordValues(tableOf(kind).rs())});
 }
 
 bool ChangePath::setSetting(SettingKey key, std::string_view value, std::string& error)

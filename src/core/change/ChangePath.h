@@ -19,11 +19,11 @@
 
 namespace pursekin {
 
-class RecordSet;
+class RecordView;
 class cTextTable;
 
 /// The current record's stored fields as its table file writes them.
-RecordValues recordValues(const RecordSet& rs);
+RecordValues recordValues(const RecordView& rs);
 
 /// The one way a change reaches the tables. The table classes note each record they are about to change (its
 /// values before) and each record they add; a save then commits everything noted, in every table, as one step:

@@ -48,7 +48,7 @@ bool ChangePath::applyValues(const std::vector<RecordChange>& changes, bool chec
             }
             noteAdded(change.table, change.id);
         }
-        RecordSet& rs = *table.rs;
+        RecordSet& rs = table.records();
         for (const auto& [name, text] : *change.after) {
             const int index = rs.FieldIndex(name);
             if (index < 0) {

@@ -117,7 +117,7 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
     switch (table) {
     case ExportTable::Expenses:
         line(out, {"ID", "Date", "CategoryID", "Category", "Description", "Amount"});
-        forEachRecord(app.gExpense->table(), [&](RecordSet& rs) {
+        forEachRecord(app.gExpense->table(), [&](RecordView& rs) {
             const Date d = rs.GetDate("TrxDate");
             if (inPeriod(d, month, year)) {
                 const auto cat = static_cast<std::int32_t>(rs.GetInt("CatID"));
@@ -129,7 +129,7 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
         break;
     case ExportTable::Income:
         line(out, {"ID", "Date", "Description", "Amount"});
-        forEachRecord(app.gIncome->table(), [&](RecordSet& rs) {
+        forEachRecord(app.gIncome->table(), [&](RecordView& rs) {
             const Date d = rs.GetDate("IncDate");
             if (inPeriod(d, month, year)) {
                 line(out, {std::to_string(rs.GetInt("ID")), iso(d), spreadsheetText(rs.GetText("IncDesc")),
@@ -139,7 +139,7 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
         break;
     case ExportTable::BudgetLines:
         line(out, {"ID", "Year", "Month", "CategoryID", "Category", "Amount"});
-        forEachRecord(app.gBudget->table(), [&](RecordSet& rs) {
+        forEachRecord(app.gBudget->table(), [&](RecordView& rs) {
             const auto y = rs.GetInt("Year");
             const auto m = rs.GetInt("Month");
             if (month == -1 || (y == year && (month == 0 || m == month))) {
@@ -151,7 +151,7 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
         break;
     case ExportTable::Categories:
         line(out, {"ID", "Description"});
-        forEachRecord(app.gCategory->table(), [&](RecordSet& rs) {
+        forEachRecord(app.gCategory->table(), [&](RecordView& rs) {
             line(out, {std::to_string(rs.GetInt("ID")), spreadsheetText(rs.GetText("CatDesc"))});
         });
         break;

@@ -283,7 +283,7 @@ const cTextTable* tableOf(AppContext& app, TableKind kind)
 std::uint64_t identityOf(AppContext& app, TableKind kind)
 {
     const cTextTable* table = tableOf(app, kind);
-    return table && table->rs ? table->rs->Identity() : 0;
+    return table ? table->rs().Identity() : 0;
 }
 
 } // namespace
@@ -437,10 +437,10 @@ void FindIndex::rebuild()
     std::vector<Entry> entries;
     for (const TableKind kind : {TableKind::Expense, TableKind::Income}) {
         const cTextTable* table = tableOf(app_, kind);
-        if (!table || !table->rs) {
+        if (!table) {
             continue;
         }
-        RecordSet& rs = *table->rs;
+        RecordView& rs = table->rs();
         const bool expense = kind == TableKind::Expense;
         const int idField = rs.FieldIndex("ID");
         const int dateField = rs.FieldIndex(expense ? "TrxDate" : "IncDate");
@@ -451,7 +451,7 @@ void FindIndex::rebuild()
             continue;
         }
         entries.reserve(entries.size() + static_cast<std::size_t>(rs.LiveRowCount()));
-        forEachRecord(*table, [&](RecordSet& r) {
+        forEachRecord(*table, [&](RecordView& r) {
             entries.push_back(Entry{expense ? ExpenseCode : IncomeCode, intOf(r.Get(idField)),
                                     dateOf(r.Get(dateField)).serial(), expense ? intOf(r.Get(catField)) : 0,
                                     moneyOf(r.Get(amountField)), textOf(r.Get(descField))});

@@ -76,12 +76,12 @@ std::size_t ExistingRecords::descriptionSize(Money signedAmount) const
 ExistingRecords existingRecordsOf(AppContext& app)
 {
     ExistingRecords existing;
-    forEachRecord(app.gExpense->table(), [&](RecordSet& rs) {
+    forEachRecord(app.gExpense->table(), [&](RecordView& rs) {
         existing.expenses.push_back({rs.GetDate("TrxDate"), rs.GetMoney("TrxAmt"), rs.GetText("TrxDesc"),
                                      static_cast<std::int32_t>(rs.GetInt("CatID")),
                                      static_cast<std::int32_t>(rs.GetInt("ID"))});
     });
-    forEachRecord(app.gIncome->table(), [&](RecordSet& rs) {
+    forEachRecord(app.gIncome->table(), [&](RecordView& rs) {
         existing.income.push_back({rs.GetDate("IncDate"), rs.GetMoney("IncAmt"), rs.GetText("IncDesc"), 0,
                                    static_cast<std::int32_t>(rs.GetInt("ID"))});
     });

@@ -48,7 +48,7 @@ std::unordered_map<std::int64_t, std::vector<Recorded>> recordedBetween(const cT
                                                                         Date from, Date to)
 {
     std::unordered_map<std::int64_t, std::vector<Recorded>> byAmount;
-    RecordSet& rs = *table.rs;
+    RecordView& rs = table.rs();
     rs.ClearFilter();
     const int dateIndex = rs.FieldIndex(dateField);
     const int amountIndex = rs.FieldIndex(amountField);

@@ -14,13 +14,15 @@ RecordSet::Ptr RecordSet::create()
     return std::make_shared<RecordSet>();
 }
 
-std::uint64_t RecordSet::Impl::nextIdentity()
+std::uint64_t RecordView::Impl::nextIdentity()
 {
     static std::atomic<std::uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-RecordSet::RecordSet() : d(std::make_unique<Impl>()) {}
+RecordView::RecordView() : d(std::make_unique<Impl>()) {}
+RecordView::~RecordView() = default;
+RecordSet::RecordSet() = default;
 RecordSet::~RecordSet() = default;
 
 void RecordSet::AppendField(std::string name, FieldType type, int definedSize)
@@ -52,19 +54,19 @@ void RecordSet::Open()
     d->open = true;
 }
 
-bool RecordSet::IsOpen() const
+bool RecordView::IsOpen() const
 {
     return d->open;
 }
-int RecordSet::FieldCount() const
+int RecordView::FieldCount() const
 {
     return static_cast<int>(d->columns.size());
 }
-const FieldInfo& RecordSet::Field(int index) const
+const FieldInfo& RecordView::Field(int index) const
 {
     return d->column(index).info;
 }
-int RecordSet::FieldIndex(std::string_view name) const
+int RecordView::FieldIndex(std::string_view name) const
 {
     return d->fieldIndex(name);
 }
@@ -137,13 +139,13 @@ void RecordSet::Delete()
     d->currentDeleted = true;
 }
 
-void RecordSet::MoveFirst()
+void RecordView::MoveFirst()
 {
     d->requireOpen();
     d->moveTo(0);
 }
 
-void RecordSet::MoveNext()
+void RecordView::MoveNext()
 {
     d->requireOpen();
     if (d->currentDeleted) {
@@ -154,14 +156,14 @@ void RecordSet::MoveNext()
     d->moveTo(d->pos + 1);
 }
 
-void RecordSet::MoveLast()
+void RecordView::MoveLast()
 {
     d->requireOpen();
     const std::size_t n = d->view().size();
     d->moveTo(n == 0 ? 0 : n - 1);
 }
 
-void RecordSet::Move(long long n)
+void RecordView::Move(long long n)
 {
     d->requireOpen();
     if (n == 0) {
@@ -175,27 +177,27 @@ void RecordSet::Move(long long n)
     d->moveTo(target < 0 || target >= size ? static_cast<std::size_t>(size) : static_cast<std::size_t>(target));
 }
 
-bool RecordSet::Eof() const
+bool RecordView::Eof() const
 {
     return !d->currentDeleted && d->pos >= d->view().size();
 }
 
-long long RecordSet::RecordCount() const
+long long RecordView::RecordCount() const
 {
     return static_cast<long long>(d->view().size());
 }
 
-long long RecordSet::AbsolutePosition() const
+long long RecordView::AbsolutePosition() const
 {
     return static_cast<long long>(d->pos);
 }
 
-long long RecordSet::LiveRowCount() const
+long long RecordView::LiveRowCount() const
 {
     return d->live;
 }
 
-RecordSet::Extremes RecordSet::FieldExtremes(int field) const
+RecordView::Extremes RecordView::FieldExtremes(int field) const
 {
     d->requireOpen();
     const Impl::Column& column = d->column(field);
@@ -231,32 +233,32 @@ void RecordSet::TrackChanges(int fields)
     d->changeCount = 0;
 }
 
-std::uint64_t RecordSet::ChangeCount() const
+std::uint64_t RecordView::ChangeCount() const
 {
     return d->changeCount;
 }
 
-std::span<const std::uint32_t> RecordSet::VisibleRowKeys() const
+std::span<const std::uint32_t> RecordView::VisibleRowKeys() const
 {
     return d->view();
 }
 
-bool RecordSet::IsMarked(std::uint32_t key) const
+bool RecordView::IsMarked(std::uint32_t key) const
 {
     return d->trackedFields < 0 || d->changed[key] != 0;
 }
 
-std::uint32_t RecordSet::CurrentRowKey() const
+std::uint32_t RecordView::CurrentRowKey() const
 {
     return d->currentRow();
 }
 
-std::uint64_t RecordSet::Identity() const
+std::uint64_t RecordView::Identity() const
 {
     return d->identity;
 }
 
-RecordSet::Contents RecordSet::ContentsStamp() const
+RecordView::Contents RecordView::ContentsStamp() const
 {
     return {d->identity, d->edits};
 }

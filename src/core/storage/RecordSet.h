@@ -95,49 +95,27 @@ std::string quoteCriteriaValue(std::string_view text);
 /// clause.
 ///
 /// Shared by reference: hold it through RecordSet::Ptr.
-class RecordSet
+/// What may be done to a record set without changing its records: read the fields and values, filter, sort and
+/// move. Tables hand this to every reader, so only their owners (the table classes feeding the change path, and
+/// the storage under it) can write one: the compiler keeps every other writer out. Filter, sort and position are
+/// the reader's to change; they are not the table's contents.
+class RecordView
 {
 public:
-    using Ptr = std::shared_ptr<RecordSet>;
-    static Ptr create();
-
-    RecordSet();
-    ~RecordSet();
-    RecordSet(const RecordSet&) = delete;
-    RecordSet& operator=(const RecordSet&) = delete;
-    /// Exchanges everything (fields, records, filter, sort, position) with `other`: how a table puts back what its
-    /// file holds while every holder of its record set keeps the same object.
-    void swap(RecordSet& other) noexcept { d.swap(other.d); }
+    RecordView(const RecordView&) = delete;
+    RecordView& operator=(const RecordView&) = delete;
 
     // --- fields -------------------------------------------------------------------------------------------
-    /// Only before Open; throws RecordSetError afterwards or for a duplicate name.
-    void AppendField(std::string name, FieldType type, int definedSize = 0);
-    /// Makes the record set usable (empty, updatable).
-    void Open();
     bool IsOpen() const;
     int FieldCount() const;
     const FieldInfo& Field(int index) const;
     /// Index of the field, matched without regard to case; -1 when there is none.
     int FieldIndex(std::string_view name) const;
 
-    // --- records --------------------------------------------------------------------------------------------
-    /// Makes room for this many records in all, so that loading a large table does not grow it step by step.
-    void Reserve(long long records);
-    /// Appends an empty record at the end of the current order; it becomes current (visible even under a filter).
-    void AddNew();
-    /// Removes the current record. The record after it is then the one MoveNext lands on, so a walk that deletes
-    /// as it goes skips nothing; until the next move the deleted record is current and reading it throws.
-    void Delete();
-
-    /// Values of the current record. Throw RecordSetError at end of file or for an unknown field.
+    // --- values of the current record ---------------------------------------------------------------------
+    /// Throw RecordSetError at end of file or for an unknown field.
     Value Get(std::string_view field) const;
     Value Get(int index) const;
-    /// Sets a value, converting it to the field's type (text is read with the program's number and date rules).
-    /// Throws RecordSetError when the field cannot take it; the record is then unchanged.
-    void Set(std::string_view field, const Value& value);
-    void Set(int index, const Value& value);
-    /// Set(index, text) without building a Value: what loading a data file does once per piece.
-    void SetText(int index, std::string_view text);
     /// Appends the text form of a value of the current record to `out`: what saving a data file does once per piece.
     void AppendText(int index, std::string& out) const;
     /// AppendText for each of `fields` of the current record, with `separator` between them: what saving a data
@@ -197,11 +175,6 @@ public:
     Extremes FieldExtremes(int field) const;
 
     // --- changes ----------------------------------------------------------------------------------------------
-    // What lets a table that keeps each record's file line write back only the lines of the records that changed.
-    /// Starts marking, from now on, the records whose fields [0, fields) take a new value and those added; every
-    /// record present is unmarked and the count of changes starts at zero. Hidden bookkeeping fields placed after
-    /// `fields` change without marking anything.
-    void TrackChanges(int fields);
     /// Changes (edits of marked fields, additions, deletions) since TrackChanges; 0 when not tracking.
     std::uint64_t ChangeCount() const;
     /// The row keys of the visible records in view order, read in place (a save walks a million of them): valid
@@ -227,9 +200,60 @@ public:
     // Walking all records in order is ClearFilter, MoveFirst, then Get(int) / AppendText and MoveNext until Eof:
     // each of these steps is constant time.
 
-private:
+protected:
+    RecordView();
+    ~RecordView();
+
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+/// An in-memory table with no database behind it: declared fields, records, one current record, a filter and a
+/// sort order. Records are stored by column so that million-row tables stay compact and quick to filter and sort.
+///
+/// Criteria grammar (see SetFilter): clauses `Field op value` joined by `and` / `or` (and binds tighter), with
+/// parentheses; operators = < <= > >= (and <>); field names and keywords match without regard to case; values are
+/// bare numbers or dates (3/1/2004), or quoted with '...' (a doubled '' inside stands for one quote) or #...#. Every
+/// value is read as its field's type. Text compares without regard to ASCII letter case; a null value matches no
+/// clause.
+///
+/// Shared by reference: hold it through RecordSet::Ptr.
+class RecordSet : public RecordView
+{
+public:
+    using Ptr = std::shared_ptr<RecordSet>;
+    static Ptr create();
+
+    RecordSet();
+    ~RecordSet();
+    /// Exchanges everything (fields, records, filter, sort, position) with `other`: how a table puts back what its
+    /// file holds while every holder of its record set keeps the same object.
+    void swap(RecordSet& other) noexcept { d.swap(other.d); }
+
+    /// Only before Open; throws RecordSetError afterwards or for a duplicate name.
+    void AppendField(std::string name, FieldType type, int definedSize = 0);
+    /// Makes the record set usable (empty, updatable).
+    void Open();
+
+    /// Makes room for this many records in all, so that loading a large table does not grow it step by step.
+    void Reserve(long long records);
+    /// Appends an empty record at the end of the current order; it becomes current (visible even under a filter).
+    void AddNew();
+    /// Removes the current record. The record after it is then the one MoveNext lands on, so a walk that deletes
+    /// as it goes skips nothing; until the next move the deleted record is current and reading it throws.
+    void Delete();
+    /// Sets a value, converting it to the field's type (text is read with the program's number and date rules).
+    /// Throws RecordSetError when the field cannot take it; the record is then unchanged.
+    void Set(std::string_view field, const Value& value);
+    void Set(int index, const Value& value);
+    /// Set(index, text) without building a Value: what loading a data file does once per piece.
+    void SetText(int index, std::string_view text);
+
+    // What lets a table that keeps each record's file line write back only the lines of the records that changed.
+    /// Starts marking, from now on, the records whose fields [0, fields) take a new value and those added; every
+    /// record present is unmarked and the count of changes starts at zero. Hidden bookkeeping fields placed after
+    /// `fields` change without marking anything.
+    void TrackChanges(int fields);
 };
 
 } // namespace pursekin

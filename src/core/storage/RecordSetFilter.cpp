@@ -21,7 +21,7 @@ std::string quoteCriteriaValue(std::string_view text)
     return out;
 }
 
-RecordSet::Impl::Filter RecordSet::Impl::compile(std::string_view text) const
+RecordView::Impl::Filter RecordView::Impl::compile(std::string_view text) const
 {
     ParsedCriteria parsed = parseCriteria(text);
     Filter f;
@@ -64,7 +64,7 @@ RecordSet::Impl::Filter RecordSet::Impl::compile(std::string_view text) const
     return f;
 }
 
-bool RecordSet::Impl::clauseHolds(const Clause& c, std::uint32_t row) const
+bool RecordView::Impl::clauseHolds(const Clause& c, std::uint32_t row) const
 {
     const Column& col = columns[static_cast<std::size_t>(c.field)];
     if (col.nulls[row]) {
@@ -97,7 +97,7 @@ bool RecordSet::Impl::clauseHolds(const Clause& c, std::uint32_t row) const
     return false;
 }
 
-bool RecordSet::Impl::nodeHolds(int nodeIndex, std::uint32_t row) const
+bool RecordView::Impl::nodeHolds(int nodeIndex, std::uint32_t row) const
 {
     const CriteriaNode& n = filter.nodes[static_cast<std::size_t>(nodeIndex)];
     switch (n.kind) {
@@ -112,8 +112,8 @@ bool RecordSet::Impl::nodeHolds(int nodeIndex, std::uint32_t row) const
 }
 
 template <class Cmp>
-std::size_t RecordSet::Impl::keepNumbers(const Column& col, const std::uint32_t* src, std::size_t n, std::uint32_t* dst,
-                                         Cmp cmp) const
+std::size_t RecordView::Impl::keepNumbers(const Column& col, const std::uint32_t* src, std::size_t n,
+                                          std::uint32_t* dst, Cmp cmp) const
 {
     const std::int64_t* values = col.numbers.data();
     const std::uint8_t* nulls = col.nulls.data();
@@ -122,8 +122,8 @@ std::size_t RecordSet::Impl::keepNumbers(const Column& col, const std::uint32_t*
 
 // One conjunct over a run of rows; a lone clause on a number column gets a loop of its own, since that is
 // where whole-table scans spend their time.
-std::size_t RecordSet::Impl::keepConjunct(int nodeIndex, const std::uint32_t* src, std::size_t n,
-                                          std::uint32_t* dst) const
+std::size_t RecordView::Impl::keepConjunct(int nodeIndex, const std::uint32_t* src, std::size_t n,
+                                           std::uint32_t* dst) const
 {
     const CriteriaNode& node = filter.nodes[static_cast<std::size_t>(nodeIndex)];
     if (node.kind == CriteriaNode::Kind::Clause) {
@@ -151,7 +151,7 @@ std::size_t RecordSet::Impl::keepConjunct(int nodeIndex, const std::uint32_t* sr
     return keepIf(src, n, dst, [&](std::uint32_t r) { return nodeHolds(nodeIndex, r); });
 }
 
-std::vector<std::uint32_t> RecordSet::Impl::scan() const
+std::vector<std::uint32_t> RecordView::Impl::scan() const
 {
     std::vector<std::uint32_t> out(order.size());
     std::size_t n = order.size();
@@ -164,7 +164,7 @@ std::vector<std::uint32_t> RecordSet::Impl::scan() const
     return out;
 }
 
-std::vector<std::uint32_t> RecordSet::Impl::select()
+std::vector<std::uint32_t> RecordView::Impl::select()
 {
     if (auto viaIndex = selectByIndex()) {
         return std::move(*viaIndex);
@@ -172,14 +172,14 @@ std::vector<std::uint32_t> RecordSet::Impl::select()
     return scan();
 }
 
-void RecordSet::Impl::applyFilter()
+void RecordView::Impl::applyFilter()
 {
     if (filtered) {
         viewRows = select();
     }
 }
 
-void RecordSet::SetFilter(std::string_view criteria)
+void RecordView::SetFilter(std::string_view criteria)
 {
     d->requireOpen();
     if (trimBlanks(criteria, Blanks::SpacesAndTabs).empty()) {
@@ -194,7 +194,7 @@ void RecordSet::SetFilter(std::string_view criteria)
     d->moveTo(0);
 }
 
-void RecordSet::ClearFilter()
+void RecordView::ClearFilter()
 {
     d->filtered = false;
     d->filter = {};
@@ -203,7 +203,7 @@ void RecordSet::ClearFilter()
     d->moveTo(0);
 }
 
-const std::string& RecordSet::Filter() const
+const std::string& RecordView::Filter() const
 {
     return d->filterText;
 }

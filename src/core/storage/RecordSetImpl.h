@@ -70,7 +70,7 @@ std::optional<std::string> cellFromLiteral(std::string_view literal, const Field
 //     is dropped rather than kept or trusted, and the next filter that wants it builds it afresh.
 // A dropped index has empty `indexKeys` and `indexRows` and `indexEdits` 0. Whether an index exists never changes
 // which rows a filter gives or their order: selectByIndex and scan agree row for row.
-struct RecordSet::Impl
+struct RecordView::Impl
 {
     struct Column
     {

@@ -7,7 +7,7 @@ namespace pursekin {
 
 using recordset::NoPosition;
 
-void RecordSet::Impl::dropIndex(Column& c)
+void RecordView::Impl::dropIndex(Column& c)
 {
     if (c.indexValid) {
         c.indexValid = false;
@@ -17,8 +17,8 @@ void RecordSet::Impl::dropIndex(Column& c)
     c.indexEdits = 0;
 }
 
-void RecordSet::Impl::moveInIndex(Column& c, std::uint32_t row, bool hadValue, std::int64_t oldKey, bool hasValue,
-                                  std::int64_t newKey)
+void RecordView::Impl::moveInIndex(Column& c, std::uint32_t row, bool hadValue, std::int64_t oldKey, bool hasValue,
+                                   std::int64_t newKey)
 {
     if (++c.indexEdits > IndexEditsBeforeRebuild) {
         dropIndex(c);
@@ -60,7 +60,7 @@ void RecordSet::Impl::moveInIndex(Column& c, std::uint32_t row, bool hadValue, s
     }
 }
 
-void RecordSet::Impl::buildIndex(Column& c) const
+void RecordView::Impl::buildIndex(Column& c) const
 {
     std::size_t count = 0;
     std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
@@ -114,7 +114,7 @@ void RecordSet::Impl::buildIndex(Column& c) const
     }
 }
 
-void RecordSet::Impl::ensurePositions()
+void RecordView::Impl::ensurePositions()
 {
     if (positionsValid) {
         return;
@@ -127,7 +127,7 @@ void RecordSet::Impl::ensurePositions()
 }
 
 // The value ranges that the conjunction's number clauses demand, one per field; <> narrows nothing.
-std::vector<RecordSet::Impl::Range> RecordSet::Impl::conjunctRanges() const
+std::vector<RecordView::Impl::Range> RecordView::Impl::conjunctRanges() const
 {
     std::vector<Range> ranges;
     constexpr std::int64_t Min = std::numeric_limits<std::int64_t>::min();
@@ -185,7 +185,7 @@ std::vector<RecordSet::Impl::Range> RecordSet::Impl::conjunctRanges() const
 // Finds the filter's rows through the narrowest column index, then puts them in sort order. Gives nothing
 // when the table is small or no index narrows enough, and the caller scans instead; both ways give the same
 // rows in the same order.
-std::optional<std::vector<std::uint32_t>> RecordSet::Impl::selectByIndex()
+std::optional<std::vector<std::uint32_t>> RecordView::Impl::selectByIndex()
 {
     if (live < IndexMinRows) {
         return std::nullopt;
@@ -252,7 +252,7 @@ std::optional<std::vector<std::uint32_t>> RecordSet::Impl::selectByIndex()
 
 // Puts rows back into the order of `order`: few by sorting their positions, many by marking them in a bitmap
 // of positions and reading it back, which costs one bit per record of the table.
-void RecordSet::Impl::inOrder(std::vector<std::uint32_t>& rows)
+void RecordView::Impl::inOrder(std::vector<std::uint32_t>& rows)
 {
     ensurePositions();
     if (rows.size() <= order.size() / 512) {

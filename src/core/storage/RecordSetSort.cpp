@@ -4,7 +4,7 @@
 
 namespace pursekin {
 
-void RecordSet::Impl::sortOrder()
+void RecordView::Impl::sortOrder()
 {
     positionsValid = false;
     if (sortKeys.empty()) {
@@ -20,7 +20,7 @@ void RecordSet::Impl::sortOrder()
     sortRun(0, order.size(), 0);
 }
 
-int RecordSet::Impl::compareKey(const ResolvedKey& key, std::uint32_t a, std::uint32_t b) const
+int RecordView::Impl::compareKey(const ResolvedKey& key, std::uint32_t a, std::uint32_t b) const
 {
     const Column& c = columns[static_cast<std::size_t>(key.field)];
     int cmp;
@@ -38,7 +38,7 @@ int RecordSet::Impl::compareKey(const ResolvedKey& key, std::uint32_t a, std::ui
 // Sorts order[from, to) by keys k onwards, equal records keeping their relative order: stably by key k alone,
 // then each run of equal key-k values by the keys after it. Each level sorts copies of its key's values laid
 // side by side, so comparisons stay in cache instead of reaching into columns all over the table.
-void RecordSet::Impl::sortRun(std::size_t from, std::size_t to, std::size_t k)
+void RecordView::Impl::sortRun(std::size_t from, std::size_t to, std::size_t k)
 {
     if (to - from < 2 || k >= sortKeys.size()) {
         return;
@@ -62,7 +62,7 @@ void RecordSet::Impl::sortRun(std::size_t from, std::size_t to, std::size_t k)
     }
 }
 
-void RecordSet::Impl::sortNumbers(std::size_t from, std::size_t to, const ResolvedKey& key)
+void RecordView::Impl::sortNumbers(std::size_t from, std::size_t to, const ResolvedKey& key)
 {
     const Column& c = columns[static_cast<std::size_t>(key.field)];
     // A table saved in ID order is sorted by ID again at every save: an order that already holds needs no work
@@ -141,7 +141,7 @@ void RecordSet::Impl::sortNumbers(std::size_t from, std::size_t to, const Resolv
 }
 
 // Texts are folded to lower case once, into one buffer, so that each comparison is a memcmp of nearby bytes.
-void RecordSet::Impl::sortTexts(std::size_t from, std::size_t to, const ResolvedKey& key)
+void RecordView::Impl::sortTexts(std::size_t from, std::size_t to, const ResolvedKey& key)
 {
     const Column& c = columns[static_cast<std::size_t>(key.field)];
     struct Entry
@@ -176,7 +176,7 @@ void RecordSet::Impl::sortTexts(std::size_t from, std::size_t to, const Resolved
     }
 }
 
-void RecordSet::SetSort(std::string_view keys)
+void RecordView::SetSort(std::string_view keys)
 {
     d->requireOpen();
     std::vector<Impl::ResolvedKey> resolved;
@@ -195,7 +195,7 @@ void RecordSet::SetSort(std::string_view keys)
     d->moveTo(0);
 }
 
-const std::string& RecordSet::Sort() const
+const std::string& RecordView::Sort() const
 {
     return d->sortText;
 }

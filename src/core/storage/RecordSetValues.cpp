@@ -252,12 +252,12 @@ std::string Value::toText() const
     return std::visit(Visitor{}, v_);
 }
 
-Value RecordSet::Get(std::string_view field) const
+Value RecordView::Get(std::string_view field) const
 {
     return Get(d->requireField(field));
 }
 
-Value RecordSet::Get(int index) const
+Value RecordView::Get(int index) const
 {
     const Impl::Column& c = d->column(index);
     return d->valueAt(c, d->currentRow());
@@ -318,7 +318,7 @@ char* cellChars(FieldType type, std::int64_t number, char* first)
 
 } // namespace
 
-void RecordSet::AppendText(int index, std::string& out) const
+void RecordView::AppendText(int index, std::string& out) const
 {
     const Impl::Column& c = d->column(index);
     const std::uint32_t row = d->currentRow();
@@ -333,7 +333,7 @@ void RecordSet::AppendText(int index, std::string& out) const
     out.append(text, static_cast<std::size_t>(cellChars(c.info.type, c.numbers[row], text) - text));
 }
 
-void RecordSet::AppendRecordText(const std::vector<int>& fields, char separator, std::string& out) const
+void RecordView::AppendRecordText(const std::vector<int>& fields, char separator, std::string& out) const
 {
     const std::uint32_t row = d->currentRow();
     // Numbers gather in a local buffer and reach `out` in one append per run between texts.
@@ -379,36 +379,36 @@ Cell readAs(const Value& v, const FieldInfo& source, FieldType type)
 
 } // namespace
 
-std::int64_t RecordSet::GetInt(std::string_view field) const
+std::int64_t RecordView::GetInt(std::string_view field) const
 {
     const int i = d->requireField(field);
     return readAs(Get(i), d->column(i).info, FieldType::BigInt).number;
 }
 
-Money RecordSet::GetMoney(std::string_view field) const
+Money RecordView::GetMoney(std::string_view field) const
 {
     const int i = d->requireField(field);
     return Money::fromRaw(readAs(Get(i), d->column(i).info, FieldType::Currency).number);
 }
 
-Date RecordSet::GetDate(std::string_view field) const
+Date RecordView::GetDate(std::string_view field) const
 {
     const int i = d->requireField(field);
     return Date::fromSerial(static_cast<std::int32_t>(readAs(Get(i), d->column(i).info, FieldType::Date).number));
 }
 
-bool RecordSet::GetBool(std::string_view field) const
+bool RecordView::GetBool(std::string_view field) const
 {
     const int i = d->requireField(field);
     return readAs(Get(i), d->column(i).info, FieldType::Boolean).number != 0;
 }
 
-std::string RecordSet::GetText(std::string_view field) const
+std::string RecordView::GetText(std::string_view field) const
 {
     return Get(field).toText();
 }
 
-bool RecordSet::IsNull(std::string_view field) const
+bool RecordView::IsNull(std::string_view field) const
 {
     const int i = d->requireField(field);
     return d->column(i).nulls[d->currentRow()] != 0;

@@ -39,6 +39,6 @@ inline bool isAscii(std::string_view bytes)
 bool isPlainRecord(std::string_view line, std::size_t separators);
 
 /// The record set's fields that the data file holds: all but the hidden ones.
-std::vector<int> storedFields(const RecordSet& set);
+std::vector<int> storedFields(const RecordView& set);
 
 } // namespace pursekin::texttable

@@ -25,7 +25,7 @@ RecordSet::Ptr emptyOpenedRecordSet()
 
 } // namespace
 
-cTextTable::cTextTable(FileOps& files) : rs(emptyOpenedRecordSet()), files_(files) {}
+cTextTable::cTextTable(FileOps& files) : records_(emptyOpenedRecordSet()), files_(files) {}
 
 void cTextTable::setDataFile(const std::filesystem::path& path)
 {
@@ -79,7 +79,7 @@ RecordSet::Ptr cTextTable::expectedShape() const
 
 bool cTextTable::LoadData()
 {
-    const bool done = loadInto(rs, DataFileMissing::Create);
+    const bool done = loadInto(records_, DataFileMissing::Create);
     loadProblem_ = loadedCompletely_ ? std::string() : errorText_;
     return done;
 }
@@ -90,10 +90,10 @@ bool cTextTable::revert()
     RecordSet::Ptr fresh;
     loadInto(fresh, DataFileMissing::LeaveMissing);
     loadProblem_ = loadedCompletely_ ? std::string() : errorText_;
-    if (rs) {
-        rs->swap(*fresh);
+    if (records_) {
+        records_->swap(*fresh);
     } else {
-        rs = std::move(fresh);
+        records_ = std::move(fresh);
     }
     errorText_ = failure;
     if (!loadedCompletely_) {
@@ -150,8 +150,8 @@ bool cTextTable::AddNew()
 {
     errorText_.clear();
     try {
-        rs->ClearFilter();
-        const int id = rs->FieldIndex("ID");
+        records_->ClearFilter();
+        const int id = records_->FieldIndex("ID");
         if (id < 0) {
             return fail("Could not add a record to " + dataFile_.string() + ": the table did not load.");
         }
@@ -159,8 +159,8 @@ bool cTextTable::AddNew()
             // Callers leave other sort orders in force ("CatID", "Year, Month"), so the last record need not hold
             // the highest ID: look at every record once, then keep the highest up to date.
             std::int64_t highest = 0;
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-                const Value value = rs->Get(id);
+            for (records_->MoveFirst(); !records_->Eof(); records_->MoveNext()) {
+                const Value value = records_->Get(id);
                 if (const auto* whole = std::get_if<std::int64_t>(&value.variant())) {
                     highest = std::max(highest, *whole);
                 }
@@ -168,12 +168,12 @@ bool cTextTable::AddNew()
             highestId_ = highest;
         }
         const std::int64_t highest = *highestId_;
-        rs->AddNew();
-        rs->Set(id, Value(highest + 1));
+        records_->AddNew();
+        records_->Set(id, Value(highest + 1));
         highestId_ = highest + 1;
-        rs->Set(HiddenNew, Value(true));
-        rs->Set(HiddenModified, Value(true));
-        rs->Set(HiddenRowNumber, Value(static_cast<std::int64_t>(rs->RecordCount())));
+        records_->Set(HiddenNew, Value(true));
+        records_->Set(HiddenModified, Value(true));
+        records_->Set(HiddenRowNumber, Value(static_cast<std::int64_t>(records_->RecordCount())));
         return true;
     } catch (const RecordSetError& e) {
         return fail(std::string("Could not add a record: ") + e.what());
@@ -184,36 +184,36 @@ bool cTextTable::AddNewWithId(std::int32_t id)
 {
     errorText_.clear();
     try {
-        rs->ClearFilter();
-        const int idIndex = rs->FieldIndex("ID");
+        records_->ClearFilter();
+        const int idIndex = records_->FieldIndex("ID");
         if (idIndex < 0) {
             return fail("Could not add a record to " + dataFile_.string() + ": the table did not load.");
         }
-        rs->SetFilter("ID = " + std::to_string(id));
-        const bool taken = !rs->Eof();
+        records_->SetFilter("ID = " + std::to_string(id));
+        const bool taken = !records_->Eof();
         // RowNumber is the position in ID order: the records after this one move down a place.
-        rs->SetFilter("ID > " + std::to_string(id));
-        const long long after = rs->RecordCount();
-        const int rowNumber = rs->FieldIndex(HiddenRowNumber);
+        records_->SetFilter("ID > " + std::to_string(id));
+        const long long after = records_->RecordCount();
+        const int rowNumber = records_->FieldIndex(HiddenRowNumber);
         if (!taken) {
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-                rs->Set(rowNumber, Value(rs->GetInt(HiddenRowNumber) + 1));
+            for (records_->MoveFirst(); !records_->Eof(); records_->MoveNext()) {
+                records_->Set(rowNumber, Value(records_->GetInt(HiddenRowNumber) + 1));
             }
         }
-        rs->ClearFilter();
+        records_->ClearFilter();
         if (taken) {
             return fail("Could not add the record with ID " + std::to_string(id) + " to " + dataFile_.string() +
                         ": a record with that ID exists.");
         }
-        const long long position = rs->RecordCount() + 1 - after;
-        rs->AddNew();
-        rs->Set(idIndex, Value(static_cast<std::int64_t>(id)));
+        const long long position = records_->RecordCount() + 1 - after;
+        records_->AddNew();
+        records_->Set(idIndex, Value(static_cast<std::int64_t>(id)));
         if (highestId_) {
             highestId_ = std::max<std::int64_t>(*highestId_, id);
         }
-        rs->Set(HiddenNew, Value(true));
-        rs->Set(HiddenModified, Value(true));
-        rs->Set(HiddenRowNumber, Value(static_cast<std::int64_t>(position)));
+        records_->Set(HiddenNew, Value(true));
+        records_->Set(HiddenModified, Value(true));
+        records_->Set(HiddenRowNumber, Value(static_cast<std::int64_t>(position)));
         return true;
     } catch (const RecordSetError& e) {
         return fail(std::string("Could not add a record: ") + e.what());
@@ -223,46 +223,46 @@ bool cTextTable::AddNewWithId(std::int32_t id)
 bool cTextTable::Find(std::int32_t id)
 {
     try {
-        rs->ClearFilter();
+        records_->ClearFilter();
         // The records are nearly always in ID order (every save writes them so, and a load keeps the file's order):
         // a binary search over the positions finds the record without the ID column's index, which the first
         // filter on the ID would build over the whole table, making the first edit after a load cost more than
         // the later ones. In any other order it may miss, and the filter looks.
         long long lo = 0;
-        long long hi = rs->RecordCount();
+        long long hi = records_->RecordCount();
         while (lo < hi) {
             const long long mid = lo + (hi - lo) / 2;
-            rs->MoveFirst();
-            rs->Move(mid);
-            if (rs->GetInt("ID") < id) {
+            records_->MoveFirst();
+            records_->Move(mid);
+            if (records_->GetInt("ID") < id) {
                 lo = mid + 1;
             } else {
                 hi = mid;
             }
         }
-        rs->MoveFirst();
-        rs->Move(lo);
-        if (!rs->Eof() && !rs->IsNull("ID") && rs->GetInt("ID") == id) {
+        records_->MoveFirst();
+        records_->Move(lo);
+        if (!records_->Eof() && !records_->IsNull("ID") && records_->GetInt("ID") == id) {
             return true;
         }
-        rs->SetFilter("ID = " + std::to_string(id));
-        if (rs->Eof()) {
-            rs->ClearFilter();
-            rs->MoveFirst();
+        records_->SetFilter("ID = " + std::to_string(id));
+        if (records_->Eof()) {
+            records_->ClearFilter();
+            records_->MoveFirst();
             return false;
         }
-        const std::int64_t row = rs->GetInt(HiddenRowNumber);
-        rs->ClearFilter();
-        rs->MoveFirst();
+        const std::int64_t row = records_->GetInt(HiddenRowNumber);
+        records_->ClearFilter();
+        records_->MoveFirst();
         // RowNumber is the position in ID order, which is the record set's order unless a caller sorted it
         // otherwise; then the record is looked for from the start.
         if (row > 1) {
-            rs->Move(row - 1);
+            records_->Move(row - 1);
         }
-        if (rs->Eof() || rs->GetInt("ID") != id) {
-            const int idIndex = rs->FieldIndex("ID");
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-                if (rs->Get(idIndex) == Value(static_cast<std::int64_t>(id))) {
+        if (records_->Eof() || records_->GetInt("ID") != id) {
+            const int idIndex = records_->FieldIndex("ID");
+            for (records_->MoveFirst(); !records_->Eof(); records_->MoveNext()) {
+                if (records_->Get(idIndex) == Value(static_cast<std::int64_t>(id))) {
                     break;
                 }
             }
@@ -283,17 +283,17 @@ bool cTextTable::Delete(std::int32_t id)
         return false;
     }
     try {
-        rs->Delete();
+        records_->Delete();
         if (highestId_ && id >= *highestId_) {
             highestId_.reset(); // the next record takes the highest ID left + 1, as IDs always have
         }
-        rs->SetFilter("ID > " + std::to_string(id));
-        const int rowNumber = rs->FieldIndex(HiddenRowNumber);
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            rs->Set(rowNumber, Value(rs->GetInt(HiddenRowNumber) - 1));
+        records_->SetFilter("ID > " + std::to_string(id));
+        const int rowNumber = records_->FieldIndex(HiddenRowNumber);
+        for (records_->MoveFirst(); !records_->Eof(); records_->MoveNext()) {
+            records_->Set(rowNumber, Value(records_->GetInt(HiddenRowNumber) - 1));
         }
-        rs->ClearFilter();
-        rs->MoveFirst();
+        records_->ClearFilter();
+        records_->MoveFirst();
         return true;
     } catch (const RecordSetError& e) {
         return fail(std::string("Could not delete the record with ID ") + std::to_string(id) + ": " + e.what());
@@ -302,7 +302,7 @@ bool cTextTable::Delete(std::int32_t id)
 
 long long cTextTable::RecordCount() const
 {
-    return rs ? rs->RecordCount() : 0;
+    return records_ ? records_->RecordCount() : 0;
 }
 
 bool deleteRecord(cTextTable& table, std::int32_t id, std::string& error)

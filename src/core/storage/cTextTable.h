@@ -37,8 +37,12 @@ class cTextTable
 public:
     explicit cTextTable(FileOps& files);
 
-    /// The table's records: declared fields first, then the hidden Modified, New and RowNumber.
-    RecordSet::Ptr rs;
+    /// The table's records to read, filter and move through: declared fields first, then the hidden Modified, New
+    /// and RowNumber. Every reader gets this view; never null (a table that cannot load has an empty record set).
+    RecordView& rs() const { return *records_; }
+    /// The same records to write, for the table's owner alone: the record class that feeds the change path, and
+    /// the change path putting a step back. Reached only through a table that is not const.
+    RecordSet& records() { return *records_; }
 
     void setDataFile(const std::filesystem::path& path);
     /// Remembers the path if the file exists; otherwise records "The format file, <path> does not exist."
@@ -126,6 +130,7 @@ private:
     bool upToDate();
     bool stillHolds(KnownFile& known, const std::filesystem::path& path);
 
+    RecordSet::Ptr records_;
     FileOps& files_;
     std::filesystem::path dataFile_;
     std::filesystem::path formatFile_;
@@ -152,10 +157,7 @@ private:
 /// leaves the table on its first record: what a walk over a whole table (an export, a duplicate check) needs.
 template <class Each> void forEachRecord(const cTextTable& table, Each&& each)
 {
-    if (!table.rs) {
-        return;
-    }
-    RecordSet& rs = *table.rs;
+    RecordView& rs = table.rs();
     rs.ClearFilter();
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         each(rs);

@@ -51,8 +51,8 @@ bool cTextTable::upToDate()
 {
     // A change in memory (always saved or put back by the table classes, but a caller may have left one) and a
     // table that did not load completely are what a load would undo.
-    if (!loadedCompletely_ || !formatLoaded_ || formatMissing_ || !rs || rs->Identity() != linesFor_ ||
-        rs->ChangeCount() != 0) {
+    if (!loadedCompletely_ || !formatLoaded_ || formatMissing_ || !records_ || records_->Identity() != linesFor_ ||
+        records_->ChangeCount() != 0) {
         return false;
     }
     // A load tidies away a "bk" file left by a save stopped after its renames.
@@ -68,9 +68,9 @@ bool cTextTable::Refresh()
     try {
         if (upToDate()) {
             // Where a load leaves the records: no filter, the file's order, the last record current.
-            rs->ClearFilter();
-            rs->SetSort(savedInIdOrder_ ? "ID" : "");
-            rs->MoveLast();
+            records_->ClearFilter();
+            records_->SetSort(savedInIdOrder_ ? "ID" : "");
+            records_->MoveLast();
             loadProblem_.clear();
             return true;
         }
@@ -80,10 +80,10 @@ bool cTextTable::Refresh()
     // The old records go before the new ones are read, so the table is never in memory twice.
     {
         RecordSet::Ptr old = expectedShape();
-        if (rs) {
-            rs->swap(*old);
+        if (records_) {
+            records_->swap(*old);
         } else {
-            rs = expectedShape();
+            records_ = expectedShape();
         }
     }
     forgetFiles();
@@ -95,7 +95,7 @@ bool cTextTable::Refresh()
     }
     RecordSet::Ptr fresh;
     const bool done = loadInto(fresh, DataFileMissing::Create);
-    rs->swap(*fresh);
+    records_->swap(*fresh);
     loadProblem_ = loadedCompletely_ ? std::string() : errorText_;
     return done;
 }

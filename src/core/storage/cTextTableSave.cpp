@@ -43,7 +43,7 @@ bool texttable::isPlainRecord(std::string_view line, std::size_t separators)
     return bad == 0 && found == separators;
 }
 
-std::vector<int> texttable::storedFields(const RecordSet& set)
+std::vector<int> texttable::storedFields(const RecordView& set)
 {
     std::vector<int> stored;
     for (int i = 0; i < set.FieldCount(); ++i) {
@@ -57,7 +57,7 @@ std::vector<int> texttable::storedFields(const RecordSet& set)
 bool cTextTable::appendRecord(const std::vector<int>& stored, std::size_t separators, int id, std::string& out)
 {
     const std::size_t start = out.size();
-    rs->AppendRecordText(stored, FieldSep, out);
+    records_->AppendRecordText(stored, FieldSep, out);
     // Nearly every record is plain ASCII with only its own separators; the others are written piece by piece.
     if (isPlainRecord(std::string_view(out).substr(start), separators)) {
         out += "\r\n";
@@ -71,7 +71,7 @@ bool cTextTable::appendRecord(const std::vector<int>& stored, std::size_t separa
         }
         first = false;
         const std::size_t pieceStart = out.size();
-        rs->AppendText(i, out);
+        records_->AppendText(i, out);
         const std::string_view piece = std::string_view(out).substr(pieceStart);
         if (isPlainRecord(piece, 0)) {
             continue;
@@ -81,8 +81,8 @@ bool cTextTable::appendRecord(const std::vector<int>& stored, std::size_t separa
         const std::string text(piece);
         out.resize(pieceStart);
         if (const auto problem = storableTextProblem(text)) {
-            return fail("Could not save " + dataFile_.string() + ": the " + rs->Field(i).name +
-                        " of the record with ID " + rs->Get(id).toText() + " cannot be stored. " + *problem);
+            return fail("Could not save " + dataFile_.string() + ": the " + records_->Field(i).name +
+                        " of the record with ID " + records_->Get(id).toText() + " cannot be stored. " + *problem);
         }
         out += *utf8ToCp1252(text);
     }
@@ -106,11 +106,11 @@ bool cTextTable::appendRecord(const std::vector<int>& stored, std::size_t separa
 // here on puts the table back as its file holds it (revert), which reads the file and makes lines_ anew.
 bool cTextTable::buildFileContent(std::string& out)
 {
-    const std::vector<int> stored = storedFields(*rs);
-    const int id = rs->FieldIndex("ID");
+    const std::vector<int> stored = storedFields(*records_);
+    const int id = records_->FieldIndex("ID");
     const std::size_t separators = stored.empty() ? 0 : stored.size() - 1;
-    const std::span<const std::uint32_t> keys = rs->VisibleRowKeys();
-    const bool kept = linesFor_ == rs->Identity();
+    const std::span<const std::uint32_t> keys = records_->VisibleRowKeys();
+    const bool kept = linesFor_ == records_->Identity();
     std::uint32_t keyLimit = 0;
     for (const std::uint32_t key : keys) {
         keyLimit = std::max(keyLimit, key + 1);
@@ -142,15 +142,15 @@ bool cTextTable::buildFileContent(std::string& out)
     };
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::uint32_t key = keys[i];
-        if (kept && !rs->IsMarked(key) && lines_[key].length != 0) {
+        if (kept && !records_->IsMarked(key) && lines_[key].length != 0) {
             const LineRef line = lines_[key];
             inFileOrder = inFileOrder && line.start >= lastEnd;
             lastEnd = line.start + line.length;
             add(line.start, line.length, false);
             continue;
         }
-        rs->MoveFirst();
-        rs->Move(static_cast<long long>(i));
+        records_->MoveFirst();
+        records_->Move(static_cast<long long>(i));
         const std::size_t start = formatted.size();
         if (!appendRecord(stored, separators, id, formatted)) {
             return false;
@@ -159,8 +159,8 @@ bool cTextTable::buildFileContent(std::string& out)
         add(start, formatted.size() - start, true);
     }
     // Past the last record, where a walk over every record leaves it.
-    rs->MoveLast();
-    rs->MoveNext();
+    records_->MoveLast();
+    records_->MoveNext();
 
     std::vector<std::size_t> to(pieces.size());
     std::size_t total = 0;
@@ -226,8 +226,8 @@ bool cTextTable::prepareSave()
     // again: the kept bytes' own (see buildFileContent), or else the one the save before last wrote.
     std::string content = std::move(spare_);
     try {
-        rs->ClearFilter();
-        rs->SetSort("ID");
+        records_->ClearFilter();
+        records_->SetSort("ID");
         if (!buildFileContent(content)) {
             return failAndRevert(errorText_);
         }
@@ -274,8 +274,8 @@ void cTextTable::keepWritten(std::string content)
     spare_ = std::move(data_.bytes);
     data_.bytes = std::move(content);
     data_.stamp = files_.stamp(dataFile_);
-    linesFor_ = rs->Identity();
-    rs->TrackChanges(declaredFieldCount_);
+    linesFor_ = records_->Identity();
+    records_->TrackChanges(declaredFieldCount_);
     savedInIdOrder_ = true;
 }
 
