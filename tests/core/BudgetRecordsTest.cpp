@@ -278,12 +278,16 @@ TEST_F(BudgetRecords, IncomeDescriptionLimitAndRefusedNewRecord)
     EXPECT_TRUE(inc.Save());
 }
 
-TEST_F(BudgetRecords, CategoryLookupAppendsOnceAndHandlesQuotes)
+TEST_F(BudgetRecords, CategoryLookupOnlyReadsAndAddingHoldsEachDescriptionOnce)
 {
     cCategory& cat = *start().gCategory;
-    EXPECT_EQ(cat.Get_CatID_From_CatDesc("Joe's"), 1);
-    EXPECT_EQ(cat.Get_CatID_From_CatDesc("Joe's"), 1);
-    EXPECT_EQ(cat.Get_CatID_From_CatDesc("Food"), 2);
+    EXPECT_EQ(cat.FindCatID("Joe's"), 0);
+    EXPECT_TRUE(lines("category.txt").empty()) << "a lookup never writes";
+    EXPECT_EQ(cat.AddCategory("Joe's"), 1);
+    EXPECT_EQ(cat.FindCatID("joe's"), 1);
+    EXPECT_EQ(cat.AddCategory("JOE'S"), 0) << "a description is held once";
+    EXPECT_EQ(cat.ErrDesc(), "A category with that description already exists.");
+    EXPECT_EQ(cat.AddCategory("Food"), 2);
     EXPECT_EQ(lines("category.txt"), (Strings{"1|Joe's", "2|Food"}));
     EXPECT_EQ(cat.table().rs().RecordCount(), 2) << "unfiltered after every lookup";
     cCategory other(*app);

@@ -100,7 +100,12 @@ bool saveCheckedExpense(AppContext& app, cExpense& expense, const std::optional<
     }
     ChangePath::Scope change(*app.changes);
     cBudget& budget = *app.gBudget;
-    const std::int16_t catId = app.gCategory->Get_CatID_From_CatDesc(expense.CatDesc());
+    cCategory& categories = *app.gCategory;
+    std::int16_t catId = categories.FindCatID(expense.CatDesc());
+    if (catId == 0 && (catId = categories.AddCategory(expense.CatDesc())) == 0) {
+        error = categories.ErrDesc();
+        return false;
+    }
     if (!budget.AddEmptyLine(lineToAdd->first, lineToAdd->second, catId)) {
         error = budget.ErrDesc();
         return false;

@@ -129,9 +129,10 @@ std::int16_t TableRecord::categoryFor(std::string_view description)
 {
     // A new category is saved with the record it was made for, in the same step, or not at all.
     const ChangePath::Defer defer(*app_.changes);
-    const std::int16_t catId = app_.gCategory->Get_CatID_From_CatDesc(description);
-    if (catId == 0) {
-        refuse(app_.gCategory->ErrDesc());
+    cCategory& categories = *app_.gCategory;
+    std::int16_t catId = categories.FindCatID(description);
+    if (catId == 0 && (catId = categories.AddCategory(description)) == 0) {
+        refuse(categories.ErrDesc());
     }
     return catId;
 }

@@ -156,9 +156,10 @@ bool cBudget::AddMonthLines(std::int16_t month, std::int16_t year, const std::ve
     ChangePath::Scope change(*app_.changes);
     std::vector<std::int16_t> catIds;
     for (const NewLine& line : lines) {
-        const std::int16_t catId = app_.gCategory->Get_CatID_From_CatDesc(line.category);
-        if (catId == 0) {
-            error_ = app_.gCategory->ErrDesc();
+        cCategory& categories = *app_.gCategory;
+        std::int16_t catId = categories.FindCatID(line.category);
+        if (catId == 0 && (catId = categories.AddCategory(line.category)) == 0) {
+            error_ = categories.ErrDesc();
             return false;
         }
         if (Does_Month_Year_CatID_Exist(month, year, catId) ||

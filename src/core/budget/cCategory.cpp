@@ -137,10 +137,11 @@ std::int16_t cCategory::FindCatID(std::string_view description)
     return id;
 }
 
-std::int16_t cCategory::Get_CatID_From_CatDesc(std::string_view description)
+std::int16_t cCategory::AddCategory(std::string_view description)
 {
-    if (const std::int16_t found = FindCatID(description)) {
-        return found;
+    if (FindCatID(description) != 0) {
+        error_ = "A category with that description already exists.";
+        return 0;
     }
     if (!AddNew()) {
         return 0;

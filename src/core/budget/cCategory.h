@@ -22,8 +22,8 @@ std::string unknownCategoryText(std::int32_t catId);
 /// The category's description, or unknownCategoryText for a number missing from `descriptions`.
 std::string describeCategory(const CategoryDescriptions& descriptions, std::int32_t catId);
 
-/// The category table: spending categories, each a number and a description. Categories come into being only by
-/// looking a description up (Get_CatID_From_CatDesc), which appends and saves a description not yet held.
+/// The category table: spending categories, each a number and a description. Looking one up (FindCatID) never
+/// writes; a category comes into being only by AddCategory, a change of its own or part of the caller's step.
 class cCategory final : public TableRecord
 {
 public:
@@ -47,13 +47,13 @@ public:
     CategoryDescriptions DescriptionsById();
     /// A copy of the table's records (its fields, hidden ones included) whose numbers are not in `used`.
     RecordSet::Ptr CategoriesExcept(const std::set<std::int32_t>& used);
-    /// The number of the category with that description (compared without regard to ASCII case), appending and
-    /// saving it first when there is none. 0 (no category has it) when the new category could not be saved or its
-    /// description is refused: ErrDesc says why, and the table is as its file holds it, so no record can be saved
-    /// with a number that names nothing.
-    std::int16_t Get_CatID_From_CatDesc(std::string_view description);
-    /// The number of the category with that description (compared as above), or 0 when none has it; nothing is
-    /// added.
+    /// Appends a category with that description and saves it: a step of its own, or part of the step being
+    /// gathered (ChangePath::Scope, Defer). Its number, current in the table; or 0 when a category already has
+    /// the description (look first with FindCatID), the description is refused or the save failed: ErrDesc says
+    /// why, and the table is as its file holds it, so no record can be saved with a number that names nothing.
+    std::int16_t AddCategory(std::string_view description);
+    /// The number of the category with that description (compared without regard to ASCII case), or 0 when none
+    /// has it. Only reads.
     std::int16_t FindCatID(std::string_view description);
 };
 
