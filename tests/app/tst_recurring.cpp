@@ -182,6 +182,13 @@ private slots:
         QVERIFY(atStart->isChecked());
         atStart->setChecked(false);
         QVERIFY(harness().readSettings().contains("[Recurring]"));
+        // Undo turns the switch back, and the open list shows it.
+        press(Qt::Key_Z, Qt::ControlModifier);
+        letRefreshRun();
+        QVERIFY(atStart->isChecked());
+        press(Qt::Key_Y, Qt::ControlModifier);
+        letRefreshRun();
+        QVERIFY(!atStart->isChecked());
         main.mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         main.showDueItemsAtStart();

@@ -73,14 +73,12 @@ fDueItems::fDueItems(AppContext& app, QWidget* parent)
     post_->setToolTip("Adds the ticked rows as expenses and income, as one change");
     showAtStart_->setObjectName("chkShowDueAtStart");
     showAtStart_->setAccessibleName("Show this list at start-up when something is due");
-    showAtStart_->setChecked(showDueAtStart(app_));
     connect(showAtStart_, &QCheckBox::toggled, this, [this](bool on) {
         runGuarded(app_.prompt, [&] {
             std::string error;
             if (!setShowDueAtStart(app_, on, error)) {
                 app_.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
-                const QSignalBlocker quiet(showAtStart_);
-                showAtStart_->setChecked(showDueAtStart(app_));
+                showSwitch();
             }
         });
     });
@@ -100,8 +98,19 @@ fDueItems::fDueItems(AppContext& app, QWidget* parent)
     layout->addLayout(buttons);
     setFocusProxy(list_);
     // At once: a change made here (a post, a budget line) shows before the action that made it goes on.
-    changes_ = ChangeSubscription(*app_.changes, [this] { fill(); });
+    changes_ = ChangeSubscription(*app_.changes, [this] {
+        showSwitch();
+        fill();
+    });
+    showSwitch();
     fill();
+}
+
+void fDueItems::showSwitch()
+{
+    // The switch is a setting like any other: Undo, Redo or a restore may turn it while the list is open.
+    const QSignalBlocker quiet(showAtStart_);
+    showAtStart_->setChecked(showDueAtStart(app_));
 }
 
 void fDueItems::fill()

@@ -30,6 +30,7 @@ public:
 
     /// Computes the list again, keeping the user's ticks where the rows are still there.
     void fill();
+    void showSwitch();
     void postTicked();
     /// Adds the chosen row's category to that month's budget.
     void addToBudget();
