@@ -41,7 +41,7 @@ AppContext::AppContext(std::filesystem::path dir, FileOps& fileOps, const Clock&
       changes(std::make_unique<ChangePath>(files, clock, prompt, dataDir, *settings))
 {
     // First of all listeners, so that every view that refreshes after a step sees the values it left.
-    settingsToken_ = changes->subscribe([this] {
+    settingsChanges_ = ChangeSubscription(*changes, [this] {
         const auto& done = changes->lastChanges();
         if (std::any_of(done.begin(), done.end(),
                         [](const RecordChange& c) { return c.table == TableKind::Settings; })) {
@@ -65,7 +65,7 @@ void AppContext::readSettings()
     if (!settings->load()) {
         prompt.show(settings->errorText(), "Initialization File Error", PromptButtons::Ok, PromptIcon::Critical);
     }
-    auto read = [this](SettingKey key) {
+    takeSettings([this](SettingKey key) {
         std::string value = settings->text(key);
         if (value.empty()) {
             // An empty value is indistinguishable from a missing key to the profile functions, and both cost a box.
@@ -73,21 +73,22 @@ void AppContext::readSettings()
                         "Initialization File Error", PromptButtons::Ok, PromptIcon::Critical);
         }
         return value;
-    };
+    });
+}
+
+void AppContext::takeSettings()
+{
+    takeSettings([this](SettingKey key) { return settings->text(key); });
+}
+
+void AppContext::takeSettings(const std::function<std::string(SettingKey)>& read)
+{
+    // In the file's order, which is the order a start-up reports the missing ones in.
     AgreementAccepted = settingBool(read(setting::Agreement));
     gMainColor = static_cast<std::uint32_t>(settingNumber(read(setting::MainColor)));
     gFontColor = static_cast<std::uint32_t>(settingNumber(read(setting::FontColor)));
     gFontSize = static_cast<std::int16_t>(settingNumber(read(setting::FontSize)));
     gFontName = read(setting::FontName);
-}
-
-void AppContext::takeSettings()
-{
-    AgreementAccepted = settingBool(settings->text(setting::Agreement));
-    gMainColor = static_cast<std::uint32_t>(settingNumber(settings->text(setting::MainColor)));
-    gFontColor = static_cast<std::uint32_t>(settingNumber(settings->text(setting::FontColor)));
-    gFontSize = static_cast<std::int16_t>(settingNumber(settings->text(setting::FontSize)));
-    gFontName = settings->text(setting::FontName);
 }
 
 void AppContext::createTables()

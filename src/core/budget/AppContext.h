@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "change/ChangeSubscription.h"
 #include "common/Clock.h"
 #include "common/Paths.h"
 #include "common/Prompt.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +25,6 @@ class cBudget;
 class cExpense;
 class cIncome;
 class cRecurring;
-class ChangePath;
 
 /// The program's application-wide values in one object: the data folder, the file operations, today's date,
 /// the prompt service, the settings values, the four table objects and the report period. The program holds one;
@@ -90,7 +91,9 @@ public:
     std::int16_t ReportYear = -1;
 
 private:
-    int settingsToken_ = 0;
+    void takeSettings(const std::function<std::string(SettingKey)>& read);
+
+    ChangeSubscription settingsChanges_;
 };
 
 } // namespace pursekin
