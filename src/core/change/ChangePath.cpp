@@ -217,6 +217,22 @@ bool ChangePath::Scope::commit(std::string label, std::string& error)
     return path_.commit(std::move(label), error);
 }
 
+bool ChangePath::gatherStep(std::string& failure, const std::function<void()>& gather,
+                            const std::function<std::string()>& label)
+{
+    Scope change(*this);
+    try {
+        gather();
+        if (failure.empty()) {
+            change.commit(label(), failure);
+        }
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    // Leaving the scope uncommitted takes every record it gathered back.
+    return failure.empty();
+}
+
 // ---- committing ----
 
 bool ChangePath::commitUnrecorded(std::string& error)

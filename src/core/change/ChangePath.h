@@ -126,6 +126,13 @@ public:
         bool open_ = true;
     };
 
+    /// Runs `gather` in a Scope and commits what it changed as one step named `label()` (asked afterwards, so that
+    /// it may count what was done). `gather` stops by setting `failure` (it captures the same string); everything
+    /// is then taken back, as when it throws (the exception's text is the failure) or the commit fails. True when
+    /// the step is in place.
+    bool gatherStep(std::string& failure, const std::function<void()>& gather,
+                    const std::function<std::string()>& label);
+
     /// Applies record changes given as values (a restore, a year view's fill) as one step, after checking that
     /// each record is still as `before` says.
     bool apply(const std::vector<RecordChange>& changes, std::string label, std::string& error);

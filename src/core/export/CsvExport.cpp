@@ -12,6 +12,21 @@
 
 namespace pursekin {
 
+void appendCsvLine(std::string& out, std::initializer_list<std::string> fields)
+{
+    // Appending piece by piece rather than through operator+ also keeps GCC 12's -Wrestrict, which misreads the
+    // inlined string insert at -O3, quiet in a Release build.
+    bool first = true;
+    for (const std::string& f : fields) {
+        if (!first) {
+            out += ',';
+        }
+        out += csvField(f);
+        first = false;
+    }
+    out += "\r\n";
+}
+
 std::string csvField(std::string_view text)
 {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -88,21 +103,6 @@ std::string amount(Money m)
     return csvAmount(m);
 }
 
-void line(std::string& out, std::initializer_list<std::string> fields)
-{
-    // Appending piece by piece rather than through operator+ also keeps GCC 12's -Wrestrict, which misreads the
-    // inlined string insert at -O3, quiet in a Release build.
-    bool first = true;
-    for (const std::string& f : fields) {
-        if (!first) {
-            out += ',';
-        }
-        out += csvField(f);
-        first = false;
-    }
-    out += "\r\n";
-}
-
 bool inPeriod(Date d, std::int16_t month, std::int16_t year)
 {
     return d >= PeriodStartDate(month, year) && d <= PeriodEndDate(month, year);
@@ -116,43 +116,44 @@ std::string exportCsv(AppContext& app, ExportTable table, std::int16_t month, st
     std::string out;
     switch (table) {
     case ExportTable::Expenses:
-        line(out, {"ID", "Date", "CategoryID", "Category", "Description", "Amount"});
+        appendCsvLine(out, {"ID", "Date", "CategoryID", "Category", "Description", "Amount"});
         forEachRecord(app.gExpense->table(), [&](RecordView& rs) {
             const Date d = rs.GetDate("TrxDate");
             if (inPeriod(d, month, year)) {
                 const auto cat = static_cast<std::int32_t>(rs.GetInt("CatID"));
-                line(out, {std::to_string(rs.GetInt("ID")), iso(d), std::to_string(cat),
-                           spreadsheetText(describeCategory(names, cat)), spreadsheetText(rs.GetText("TrxDesc")),
-                           amount(rs.GetMoney("TrxAmt"))});
+                appendCsvLine(out, {std::to_string(rs.GetInt("ID")), iso(d), std::to_string(cat),
+                                    spreadsheetText(describeCategory(names, cat)),
+                                    spreadsheetText(rs.GetText("TrxDesc")), amount(rs.GetMoney("TrxAmt"))});
             }
         });
         break;
     case ExportTable::Income:
-        line(out, {"ID", "Date", "Description", "Amount"});
+        appendCsvLine(out, {"ID", "Date", "Description", "Amount"});
         forEachRecord(app.gIncome->table(), [&](RecordView& rs) {
             const Date d = rs.GetDate("IncDate");
             if (inPeriod(d, month, year)) {
-                line(out, {std::to_string(rs.GetInt("ID")), iso(d), spreadsheetText(rs.GetText("IncDesc")),
-                           amount(rs.GetMoney("IncAmt"))});
+                appendCsvLine(out, {std::to_string(rs.GetInt("ID")), iso(d), spreadsheetText(rs.GetText("IncDesc")),
+                                    amount(rs.GetMoney("IncAmt"))});
             }
         });
         break;
     case ExportTable::BudgetLines:
-        line(out, {"ID", "Year", "Month", "CategoryID", "Category", "Amount"});
+        appendCsvLine(out, {"ID", "Year", "Month", "CategoryID", "Category", "Amount"});
         forEachRecord(app.gBudget->table(), [&](RecordView& rs) {
             const auto y = rs.GetInt("Year");
             const auto m = rs.GetInt("Month");
             if (month == -1 || (y == year && (month == 0 || m == month))) {
                 const auto cat = static_cast<std::int32_t>(rs.GetInt("CatID"));
-                line(out, {std::to_string(rs.GetInt("ID")), std::to_string(y), std::to_string(m), std::to_string(cat),
-                           spreadsheetText(describeCategory(names, cat)), amount(rs.GetMoney("Amount"))});
+                appendCsvLine(out, {std::to_string(rs.GetInt("ID")), std::to_string(y), std::to_string(m),
+                                    std::to_string(cat), spreadsheetText(describeCategory(names, cat)),
+                                    amount(rs.GetMoney("Amount"))});
             }
         });
         break;
     case ExportTable::Categories:
-        line(out, {"ID", "Description"});
+        appendCsvLine(out, {"ID", "Description"});
         forEachRecord(app.gCategory->table(), [&](RecordView& rs) {
-            line(out, {std::to_string(rs.GetInt("ID")), spreadsheetText(rs.GetText("CatDesc"))});
+            appendCsvLine(out, {std::to_string(rs.GetInt("ID")), spreadsheetText(rs.GetText("CatDesc"))});
         });
         break;
     }

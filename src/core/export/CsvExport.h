@@ -6,6 +6,7 @@
 #include "common/Money.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,8 @@ std::string csvAmount(Money amount);
 
 /// A CSV field, quoted when it holds a comma, a quote or a line break (quotes doubled).
 std::string csvField(std::string_view text);
+/// One CSV line: the fields through csvField, separated by commas, ended by CR LF.
+void appendCsvLine(std::string& out, std::initializer_list<std::string> fields);
 
 /// Text as a spreadsheet cell that stays text: a text that begins with '=', '+', '-', '@', a tab or a carriage
 /// return, after any apostrophes, gets one apostrophe in front, so that opening the export never runs a formula a

@@ -15,22 +15,10 @@ std::string exportFoundCsv(AppContext& app, const FindIndex& index, const std::v
     for (const std::uint32_t hit : hits) {
         const bool expense = index.table(hit) == TableKind::Expense;
         const std::int32_t cat = index.category(hit);
-        const std::string fields[] = {expense ? "Expense" : "Income",
-                                      std::to_string(index.id(hit)),
-                                      csvDate(index.date(hit)),
-                                      expense ? std::to_string(cat) : std::string(),
-                                      expense ? spreadsheetText(describeCategory(names, cat)) : std::string(),
-                                      spreadsheetText(index.description(hit)),
-                                      csvAmount(index.amount(hit))};
-        bool first = true;
-        for (const std::string& f : fields) {
-            if (!first) {
-                out += ',';
-            }
-            out += csvField(f);
-            first = false;
-        }
-        out += "\r\n";
+        appendCsvLine(out, {expense ? "Expense" : "Income", std::to_string(index.id(hit)), csvDate(index.date(hit)),
+                            expense ? std::to_string(cat) : std::string(),
+                            expense ? spreadsheetText(describeCategory(names, cat)) : std::string(),
+                            spreadsheetText(index.description(hit)), csvAmount(index.amount(hit))});
     }
     return out;
 }

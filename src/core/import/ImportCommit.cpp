@@ -63,9 +63,9 @@ ImportOutcome commitImport(AppContext& app, const ImportPlan& plan, const Rememb
     cExpense& expenses = *app.gExpense;
     cIncome& income = *app.gIncome;
     std::string failure;
-    {
-        ChangePath::Scope change(*app.changes);
-        try {
+    app.changes->gatherStep(
+        failure,
+        [&] {
             for (const ImportRow& row : plan.rows) {
                 if (!row.ticked) {
                     continue;
@@ -80,14 +80,8 @@ ImportOutcome commitImport(AppContext& app, const ImportPlan& plan, const Rememb
             if (failure.empty() && layout) {
                 rememberMapping(app, layout->key, layout->mapping, failure);
             }
-            if (failure.empty()) {
-                change.commit(addedTransactionsLabel("Import", outcome.expensesAdded, outcome.incomeAdded), failure);
-            }
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        // Leaving the scope uncommitted takes every added record back.
-    }
+        },
+        [&] { return addedTransactionsLabel("Import", outcome.expensesAdded, outcome.incomeAdded); });
     if (failure.empty()) {
         outcome.done = true;
         return outcome;

@@ -192,9 +192,9 @@ PostOutcome postDueItems(AppContext& app, const std::vector<DueRow>& rows)
     cIncome& income = *app.gIncome;
     cRecurring& recurring = *app.gRecurring;
     std::string failure;
-    {
-        ChangePath::Scope change(*app.changes);
-        try {
+    app.changes->gatherStep(
+        failure,
+        [&] {
             for (const DueRow& row : rows) {
                 if (!row.ticked) {
                     continue;
@@ -238,14 +238,8 @@ PostOutcome postDueItems(AppContext& app, const std::vector<DueRow>& rows)
                     }
                 }
             }
-            if (failure.empty()) {
-                change.commit(addedTransactionsLabel("Post Due", outcome.expensesAdded, outcome.incomeAdded), failure);
-            }
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        // Leaving the scope uncommitted takes every added record back.
-    }
+        },
+        [&] { return addedTransactionsLabel("Post Due", outcome.expensesAdded, outcome.incomeAdded); });
     if (failure.empty()) {
         outcome.done = true;
         return outcome;
