@@ -132,142 +132,171 @@ YearFigures yearFigures(AppContext& app, int year)
     return yearFigures(app, year, readCarryOver(app));
 }
 
+namespace {
+
+/// The months of each category that a year's figures need: the year itself, and for a carrying category every
+/// month back to the one it was switched on in. Each table fills them in one pass.
+class MonthCells
+{
+public:
+    MonthCells(int year, const CarryOverSettings& carry) : first_(year * 12), last_(first_ + 11), carry_(carry)
+    {
+        earliest_ = first_;
+        for (const auto& [catId, c] : carry_) {
+            earliest_ = std::min(earliest_, c.startIndex());
+        }
+    }
+
+    int first() const { return first_; }
+    int last() const { return last_; }
+    int earliest() const { return earliest_; }
+    std::unordered_map<std::int32_t, Gathered>& gathered() { return gathered_; }
+
+    /// The cell of the category's month (year * 12 + month - 1), or null when the category does not need it.
+    CellFigures* cell(std::int32_t catId, int index)
+    {
+        auto it = gathered_.find(catId);
+        if (it == gathered_.end()) {
+            const auto setting = carry_.find(catId);
+            const int base = setting == carry_.end() ? first_ : std::min(first_, setting->second.startIndex());
+            if (index < base) {
+                return nullptr;
+            }
+            it = gathered_.emplace(catId, Gathered{base, std::vector<CellFigures>(last_ - base + 1)}).first;
+        }
+        Gathered& g = it->second;
+        return index < g.base ? nullptr : &g.months[static_cast<std::size_t>(index - g.base)];
+    }
+
+private:
+    int first_;
+    int last_;
+    int earliest_;
+    const CarryOverSettings& carry_;
+    std::unordered_map<std::int32_t, Gathered> gathered_;
+};
+
+void gatherBudget(MonthCells& cells, RecordView& rs)
+{
+    rs.ClearFilter();
+    const int idField = rs.FieldIndex("ID");
+    const int monthField = rs.FieldIndex("Month");
+    const int yearField = rs.FieldIndex("Year");
+    const int catField = rs.FieldIndex("CatID");
+    const int amountField = rs.FieldIndex("Amount");
+    if (idField < 0 || monthField < 0 || yearField < 0 || catField < 0 || amountField < 0) {
+        return;
+    }
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const Value m = rs.Get(monthField);
+        const Value y = rs.Get(yearField);
+        const auto* month = std::get_if<std::int64_t>(&m.variant());
+        const auto* yr = std::get_if<std::int64_t>(&y.variant());
+        if (!month || !yr || *month < 1 || *month > 12) {
+            continue;
+        }
+        const int index = static_cast<int>(*yr * 12 + *month - 1);
+        if (index < cells.earliest() || index > cells.last()) {
+            continue;
+        }
+        const Value cat = rs.Get(catField);
+        const auto* catId = std::get_if<std::int64_t>(&cat.variant());
+        if (!catId) {
+            continue;
+        }
+        if (CellFigures* cell = cells.cell(static_cast<std::int32_t>(*catId), index)) {
+            const Value amount = rs.Get(amountField);
+            if (const auto* money = std::get_if<Money>(&amount.variant())) {
+                cell->budget += *money;
+            }
+            if (!cell->budgeted) {
+                const Value id = rs.Get(idField);
+                const auto* lineId = std::get_if<std::int64_t>(&id.variant());
+                cell->lineId = lineId ? static_cast<std::int32_t>(*lineId) : 0;
+            }
+            cell->budgeted = true;
+        }
+    }
+}
+
+/// A date becomes its month by a search among the first days of the months wanted, which costs less than taking
+/// every date apart.
+void gatherExpenses(MonthCells& cells, RecordView& rs)
+{
+    std::vector<std::int32_t> monthStarts;
+    for (int index = cells.earliest(); index <= cells.last() + 1; ++index) {
+        monthStarts.push_back(Date::fromYmd(index / 12, static_cast<unsigned>(index % 12 + 1), 1).serial());
+    }
+    rs.ClearFilter();
+    const int dateField = rs.FieldIndex("TrxDate");
+    const int catField = rs.FieldIndex("CatID");
+    const int amountField = rs.FieldIndex("TrxAmt");
+    if (dateField < 0 || catField < 0 || amountField < 0) {
+        return;
+    }
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const Value d = rs.Get(dateField);
+        const auto* date = std::get_if<Date>(&d.variant());
+        if (!date || date->serial() < monthStarts.front() || date->serial() >= monthStarts.back()) {
+            continue;
+        }
+        const Value cat = rs.Get(catField);
+        const auto* catId = std::get_if<std::int64_t>(&cat.variant());
+        if (!catId) {
+            continue;
+        }
+        const auto after = std::upper_bound(monthStarts.begin(), monthStarts.end(), date->serial());
+        const int index = cells.earliest() + static_cast<int>(after - monthStarts.begin()) - 1;
+        if (CellFigures* cell = cells.cell(static_cast<std::int32_t>(*catId), index)) {
+            const Value amount = rs.Get(amountField);
+            if (const auto* money = std::get_if<Money>(&amount.variant())) {
+                cell->spent += *money;
+            }
+        }
+    }
+}
+
+/// What each month of a carrying category carries in, from the month it was switched on in to the year's end.
+void chainCarryOver(Gathered& g, const CarryOver& setting, int last)
+{
+    const int start = setting.startIndex();
+    MoneyTotal carryIn;
+    for (int index = g.base; index <= last; ++index) {
+        CellFigures& cell = g.months[static_cast<std::size_t>(index - g.base)];
+        if (!cell.budgeted) {
+            carryIn = MoneyTotal(); // a month without a budget line ends the chain
+            continue;
+        }
+        if (index < start) {
+            continue;
+        }
+        cell.carried = index > start ? carryIn : MoneyTotal();
+        const MoneyTotal left = cell.remaining();
+        carryIn = (!left.isNegative() || setting.overspending) ? left : MoneyTotal();
+    }
+}
+
+} // namespace
+
 YearFigures yearFigures(AppContext& app, int year, const CarryOverSettings& carry)
 {
     YearFigures figures;
     figures.year = year;
-    const int first = year * 12; // January of the year
-    const int last = first + 11;
-    // A carrying category needs its months from the one it was switched on in, which may lie years back.
-    int earliest = first;
-    for (const auto& [catId, c] : carry) {
-        earliest = std::min(earliest, c.startIndex());
-    }
-    const auto baseOf = [&](std::int32_t catId) {
-        const auto it = carry.find(catId);
-        return it == carry.end() ? first : std::min(first, it->second.startIndex());
-    };
+    MonthCells cells(year, carry);
+    gatherBudget(cells, app.gBudget->table().rs());
+    gatherExpenses(cells, app.gExpense->table().rs());
 
-    std::unordered_map<std::int32_t, Gathered> gathered;
-    const auto cellOf = [&](std::int32_t catId, int index) -> CellFigures* {
-        auto it = gathered.find(catId);
-        if (it == gathered.end()) {
-            const int base = baseOf(catId);
-            if (index < base) {
-                return nullptr;
-            }
-            it = gathered.emplace(catId, Gathered{base, std::vector<CellFigures>(last - base + 1)}).first;
-        }
-        Gathered& g = it->second;
-        return index < g.base ? nullptr : &g.months[static_cast<std::size_t>(index - g.base)];
-    };
-
-    // The budget table: one pass.
-    {
-        RecordView& rs = app.gBudget->table().rs();
-        rs.ClearFilter();
-        const int idField = rs.FieldIndex("ID");
-        const int monthField = rs.FieldIndex("Month");
-        const int yearField = rs.FieldIndex("Year");
-        const int catField = rs.FieldIndex("CatID");
-        const int amountField = rs.FieldIndex("Amount");
-        if (idField >= 0 && monthField >= 0 && yearField >= 0 && catField >= 0 && amountField >= 0) {
-            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-                const Value m = rs.Get(monthField);
-                const Value y = rs.Get(yearField);
-                const auto* month = std::get_if<std::int64_t>(&m.variant());
-                const auto* yr = std::get_if<std::int64_t>(&y.variant());
-                if (!month || !yr || *month < 1 || *month > 12) {
-                    continue;
-                }
-                const int index = static_cast<int>(*yr * 12 + *month - 1);
-                if (index < earliest || index > last) {
-                    continue;
-                }
-                const Value cat = rs.Get(catField);
-                const auto* catId = std::get_if<std::int64_t>(&cat.variant());
-                if (!catId) {
-                    continue;
-                }
-                if (CellFigures* cell = cellOf(static_cast<std::int32_t>(*catId), index)) {
-                    const Value amount = rs.Get(amountField);
-                    if (const auto* money = std::get_if<Money>(&amount.variant())) {
-                        cell->budget += *money;
-                    }
-                    if (!cell->budgeted) {
-                        const Value id = rs.Get(idField);
-                        const auto* lineId = std::get_if<std::int64_t>(&id.variant());
-                        cell->lineId = lineId ? static_cast<std::int32_t>(*lineId) : 0;
-                    }
-                    cell->budgeted = true;
-                }
-            }
-        }
-    }
-
-    // The expense table: one pass. A date becomes its month by a search among the first days of the months wanted,
-    // which costs less than taking every date apart.
-    {
-        std::vector<std::int32_t> monthStarts;
-        for (int index = earliest; index <= last + 1; ++index) {
-            monthStarts.push_back(Date::fromYmd(index / 12, static_cast<unsigned>(index % 12 + 1), 1).serial());
-        }
-        RecordView& rs = app.gExpense->table().rs();
-        rs.ClearFilter();
-        const int dateField = rs.FieldIndex("TrxDate");
-        const int catField = rs.FieldIndex("CatID");
-        const int amountField = rs.FieldIndex("TrxAmt");
-        if (dateField >= 0 && catField >= 0 && amountField >= 0) {
-            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-                const Value d = rs.Get(dateField);
-                const auto* date = std::get_if<Date>(&d.variant());
-                if (!date || date->serial() < monthStarts.front() || date->serial() >= monthStarts.back()) {
-                    continue;
-                }
-                const Value cat = rs.Get(catField);
-                const auto* catId = std::get_if<std::int64_t>(&cat.variant());
-                if (!catId) {
-                    continue;
-                }
-                const auto after = std::upper_bound(monthStarts.begin(), monthStarts.end(), date->serial());
-                const int index = earliest + static_cast<int>(after - monthStarts.begin()) - 1;
-                if (CellFigures* cell = cellOf(static_cast<std::int32_t>(*catId), index)) {
-                    const Value amount = rs.Get(amountField);
-                    if (const auto* money = std::get_if<Money>(&amount.variant())) {
-                        cell->spent += *money;
-                    }
-                }
-            }
-        }
-    }
-
-    // The carry-over chains, and the rows of the year.
     const CategoryDescriptions names = app.gCategory->DescriptionsById();
-    for (auto& [catId, g] : gathered) {
+    for (auto& [catId, g] : cells.gathered()) {
         CategoryYear row;
         row.catId = catId;
-        const auto setting = carry.find(catId);
-        if (setting != carry.end()) {
+        if (const auto setting = carry.find(catId); setting != carry.end()) {
             row.carry = setting->second;
-            const int start = setting->second.startIndex();
-            MoneyTotal carryIn;
-            for (int index = g.base; index <= last; ++index) {
-                CellFigures& cell = g.months[static_cast<std::size_t>(index - g.base)];
-                if (!cell.budgeted) {
-                    carryIn = MoneyTotal(); // a month without a budget line ends the chain
-                    continue;
-                }
-                if (index < start) {
-                    continue;
-                }
-                cell.carried = index > start ? carryIn : MoneyTotal();
-                const MoneyTotal left = cell.remaining();
-                carryIn = (!left.isNegative() || setting->second.overspending) ? left : MoneyTotal();
-            }
+            chainCarryOver(g, setting->second, cells.last());
         }
         bool inYear = false;
         for (int m = 0; m < 12; ++m) {
-            const CellFigures& cell = g.months[static_cast<std::size_t>(first + m - g.base)];
+            const CellFigures& cell = g.months[static_cast<std::size_t>(cells.first() + m - g.base)];
             row.months[static_cast<std::size_t>(m)] = cell;
             inYear = inYear || cell.budgeted || !cell.spent.isZero();
             addTo(row.year, cell);
