@@ -2,6 +2,7 @@
 # Checks the source tree's shape, so that it stays the way the README describes it:
 #   --sizes   no source file under src/ (.cpp, .h) is longer than 650 lines;
 #   --layers  the folders of src/core do not include each other in a circle;
+#   --functions no function body under src/ is longer than 120 lines.
 #   --writes  outside src/core/storage and src/core/change, no code writes a text table (cTextTable) itself: every
 #             change reaches the files through the change path.
 # With no argument every check runs. Each check prints what breaks its rule and the script exits 1 when one fails.
@@ -11,16 +12,18 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 usage() {
-    echo "usage: $0 [--sizes] [--layers] [--writes]" >&2
+    echo "usage: $0 [--sizes] [--functions] [--layers] [--writes]" >&2
     exit 2
 }
 
 run_sizes=0
+run_functions=0
 run_layers=0
 run_writes=0
 for arg in "$@"; do
     case "$arg" in
     --sizes) run_sizes=1 ;;
+    --functions) run_functions=1 ;;
     --layers) run_layers=1 ;;
     --writes) run_writes=1 ;;
     -h | --help) usage ;;
@@ -31,7 +34,7 @@ for arg in "$@"; do
     esac
 done
 if [ $# -eq 0 ]; then
-    run_sizes=1 run_layers=1 run_writes=1
+    run_sizes=1 run_functions=1 run_layers=1 run_writes=1
 fi
 
 max_lines=650
@@ -50,6 +53,42 @@ check_sizes() {
         return 1
     fi
     echo "check-structure --sizes: every source file under src/ has at most $max_lines lines."
+}
+
+# A function past this length does several things; it is split into the steps it takes. Functions are found by
+# the layout clang-format gives them: a line ending in ")" (const, noexcept, override, final) and then a brace
+# alone at the same indentation, up to the matching closing brace.
+check_functions() {
+    python3 - <<'EOF'
+import os, re, sys
+
+limit = 120
+signature_end = re.compile(r"\)(?:\s+const)?(?:\s+noexcept)?(?:\s+override)?(?:\s+final)?$")
+found = []
+for base, _, files in sorted(os.walk("src")):
+    for name in sorted(files):
+        if not name.endswith((".cpp", ".h")):
+            continue
+        path = os.path.join(base, name)
+        with open(path, encoding="utf-8", errors="replace") as f:
+            lines = f.read().split("\n")
+        for i, line in enumerate(lines):
+            brace = re.fullmatch(r"( *)\{", line)
+            if not brace or i == 0 or not signature_end.search(lines[i - 1].strip()):
+                continue
+            indent = brace.group(1)
+            for j in range(i + 1, len(lines)):
+                if lines[j] in (indent + "}", indent + "};"):
+                    if j - i + 1 > limit:
+                        found.append(f"  {path}:{i}: {j - i + 1} lines: {lines[i - 1].strip()}")
+                    break
+if not found:
+    print(f"check-structure --functions: no function under src/ is longer than {limit} lines.")
+    sys.exit(0)
+print(f"check-structure --functions: functions longer than {limit} lines (split them into their steps):")
+print("\n".join(found))
+sys.exit(1)
+EOF
 }
 
 # The folders of src/core are layers: a folder may include one below it, never one that includes it back.
@@ -201,6 +240,7 @@ EOF
 }
 
 if [ "$run_sizes" = 1 ]; then check_sizes || failed=1; fi
+if [ "$run_functions" = 1 ]; then check_functions || failed=1; fi
 if [ "$run_layers" = 1 ]; then check_layers || failed=1; fi
 if [ "$run_writes" = 1 ]; then check_writes || failed=1; fi
 exit "$failed"

@@ -24,7 +24,7 @@ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DP
 cmake --build "$root/build" -j "$jobs"
 cmake --build "$root/build" --target check-format
 # The tree's shape: the core's folders in layers, and no table written past the change path.
-"$root/scripts/check-structure.sh" --sizes --layers --writes
+"$root/scripts/check-structure.sh" --sizes --functions --layers --writes
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
 "$root/scripts/check-package.sh" "$root/build"
 if [ "$(data_state)" != "$data_before" ]; then
