@@ -442,8 +442,7 @@ private slots:
         QVERIFY(harness().readTable("budget.txt").contains("6|3|2004|3|0"));
 
         // The line and the edit are one step.
-        std::string error;
-        QVERIFY(harness().app().changes->undo(error));
+        QVERIFY(harness().app().changes->undo().ok());
         QVERIFY(harness().readTable("expense.txt").contains("2|3/10/2004|3|Cinema|9"));
         QVERIFY(!harness().readTable("budget.txt").contains("6|3|2004|3|0"));
     }

@@ -152,8 +152,7 @@ private slots:
                                                                  "4|3|2004|2|250", "5|3|2004|1|700"}));
         QCOMPARE(budgetRows(), QStringList({"Food|250.00", "Rent|700.00"}));
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("NewCatDesc"));
-        std::string error;
-        QVERIFY(harness().app().changes->undo(error));
+        QVERIFY(harness().app().changes->undo().ok());
         QCOMPARE(harness().readTable("budget.txt").size(), 3);
     }
 
@@ -188,8 +187,7 @@ private slots:
         QCOMPARE(screen->findChild<QPushButton*>("Add")->text(), QString("Update"));
         QCOMPARE(offer(), QString());
 
-        std::string error;
-        QVERIFY(harness().app().changes->undo(error));
+        QVERIFY(harness().app().changes->undo().ok());
         letRefreshRun();
         QVERIFY(!screen->categoryBox(Food)->isChecked());
         QCOMPARE(screen->amountBox(Food)->text(), QString());

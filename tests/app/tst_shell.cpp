@@ -29,7 +29,7 @@ using namespace pursekin::test;
 namespace {
 
 const std::string InitError = "Error Number: -2147219990\r\nError Description: Initialization File Error!";
-const std::string Refusal = "You must agree with the end user agreement before using the application.";
+const std::string AgreementRefusal = "You must agree with the end user agreement before using the application.";
 
 /// Answers the agreement screen whenever it is shown: clicks the named button, or closes the window when the
 /// name is empty. Counts how often the screen came up.
@@ -139,7 +139,7 @@ void tst_Shell::agreement()
         h.prompt.answer(PromptAnswer::Ok, InitError);
     }
     if (!started) {
-        h.prompt.answer(PromptAnswer::Ok, Refusal);
+        h.prompt.answer(PromptAnswer::Ok, AgreementRefusal);
     }
     Main& main = h.start();
     main.ApplyMainWindowStyle();

@@ -396,12 +396,12 @@ TEST_F(BackupTest, RestoreGivesBackExactlyTheSameBytesAndSaysWhatItChanges)
     // Undo takes the restore back, and Redo does it again.
     const std::string afterRestore = dir.readBytes("DataFiles/expense.txt");
     EXPECT_EQ(app->changes->undoText(), "Undo Restore Backup pursekin-2004-03-15-100000-manual.tar.gz");
-    ASSERT_TRUE(app->changes->undo(error)) << error;
+    ASSERT_TRUE(isDone(app->changes->undo()));
     EXPECT_NE(dir.readBytes("DataFiles/expense.txt").find("After the backup"), std::string::npos);
     // The settings come back with the records: as they were before the restore, and the values with them.
     EXPECT_EQ(dir.readBytes("DataFiles/appdat.dat"), "[Variables]\r\nAGREEMENT=False\r\n");
     EXPECT_FALSE(app->AgreementAccepted);
-    ASSERT_TRUE(app->changes->redo(error)) << error;
+    ASSERT_TRUE(isDone(app->changes->redo()));
     EXPECT_EQ(dir.readBytes("DataFiles/expense.txt"), afterRestore);
     EXPECT_EQ(dir.readBytes("DataFiles/appdat.dat"), then.at("appdat.dat"));
 

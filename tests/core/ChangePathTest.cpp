@@ -148,8 +148,7 @@ protected:
 
     bool switchCarryOver(std::int32_t catId, bool on)
     {
-        std::string error;
-        return writeCarryOver(*app, catId, "Food", on ? std::optional(CarryOver{2004, 2, false}) : std::nullopt, error);
+        return writeCarryOver(*app, catId, "Food", on ? std::optional(CarryOver{2004, 2, false}) : std::nullopt).ok();
     }
 };
 
@@ -187,7 +186,6 @@ TEST_F(ChangePathTest, RandomChangesUndosRedosAndRestartsMatchTheModel)
         for (int step = 0; step < 60; ++step) {
             const int what = pick(14);
             bool changed = false;
-            std::string error;
             const std::string name = "N" + std::to_string(++names);
             switch (what) {
             case 0:
@@ -252,7 +250,7 @@ TEST_F(ChangePathTest, RandomChangesUndosRedosAndRestartsMatchTheModel)
                 break;
             case 9:
                 if (at > 0) {
-                    ASSERT_TRUE(app->changes->undo(error)) << error;
+                    ASSERT_TRUE(isDone(app->changes->undo()));
                     --at;
                     ASSERT_EQ(show(stateOf(*app)), show(states[at])) << "after undo";
                     ASSERT_EQ(show(onDisk()), show(states[at]));
@@ -262,7 +260,7 @@ TEST_F(ChangePathTest, RandomChangesUndosRedosAndRestartsMatchTheModel)
                 continue;
             case 10:
                 if (at + 1 < states.size()) {
-                    ASSERT_TRUE(app->changes->redo(error)) << error;
+                    ASSERT_TRUE(isDone(app->changes->redo()));
                     ++at;
                     ASSERT_EQ(show(stateOf(*app)), show(states[at])) << "after redo";
                 } else {
@@ -309,31 +307,20 @@ TEST_F(ChangePathTest, EveryFileOperationFailingOrEndingTheProcessLeavesTheChang
              ASSERT_TRUE(switchCarryOver(1, true));
              ASSERT_TRUE(switchCarryOver(1, false));
          },
-         [this] {
-             std::string error;
-             return app->changes->undo(error);
-         }},
+         [this] { return app->changes->undo().ok(); }},
         {"a recurring item", [] {}, [this] { return addRecurring("Rent"); }},
         {"a copy of the month before", [] {},
          [this] {
              app->gBudget->GetMonthBudget(3, 2004, true);
              return app->gBudget->ErrDesc().empty();
          }},
-        {"undo of an import", [this] { ASSERT_TRUE(import(2, 1)); },
-         [this] {
-             std::string error;
-             return app->changes->undo(error);
-         }},
+        {"undo of an import", [this] { ASSERT_TRUE(import(2, 1)); }, [this] { return app->changes->undo().ok(); }},
         {"redo of an expense with a new category",
          [this] {
              ASSERT_TRUE(addExpense("Gifts", "Flowers", "20"));
-             std::string error;
-             ASSERT_TRUE(app->changes->undo(error)) << error;
+             ASSERT_TRUE(isDone(app->changes->undo()));
          },
-         [this] {
-             std::string error;
-             return app->changes->redo(error);
-         }},
+         [this] { return app->changes->redo().ok(); }},
     };
     const auto fresh = [this] {
         table("category.txt", {"1|Food", "2|Rent"});
@@ -459,13 +446,14 @@ TEST_F(ChangePathTest, UndoNamesTheStepAndIsRefusedWhenTheRecordChangedOutside)
     EXPECT_EQ(app->changes->undoText(), "Undo Delete Budget Line \u201CFood\u201D February 2004");
 
     // Another program changes the expense just added; the step before it is taken back first, as usual.
-    std::string error;
-    ASSERT_TRUE(app->changes->undo(error)) << error;
+    ASSERT_TRUE(isDone(app->changes->undo()));
     std::string bytes = dir.readBytes("DataFiles/expense.txt");
     bytes.replace(bytes.find("Flowers"), 7, "Roses");
     dir.writeBytes("DataFiles/expense.txt", bytes);
     const State outside = onDisk();
-    EXPECT_FALSE(app->changes->undo(error));
+    const Done refusedUndo = app->changes->undo();
+    ASSERT_FALSE(refusedUndo.ok());
+    const std::string& error = refusedUndo.message();
     EXPECT_NE(error.find("Flowers"), std::string::npos) << error;
     EXPECT_NE(error.find("outside Pursekin"), std::string::npos) << error;
     EXPECT_EQ(show(stateOf(*app)), show(outside));
@@ -485,11 +473,10 @@ TEST_F(ChangePathTest, UndoAfterAStepTakesBackEveryLaterStepAsOneStep)
     ASSERT_TRUE(app->gExpense->Save());
     const State last = stateOf(*app);
 
-    std::string error;
-    ASSERT_TRUE(app->changes->undoAfter(firstStep, error)) << error;
+    ASSERT_TRUE(isDone(app->changes->undoAfter(firstStep)));
     EXPECT_EQ(show(stateOf(*app)), show(first));
     EXPECT_EQ(app->changes->undoText(), "Undo Undo Everything After \u201CAdd Expense \u201COne\u201D 1.00\u201D");
-    ASSERT_TRUE(app->changes->undo(error)) << error;
+    ASSERT_TRUE(isDone(app->changes->undo()));
     EXPECT_EQ(show(stateOf(*app)), show(last));
 }
 

@@ -274,7 +274,6 @@ TEST_F(FindFixture, TheIndexFindsWhatTheTablesHoldThroughEveryChange)
             return static_cast<std::int32_t>(t.rs().GetInt("ID"));
         };
         for (int step = 0; step < 50; ++step) {
-            std::string error;
             // A change that went through is taken into the index as it is; only a table read again from its file
             // (or put back after a refusal) is indexed whole again.
             bool done = false;
@@ -333,10 +332,10 @@ TEST_F(FindFixture, TheIndexFindsWhatTheTablesHoldThroughEveryChange)
             }
             case 6:
             case 7:
-                done = context.changes->undo(error);
+                done = context.changes->undo().ok();
                 break;
             case 8:
-                done = context.changes->redo(error);
+                done = context.changes->redo().ok();
                 break;
             case 9:
                 if (pick(4) == 0) {

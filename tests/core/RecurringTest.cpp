@@ -181,8 +181,7 @@ TEST_F(Recurring, PostingIsOneStepAndItsUndoMakesTheItemsDueAgain)
     // the salary recorded on 13 March counts as that occurrence.
     EXPECT_EQ(rowsText(dueItems(ctx, ctx.today())), "3/26/2004 Salary upcoming\n");
 
-    std::string error;
-    ASSERT_TRUE(ctx.changes->undo(error)) << error;
+    ASSERT_TRUE(isDone(ctx.changes->undo()));
     EXPECT_EQ(rowsText(dueItems(ctx, ctx.today())), rowsText(before));
     EXPECT_EQ(lines("expense.txt"), std::vector<std::string>{"1|3/2/2004|1|Landlord|800"});
 }
@@ -320,8 +319,7 @@ TEST_F(Recurring, TheStartUpListIsOnUntilSwitchedOffInItsOwnSection)
     AppContext& ctx = start();
     const std::string settings = dir.readBytes("DataFiles/appdat.dat");
     EXPECT_TRUE(showDueAtStart(ctx));
-    std::string error;
-    ASSERT_TRUE(setShowDueAtStart(ctx, false, error)) << error;
+    ASSERT_TRUE(isDone(setShowDueAtStart(ctx, false)));
     EXPECT_FALSE(showDueAtStart(ctx));
     const std::string written = dir.readBytes("DataFiles/appdat.dat");
     EXPECT_EQ(written.substr(0, settings.size()), settings);

@@ -38,7 +38,11 @@ protected:
     static bool setAsStep(AppContext& app, SettingKey key, std::string_view value, std::string& error)
     {
         ChangePath::Scope step(*app.changes);
-        return app.changes->setSetting(key, value, error) && step.commit("Change Options", error);
+        Done done = app.changes->setSetting(key, value);
+        if (done) {
+            done = step.commit("Change Options");
+        }
+        return keepRefusal(done, error);
     }
 
     TempDir dir;

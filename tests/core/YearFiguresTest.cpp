@@ -75,8 +75,7 @@ protected:
     /// Switches carry-over as the year view does: one step.
     void carry(std::int32_t catId, const std::optional<CarryOver>& setting)
     {
-        std::string error;
-        ASSERT_TRUE(writeCarryOver(*app, catId, "Clothes", setting, error)) << error;
+        ASSERT_TRUE(isDone(writeCarryOver(*app, catId, "Clothes", setting)));
     }
 
     void load(const Case& c)
@@ -249,11 +248,10 @@ TEST_F(YearFiguresTest, SwitchingCarryOverOffIsUndoneWithEveryCarriedFigure)
     carry(1, std::nullopt);
     EXPECT_EQ(carried(), "0.00");
     EXPECT_EQ(app->changes->undoText(), "Undo Stop Carrying Over \u201CClothes\u201D");
-    std::string error;
-    ASSERT_TRUE(app->changes->undo(error)) << error;
+    ASSERT_TRUE(isDone(app->changes->undo()));
     EXPECT_EQ(carried(), before);
     EXPECT_EQ(dir.readBytes("DataFiles/appdat.dat"), file) << "the settings file as it was, byte for byte";
-    ASSERT_TRUE(app->changes->redo(error)) << error;
+    ASSERT_TRUE(isDone(app->changes->redo()));
     EXPECT_EQ(carried(), "0.00");
 }
 

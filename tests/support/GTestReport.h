@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/Result.h"
+
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace pursekin::test {
@@ -10,3 +14,16 @@ namespace pursekin::test {
 void reportToGTest(const std::string& failure);
 
 } // namespace pursekin::test
+
+namespace pursekin {
+
+/// An operation's outcome as an assertion: ASSERT_TRUE(isDone(path.undo())) says the refusal when there is one.
+inline ::testing::AssertionResult isDone(const Done& done)
+{
+    if (done) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << done.message();
+}
+
+} // namespace pursekin

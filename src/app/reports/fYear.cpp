@@ -303,9 +303,9 @@ void fYear::fillToEndOfYear()
     if (!row || current.column() < 1 || current.column() > 12) {
         return;
     }
-    std::string error;
-    if (!pursekin::fillToEndOfYear(workspace_.app(), row->catId, year(), current.column(), error)) {
-        workspace_.app().prompt.show(error, "", PromptButtons::Ok, PromptIcon::Information);
+    if (const Done filled = pursekin::fillToEndOfYear(workspace_.app(), row->catId, year(), current.column());
+        !filled) {
+        workspace_.app().prompt.show(filled.message(), "", PromptButtons::Ok, PromptIcon::Information);
     }
 }
 
@@ -322,9 +322,8 @@ void fYear::setCarry(bool carries, bool overspending)
         carry = row->carry ? *row->carry : CarryOver{app.today().year(), static_cast<int>(app.today().month()), false};
         carry->overspending = overspending;
     }
-    std::string error;
-    if (!writeCarryOver(app, row->catId, row->name, carry, error)) {
-        app.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
+    if (const Done written = writeCarryOver(app, row->catId, row->name, carry); !written) {
+        app.prompt.show(written.message(), "", PromptButtons::Ok, PromptIcon::Warning);
     }
     fill();
 }

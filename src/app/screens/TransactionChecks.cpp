@@ -88,33 +88,28 @@ std::optional<TransactionValues> checkIncomeEntry(AppContext& app, const QString
     return fields;
 }
 
-bool saveCheckedExpense(AppContext& app, cExpense& expense, const std::optional<BudgetMonth>& lineToAdd,
-                        std::string& error)
+Done saveCheckedExpense(AppContext& app, cExpense& expense, const std::optional<BudgetMonth>& lineToAdd)
 {
     if (!lineToAdd) {
         if (expense.Save()) {
-            return true;
+            return {};
         }
-        error = expense.ErrorDescription();
-        return false;
+        return refused(expense.ErrorDescription());
     }
     ChangePath::Scope change(*app.changes);
     cBudget& budget = *app.gBudget;
     cCategory& categories = *app.gCategory;
     std::int16_t catId = categories.FindCatID(expense.CatDesc());
     if (catId == 0 && (catId = categories.AddCategory(expense.CatDesc())) == 0) {
-        error = categories.ErrDesc();
-        return false;
+        return refused(categories.ErrDesc());
     }
     if (!budget.AddEmptyLine(lineToAdd->first, lineToAdd->second, catId)) {
-        error = budget.ErrDesc();
-        return false;
+        return refused(budget.ErrDesc());
     }
     if (!expense.Save()) {
-        error = expense.ErrorDescription();
-        return false;
+        return refused(expense.ErrorDescription());
     }
-    return change.commit({}, error);
+    return change.commit({});
 }
 
 bool confirmFutureDate(AppContext& app, Date date)

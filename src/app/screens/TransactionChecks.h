@@ -59,10 +59,9 @@ std::optional<CheckedExpense> checkExpenseEntry(AppContext& app, const QString& 
 std::optional<TransactionValues> checkIncomeEntry(AppContext& app, const QString& date, const QString& description,
                                                   const QString& amount);
 
-/// Saves the expense as it was set, with the budget line it needs first when there is one, as one step; false with
-/// the reason in `error` when nothing was saved.
-bool saveCheckedExpense(AppContext& app, cExpense& expense, const std::optional<BudgetMonth>& lineToAdd,
-                        std::string& error);
+/// Saves the expense as it was set, with the budget line it needs first when there is one, as one step; refused
+/// when nothing was saved.
+Done saveCheckedExpense(AppContext& app, cExpense& expense, const std::optional<BudgetMonth>& lineToAdd);
 
 /// The question for a date after today ("Verify"); true when the date is not in the future or the user agrees.
 bool confirmFutureDate(AppContext& app, Date date);

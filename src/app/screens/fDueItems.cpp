@@ -75,9 +75,8 @@ fDueItems::fDueItems(AppContext& app, QWidget* parent)
     showAtStart_->setAccessibleName("Show this list at start-up when something is due");
     connect(showAtStart_, &QCheckBox::toggled, this, [this](bool on) {
         runGuarded(app_.prompt, [&] {
-            std::string error;
-            if (!setShowDueAtStart(app_, on, error)) {
-                app_.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
+            if (const Done set = setShowDueAtStart(app_, on); !set) {
+                app_.prompt.show(set.message(), "", PromptButtons::Ok, PromptIcon::Warning);
                 showSwitch();
             }
         });

@@ -175,12 +175,12 @@ void fExpense::addTransaction()
 
 bool fExpense::saveExpense(cExpense& expense, bool added)
 {
-    std::string error;
-    const bool saved = saveCheckedExpense(app(), expense, std::exchange(lineToAdd_, std::nullopt), error);
+    const Done saved = saveCheckedExpense(app(), expense, std::exchange(lineToAdd_, std::nullopt));
     if (!saved) {
-        ask(added ? "Changes not saved: " + qs(error) : qs(error), {}, PromptButtons::Ok, PromptIcon::Critical);
+        const QString why = qs(saved.message());
+        ask(added ? "Changes not saved: " + why : why, {}, PromptButtons::Ok, PromptIcon::Critical);
     }
-    return saved;
+    return saved.ok();
 }
 
 bool fExpense::editChanged(int)

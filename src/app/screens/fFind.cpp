@@ -317,8 +317,8 @@ bool fFind::saveField(std::uint32_t hit, int column, const QString& text)
         e.setTrxDesc(us(description));
         e.setTrxAmt(fields->amount);
         e.setCatDesc(us(category));
-        if (std::string error; !saveCheckedExpense(app_, e, checked->lineToAdd, error)) {
-            app_.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Critical);
+        if (const Done saved = saveCheckedExpense(app_, e, checked->lineToAdd); !saved) {
+            app_.prompt.show(saved.message(), "", PromptButtons::Ok, PromptIcon::Critical);
             return false;
         }
         return true;

@@ -356,9 +356,8 @@ bool fImport::addRule(const QString& contains, std::int32_t catId)
     }
     std::vector<CategoryRule> rules = existing_.rules;
     rules.push_back({text, catId});
-    std::string error;
-    if (!saveCategoryRules(app_, rules, "Add Import Rule \u201C" + text + "\u201D", error)) {
-        refuse(error);
+    if (const Done saved = saveCategoryRules(app_, rules, "Add Import Rule \u201C" + text + "\u201D"); !saved) {
+        refuse(saved.message());
         return false;
     }
     existing_.rules = std::move(rules);
@@ -384,9 +383,8 @@ void fImport::removeRule(int index)
     std::vector<CategoryRule> rules = existing_.rules;
     const std::string removed = rules[static_cast<std::size_t>(index)].contains;
     rules.erase(rules.begin() + index);
-    std::string error;
-    if (!saveCategoryRules(app_, rules, "Remove Import Rule \u201C" + removed + "\u201D", error)) {
-        refuse(error);
+    if (const Done saved = saveCategoryRules(app_, rules, "Remove Import Rule \u201C" + removed + "\u201D"); !saved) {
+        refuse(saved.message());
         return;
     }
     existing_.rules = std::move(rules);

@@ -393,18 +393,16 @@ bool Main::eventFilter(QObject* watched, QEvent* event)
 
 void Main::undoLastChange()
 {
-    std::string error;
-    if (!app_.changes->undo(error)) {
-        app_.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
+    if (const Done undone = app_.changes->undo(); !undone) {
+        app_.prompt.show(undone.message(), "", PromptButtons::Ok, PromptIcon::Warning);
     }
     updateUndoActions();
 }
 
 void Main::redoLastChange()
 {
-    std::string error;
-    if (!app_.changes->redo(error)) {
-        app_.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
+    if (const Done redone = app_.changes->redo(); !redone) {
+        app_.prompt.show(redone.message(), "", PromptButtons::Ok, PromptIcon::Warning);
     }
     updateUndoActions();
 }

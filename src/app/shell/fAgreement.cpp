@@ -64,12 +64,14 @@ fAgreement::fAgreement(AppContext& app, QWidget* parent)
 void fAgreement::answer(bool agreed)
 {
     // The acceptance is no change to the budget that Undo should offer: it is written without a step.
-    std::string error;
-    if (!app_.changes->setSetting(setting::Agreement, agreed ? "1" : "0", error) ||
-        !app_.changes->commitUnrecorded(error)) {
+    Done saved = app_.changes->setSetting(setting::Agreement, agreed ? "1" : "0");
+    if (saved) {
+        saved = app_.changes->commitUnrecorded();
+    }
+    if (!saved) {
         app_.changes->discard();
-        app_.prompt.show("Your answer could not be saved, so Pursekin asks again at its next start: " + error, "",
-                         PromptButtons::Ok, PromptIcon::Warning);
+        app_.prompt.show("Your answer could not be saved, so Pursekin asks again at its next start: " + saved.message(),
+                         "", PromptButtons::Ok, PromptIcon::Warning);
     }
     app_.AgreementAccepted = agreed;
     if (agreed) {

@@ -106,9 +106,8 @@ void fHistory::undoToChosen()
         return;
     }
     AppContext& app = app_;
-    std::string error;
-    if (!app.changes->undoAfter(chosen->data(0, StepIdRole).toULongLong(), error)) {
-        app.prompt.show(error, "", PromptButtons::Ok, PromptIcon::Warning);
+    if (const Done undone = app.changes->undoAfter(chosen->data(0, StepIdRole).toULongLong()); !undone) {
+        app.prompt.show(undone.message(), "", PromptButtons::Ok, PromptIcon::Warning);
     }
 }
 

@@ -176,15 +176,22 @@ void fOption::save()
     const std::string fontName = fntName_->currentIndex() >= 0 ? us(fntName_->currentText()) : app.gFontName;
     // One step: Undo puts every option back, and a write that fails leaves them all as they were.
     ChangePath::Scope step(*app.changes);
-    std::string error;
-    const bool saved = app.changes->setSetting(setting::MainColor, us(mainColor_->text()), error) &&
-                       app.changes->setSetting(setting::FontColor, us(fontColor_->text()), error) &&
-                       app.changes->setSetting(setting::FontSize, std::to_string(fontSize), error) &&
-                       app.changes->setSetting(setting::FontName, fontName, error) &&
-                       step.commit("Change Options", error);
+    const std::pair<SettingKey, std::string> values[] = {{setting::MainColor, us(mainColor_->text())},
+                                                         {setting::FontColor, us(fontColor_->text())},
+                                                         {setting::FontSize, std::to_string(fontSize)},
+                                                         {setting::FontName, fontName}};
+    Done saved;
+    for (const auto& [key, value] : values) {
+        if (!(saved = app.changes->setSetting(key, value))) {
+            break;
+        }
+    }
+    if (saved) {
+        saved = step.commit("Change Options");
+    }
     if (!saved) {
-        app.prompt.show("The options could not be saved: " + error, "Initialization File Error", PromptButtons::Ok,
-                        PromptIcon::Critical);
+        app.prompt.show("The options could not be saved: " + saved.message(), "Initialization File Error",
+                        PromptButtons::Ok, PromptIcon::Critical);
     }
     main_.ApplyMainWindowStyle();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {

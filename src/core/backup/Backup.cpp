@@ -558,7 +558,7 @@ bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, co
                                RecordValues{{std::string(SettingsTextField), cp1252ToUtf8(kept->bytes)}}});
         }
     }
-    if (!changes.empty() && !app.changes->apply(changes, label, error)) {
+    if (!changes.empty() && !keepRefusal(app.changes->apply(changes, label), error)) {
         return false;
     }
     // The history is never put back, as it holds the restore itself.

@@ -79,7 +79,7 @@ bool TableRecord::saveRecord()
     if (changes.holding()) {
         return true;
     }
-    return changes.commit({}, error_);
+    return keepRefusal(changes.commit({}), error_);
 }
 
 void TableRecord::dropChange()

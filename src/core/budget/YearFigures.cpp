@@ -106,19 +106,20 @@ CarryOverSettings readCarryOver(AppContext& app)
     return settings;
 }
 
-bool writeCarryOver(AppContext& app, std::int32_t catId, std::string_view category,
-                    const std::optional<CarryOver>& carry, std::string& error)
+Done writeCarryOver(AppContext& app, std::int32_t catId, std::string_view category,
+                    const std::optional<CarryOver>& carry)
 {
     ChangePath::Scope step(*app.changes);
-    if (!app.changes->setSetting(CarryOverSection, std::to_string(catId),
-                                 carry ? carryOverText(*carry) : std::string("off"), error)) {
-        return false;
+    if (Done set = app.changes->setSetting(CarryOverSection, std::to_string(catId),
+                                           carry ? carryOverText(*carry) : std::string("off"));
+        !set) {
+        return set;
     }
     const std::string name = "\u201C" + std::string(category) + "\u201D";
     const std::string label = !carry                ? "Stop Carrying Over " + name
                               : carry->overspending ? "Carry Over " + name + " with Overspending"
                                                     : "Carry Over " + name;
-    return step.commit(label, error);
+    return step.commit(label);
 }
 
 const CategoryYear* YearFigures::row(std::int32_t catId) const
@@ -359,13 +360,12 @@ bool setMonthBudget(AppContext& app, std::int32_t catId, int year, int month, Mo
     return true;
 }
 
-bool fillToEndOfYear(AppContext& app, std::int32_t catId, int year, int month, std::string& error)
+Done fillToEndOfYear(AppContext& app, std::int32_t catId, int year, int month)
 {
     cBudget& budget = *app.gBudget;
     const std::int32_t from = lineOf(app, catId, year, month);
     if (from == 0 || !budget.Load(from)) {
-        error = "There is no budget for this month to fill from.";
-        return false;
+        return refused("There is no budget for this month to fill from.");
     }
     const Money amount = budget.Amount();
     std::vector<std::int32_t> later;
@@ -376,25 +376,21 @@ bool fillToEndOfYear(AppContext& app, std::int32_t catId, int year, int month, s
         }
     }
     if (later.empty()) {
-        error = "Every later month of the year with a budget already has this amount.";
-        return false;
+        return refused("Every later month of the year with a budget already has this amount.");
     }
     ChangePath::Scope change(*app.changes);
     for (const std::int32_t id : later) {
         if (!budget.Load(id)) {
-            error = budget.ErrDesc();
-            return false;
+            return refused(budget.ErrDesc());
         }
         budget.setAmount(amount);
         if (!budget.Save()) {
-            error = budget.ErrDesc();
-            return false;
+            return refused(budget.ErrDesc());
         }
     }
     const std::string name = describeCategory(app.gCategory->DescriptionsById(), catId);
     return change.commit("Fill to the End of the Year \u201c" + name + "\u201d " + amount.format(2) + " from " +
-                             MonthName(month) + " " + std::to_string(year),
-                         error);
+                         MonthName(month) + " " + std::to_string(year));
 }
 
 } // namespace pursekin

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/Money.h"
+#include "common/Result.h"
 
 #include <array>
 #include <cstdint>
@@ -40,11 +41,11 @@ std::optional<CarryOver> carryOverFromText(std::string_view text);
 
 /// The categories that carry over, by category number, from the settings file.
 CarryOverSettings readCarryOver(AppContext& app);
-/// Switches carrying over on (with the month it starts in) or off for a category.
-/// Switches a category's carry-over as one step of its own (one Undo brings every carried figure back); false with
-/// `error` when the settings could not be written, and then nothing changed. `category` names the step.
-bool writeCarryOver(AppContext& app, std::int32_t catId, std::string_view category,
-                    const std::optional<CarryOver>& carry, std::string& error);
+/// Switches a category's carry-over on (with the month it starts in) or off, as one step of its own (one Undo brings
+/// every carried figure back); refused when the settings could not be written, and then nothing changed.
+/// `category` names the step.
+Done writeCarryOver(AppContext& app, std::int32_t catId, std::string_view category,
+                    const std::optional<CarryOver>& carry);
 
 /// One category's figures for one month (or, summed, for a year or for all categories).
 struct CellFigures
@@ -94,8 +95,8 @@ YearFigures yearFigures(AppContext& app, int year, const CarryOverSettings& carr
 bool setMonthBudget(AppContext& app, std::int32_t catId, int year, int month, Money amount, std::string& error);
 
 /// "Fill to the End of the Year": the month's budgeted amount copied into every later month of the year that
-/// already has a budget line for the category, as one step. Months without a line are left without one. False
-/// with `error` when the month has no line, nothing would change, or the change was refused or not written.
-bool fillToEndOfYear(AppContext& app, std::int32_t catId, int year, int month, std::string& error);
+/// already has a budget line for the category, as one step. Months without a line are left without one. Refused
+/// when the month has no line, nothing would change, or the change was refused or not written.
+Done fillToEndOfYear(AppContext& app, std::int32_t catId, int year, int month);
 
 } // namespace pursekin

@@ -182,7 +182,7 @@ bool cBudget::AddMonthLines(std::int16_t month, std::int16_t year, const std::ve
         refused_ = false;
         return false;
     }
-    return change.commit("Create Budget for " + MonthName(month) + " " + std::to_string(year), error_);
+    return keepRefusal(change.commit("Create Budget for " + MonthName(month) + " " + std::to_string(year)), error_);
 }
 
 bool cBudget::Does_Month_Year_CatID_Exist(std::int16_t month, std::int16_t year, std::int32_t catId)
@@ -233,7 +233,7 @@ bool cBudget::CopyMonth(std::int16_t fromMonth, std::int16_t fromYear, std::int1
     if (refused) {
         return false;
     }
-    return change.commit("Copy Budget to " + MonthName(m) + " " + std::to_string(y), error_);
+    return keepRefusal(change.commit("Copy Budget to " + MonthName(m) + " " + std::to_string(y)), error_);
 }
 
 std::optional<std::pair<std::int16_t, std::int16_t>> cBudget::LatestBudgetedMonthBefore(std::int16_t m, std::int16_t y)

@@ -135,19 +135,18 @@ void ChangePath::noteBefore(TableKind kind, std::int32_t id)
         Noted{kind, id, kind == TableKind::Settings ? valuesOf(kind, id) : recordValues(tableOf(kind).rs())});
 }
 
-bool ChangePath::setSetting(SettingKey key, std::string_view value, std::string& error)
+Done ChangePath::setSetting(SettingKey key, std::string_view value)
 {
-    return setSetting(key.section, key.name, value, error);
+    return setSetting(key.section, key.name, value);
 }
 
-bool ChangePath::setSetting(std::string_view section, std::string_view key, std::string_view value, std::string& error)
+Done ChangePath::setSetting(std::string_view section, std::string_view key, std::string_view value)
 {
     noteBefore(TableKind::Settings, SettingsRecordId);
     if (!settings().set(section, key, value)) {
-        error = settings().errorText();
-        return false;
+        return refused(settings().errorText());
     }
-    return true;
+    return {};
 }
 
 void ChangePath::noteAdded(TableKind kind, std::int32_t id)
@@ -208,56 +207,54 @@ ChangePath::Scope::~Scope()
     }
 }
 
-bool ChangePath::Scope::commit(std::string label, std::string& error)
+Done ChangePath::Scope::commit(std::string label)
 {
     open_ = false;
     if (--path_.holds_ > 0) {
-        return true;
+        return {};
     }
-    return path_.commit(std::move(label), error);
+    return path_.commit(std::move(label));
 }
 
-bool ChangePath::gatherStep(std::string& failure, const std::function<void()>& gather,
-                            const std::function<std::string()>& label)
+Done ChangePath::gatherStep(const std::function<Done()>& gather, const std::function<std::string()>& label)
 {
+    // Leaving the scope uncommitted takes every record it gathered back.
     Scope change(*this);
     try {
-        gather();
-        if (failure.empty()) {
-            change.commit(label(), failure);
+        if (Done gathered = gather(); !gathered) {
+            return gathered;
         }
+        return change.commit(label());
     } catch (const std::exception& e) {
-        failure = e.what();
+        return refused(e.what());
     }
-    // Leaving the scope uncommitted takes every record it gathered back.
-    return failure.empty();
 }
 
 // ---- committing ----
 
-bool ChangePath::commitUnrecorded(std::string& error)
+Done ChangePath::commitUnrecorded()
 {
     const std::vector<RecordChange> changes = notedChanges();
     if (changes.empty()) {
         noted_.clear();
         notedAt_.clear();
-        return true;
+        return {};
     }
-    if (!write(changes, std::string(), error)) {
-        return false;
+    if (std::string error; !write(changes, std::string(), error)) {
+        return refused(std::move(error));
     }
     lastChanges_ = changes;
     announce();
-    return true;
+    return {};
 }
 
-bool ChangePath::commit(std::string label, std::string& error)
+Done ChangePath::commit(std::string label)
 {
     const std::vector<RecordChange> changes = notedChanges();
     if (changes.empty()) {
         noted_.clear();
         notedAt_.clear();
-        return true;
+        return {};
     }
     Step step;
     step.id = loadedHistory().nextId();
@@ -265,12 +262,12 @@ bool ChangePath::commit(std::string label, std::string& error)
     step.label = label.empty() ? describe(changes) : std::move(label);
     step.changes = changes;
     const std::string line = History::stepLine(step);
-    if (!write(changes, line, error)) {
-        return false;
+    if (std::string error; !write(changes, line, error)) {
+        return refused(std::move(error));
     }
     lastChanges_ = changes;
     announce();
-    return true;
+    return {};
 }
 
 bool ChangePath::write(const std::vector<RecordChange>& changes, const std::string& line, std::string& error)

@@ -5,6 +5,7 @@
 #include "change/History.h"
 #include "common/Clock.h"
 #include "common/Prompt.h"
+#include "common/Result.h"
 #include "storage/FileOps.h"
 #include "storage/Settings.h"
 
@@ -94,19 +95,19 @@ public:
     /// programming error when false; the caller drops what was left (discard) after reporting it.
     bool idle() const { return noted_.empty() && holds_ == 0; }
 
-    /// Sets a settings key in the step being gathered: committed with it, or dropped with it. False with `error`
-    /// when the value cannot be kept in the settings file (nothing is set then).
-    bool setSetting(SettingKey key, std::string_view value, std::string& error);
-    bool setSetting(std::string_view section, std::string_view key, std::string_view value, std::string& error);
+    /// Sets a settings key in the step being gathered: committed with it, or dropped with it. Refused when the
+    /// value cannot be kept in the settings file (nothing is set then).
+    Done setSetting(SettingKey key, std::string_view value);
+    Done setSetting(std::string_view section, std::string_view key, std::string_view value);
     bool touches(TableKind kind) const;
 
-    /// Commits everything noted as one step named `label` (a name is made from the records when empty). False with
-    /// `error` when nothing was changed; true when the change is in place (a warning about its tidying-up may
-    /// still have been shown).
-    bool commit(std::string label, std::string& error);
+    /// Commits everything noted as one step named `label` (a name is made from the records when empty). Refused
+    /// when nothing was changed; done when the change is in place (a warning about its tidying-up may still have
+    /// been shown).
+    Done commit(std::string label);
     /// Commits what was gathered without a step in the history: for what is no change to the budget that Undo
     /// should offer (the acceptance of the agreement).
-    bool commitUnrecorded(std::string& error);
+    Done commitUnrecorded();
     /// Drops everything noted: every table touched is put back as its file holds it.
     void discard();
 
@@ -119,7 +120,7 @@ public:
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
-        bool commit(std::string label, std::string& error);
+        Done commit(std::string label);
 
     private:
         ChangePath& path_;
@@ -127,23 +128,21 @@ public:
     };
 
     /// Runs `gather` in a Scope and commits what it changed as one step named `label()` (asked afterwards, so that
-    /// it may count what was done). `gather` stops by setting `failure` (it captures the same string); everything
-    /// is then taken back, as when it throws (the exception's text is the failure) or the commit fails. True when
-    /// the step is in place.
-    bool gatherStep(std::string& failure, const std::function<void()>& gather,
-                    const std::function<std::string()>& label);
+    /// it may count what was done). When `gather` is refused or throws (the exception's text is then the refusal),
+    /// or the commit fails, everything it gathered is taken back.
+    Done gatherStep(const std::function<Done()>& gather, const std::function<std::string()>& label);
 
     /// Applies record changes given as values (a restore, a year view's fill) as one step, after checking that
     /// each record is still as `before` says.
-    bool apply(const std::vector<RecordChange>& changes, std::string label, std::string& error);
+    Done apply(const std::vector<RecordChange>& changes, std::string label);
 
     /// "Undo Add Expense “Lunch” 12.50"; nothing when there is nothing to undo.
     std::optional<std::string> undoText() const;
     std::optional<std::string> redoText() const;
-    bool undo(std::string& error);
-    bool redo(std::string& error);
+    Done undo();
+    Done redo();
     /// Takes back every step done after `stepId`, in one step of its own.
-    bool undoAfter(std::uint64_t stepId, std::string& error);
+    Done undoAfter(std::uint64_t stepId);
 
     const History& history() const;
     /// A name for a step from its records ("Delete Budget Line “Food” March 2004").

@@ -98,32 +98,35 @@ std::optional<std::string> ChangePath::redoText() const
     return entry ? std::optional<std::string>("Redo " + entry->label) : std::nullopt;
 }
 
-bool ChangePath::undo(std::string& error)
+Done ChangePath::undo()
 {
     const History::Entry* entry = loadedHistory().nextUndo();
     if (!entry) {
-        error = "There is nothing to undo.";
-        return false;
+        return refused("There is nothing to undo.");
     }
-    return replay(*entry, true, error);
+    if (std::string error; !replay(*entry, true, error)) {
+        return refused(std::move(error));
+    }
+    return {};
 }
 
-bool ChangePath::redo(std::string& error)
+Done ChangePath::redo()
 {
     const History::Entry* entry = loadedHistory().nextRedo();
     if (!entry) {
-        error = "There is nothing to redo.";
-        return false;
+        return refused("There is nothing to redo.");
     }
-    return replay(*entry, false, error);
+    if (std::string error; !replay(*entry, false, error)) {
+        return refused(std::move(error));
+    }
+    return {};
 }
 
-bool ChangePath::undoAfter(std::uint64_t stepId, std::string& error)
+Done ChangePath::undoAfter(std::uint64_t stepId)
 {
     const History::Entry* chosen = loadedHistory().find(stepId);
     if (!chosen) {
-        error = "That step is no longer in the history of changes.";
-        return false;
+        return refused("That step is no longer in the history of changes.");
     }
     std::vector<RecordChange> back;
     const auto& entries = loadedHistory().entries();
@@ -133,23 +136,24 @@ bool ChangePath::undoAfter(std::uint64_t stepId, std::string& error)
         }
         const std::optional<Step> step = History::decode(*it);
         if (!step) {
-            error = "Could not undo " + curlyQuoted(it->label) +
-                    ": its entry in the history of changes is damaged. Nothing was changed.";
-            return false;
+            return refused("Could not undo " + curlyQuoted(it->label) +
+                           ": its entry in the history of changes is damaged. Nothing was changed.");
         }
         const std::vector<RecordChange> inv = inverse(step->changes);
         back.insert(back.end(), inv.begin(), inv.end());
     }
     if (back.empty()) {
-        error = "No change was made after " + curlyQuoted(chosen->label) + ".";
-        return false;
+        return refused("No change was made after " + curlyQuoted(chosen->label) + ".");
     }
-    return apply(back, "Undo Everything After " + curlyQuoted(chosen->label), error);
+    return apply(back, "Undo Everything After " + curlyQuoted(chosen->label));
 }
 
-bool ChangePath::apply(const std::vector<RecordChange>& changes, std::string label, std::string& error)
+Done ChangePath::apply(const std::vector<RecordChange>& changes, std::string label)
 {
-    return applyToCurrent(changes, error) && commit(std::move(label), error);
+    if (std::string error; !applyToCurrent(changes, error)) {
+        return refused(std::move(error));
+    }
+    return commit(std::move(label));
 }
 
 bool ChangePath::applyToCurrent(const std::vector<RecordChange>& changes, std::string& why)

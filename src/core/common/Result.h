@@ -59,5 +59,18 @@ private:
 
 /// A check that passed or says why not.
 using Checked = Result<void>;
+/// An operation with effects (a change committed, undone, a setting kept) that was done or says why not; when not,
+/// nothing it was asked to do is in place.
+using Done = Result<void>;
+
+/// For the table objects, which keep the text of their latest refusal (ErrDesc): true when done, otherwise the
+/// refusal's text in `error`.
+inline bool keepRefusal(const Done& done, std::string& error)
+{
+    if (!done) {
+        error = done.message();
+    }
+    return done.ok();
+}
 
 } // namespace pursekin

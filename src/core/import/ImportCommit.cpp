@@ -62,30 +62,26 @@ ImportOutcome commitImport(AppContext& app, const ImportPlan& plan, const Rememb
     backupBefore(app, BackupReason::Import);
     cExpense& expenses = *app.gExpense;
     cIncome& income = *app.gIncome;
-    std::string failure;
-    app.changes->gatherStep(
-        failure,
-        [&] {
+    const Done imported = app.changes->gatherStep(
+        [&]() -> Done {
             for (const ImportRow& row : plan.rows) {
                 if (!row.ticked) {
                     continue;
                 }
                 std::string error;
                 if (!(row.isExpense() ? addExpense(expenses, row, error) : addIncome(income, row, error))) {
-                    failure = "line " + std::to_string(row.source.line) + ": " + error;
-                    break;
+                    return pursekin::refused("line " + std::to_string(row.source.line) + ": " + error);
                 }
                 ++(row.isExpense() ? outcome.expensesAdded : outcome.incomeAdded);
             }
-            if (failure.empty() && layout) {
-                rememberMapping(app, layout->key, layout->mapping, failure);
-            }
+            return layout ? rememberMapping(app, layout->key, layout->mapping) : Done();
         },
         [&] { return addedTransactionsLabel("Import", outcome.expensesAdded, outcome.incomeAdded); });
-    if (failure.empty()) {
+    if (imported) {
         outcome.done = true;
         return outcome;
     }
+    std::string failure = imported.message();
     outcome.expensesAdded = outcome.incomeAdded = 0;
     // The table's own words end in what the import says anyway.
     for (const std::string_view tail : {std::string_view(" Nothing was changed: the table is as its file holds it."),

@@ -18,9 +18,12 @@ std::optional<CsvMapping> rememberedMapping(AppContext& app, const std::string& 
     return mappingFromText(app.settings->text(ImportMappingSection, layoutKey));
 }
 
-bool rememberMapping(AppContext& app, const std::string& layoutKey, const CsvMapping& mapping, std::string& error)
+Done rememberMapping(AppContext& app, const std::string& layoutKey, const CsvMapping& mapping)
 {
-    return layoutKey.empty() || app.changes->setSetting(ImportMappingSection, layoutKey, mappingToText(mapping), error);
+    if (layoutKey.empty()) {
+        return {};
+    }
+    return app.changes->setSetting(ImportMappingSection, layoutKey, mappingToText(mapping));
 }
 
 std::string ruleToText(const CategoryRule& rule)
@@ -64,18 +67,21 @@ std::vector<CategoryRule> categoryRules(AppContext& app)
     return rules;
 }
 
-bool saveCategoryRules(AppContext& app, const std::vector<CategoryRule>& rules, std::string label, std::string& error)
+Done saveCategoryRules(AppContext& app, const std::vector<CategoryRule>& rules, std::string label)
 {
     ChangePath::Scope step(*app.changes);
     for (std::size_t i = 0; i < rules.size(); ++i) {
         CategoryRule kept = rules[i];
         kept.contains = shortenAtWord(kept.contains, MaxRuleText);
-        if (!app.changes->setSetting(CategoryRuleSection, "RULE" + std::to_string(i + 1), ruleToText(kept), error)) {
-            return false;
+        if (Done set = app.changes->setSetting(CategoryRuleSection, "RULE" + std::to_string(i + 1), ruleToText(kept));
+            !set) {
+            return set;
         }
     }
-    return app.changes->setSetting(CategoryRuleSection, "COUNT", std::to_string(rules.size()), error) &&
-           step.commit(std::move(label), error);
+    if (Done set = app.changes->setSetting(CategoryRuleSection, "COUNT", std::to_string(rules.size())); !set) {
+        return set;
+    }
+    return step.commit(std::move(label));
 }
 
 } // namespace pursekin

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/Result.h"
 #include "import/CsvMapping.h"
 #include "import/ImportPlan.h"
 
@@ -26,7 +27,7 @@ struct RememberedLayout
 /// remembered.
 std::optional<CsvMapping> rememberedMapping(AppContext& app, const std::string& layoutKey);
 /// Remembers the mapping in the step being gathered (the import's own), so that it is undone with the import.
-bool rememberMapping(AppContext& app, const std::string& layoutKey, const CsvMapping& mapping, std::string& error);
+Done rememberMapping(AppContext& app, const std::string& layoutKey, const CsvMapping& mapping);
 
 /// The section of the settings file that keeps the category rules: COUNT, then RULE1, RULE2, … each
 /// "category number|text".
@@ -38,8 +39,8 @@ std::optional<CategoryRule> ruleFromText(std::string_view text);
 
 /// The rules kept in the settings file, in order; values that are not rules are left out.
 std::vector<CategoryRule> categoryRules(AppContext& app);
-/// Keeps exactly these rules, as a step named `label` that Undo takes back; false with `error` when the settings
-/// could not be written. Texts are cut to what one settings value holds.
-bool saveCategoryRules(AppContext& app, const std::vector<CategoryRule>& rules, std::string label, std::string& error);
+/// Keeps exactly these rules, as a step named `label` that Undo takes back; refused when the settings could not be
+/// written. Texts are cut to what one settings value holds.
+Done saveCategoryRules(AppContext& app, const std::vector<CategoryRule>& rules, std::string label);
 
 } // namespace pursekin

@@ -191,10 +191,8 @@ PostOutcome postDueItems(AppContext& app, const std::vector<DueRow>& rows)
     cExpense& expenses = *app.gExpense;
     cIncome& income = *app.gIncome;
     cRecurring& recurring = *app.gRecurring;
-    std::string failure;
-    app.changes->gatherStep(
-        failure,
-        [&] {
+    const Done posted = app.changes->gatherStep(
+        [&]() -> Done {
             for (const DueRow& row : rows) {
                 if (!row.ticked) {
                     continue;
@@ -206,8 +204,7 @@ PostOutcome postDueItems(AppContext& app, const std::vector<DueRow>& rows)
                     expenses.setTrxAmt(row.amount);
                     expenses.setTrxDesc(row.description);
                     if (!expenses.Save()) {
-                        failure = expenses.ErrorDescription();
-                        break;
+                        return pursekin::refused(expenses.ErrorDescription());
                     }
                     ++outcome.expensesAdded;
                 } else {
@@ -216,36 +213,33 @@ PostOutcome postDueItems(AppContext& app, const std::vector<DueRow>& rows)
                     income.setIncAmt(row.amount);
                     income.setIncDesc(row.description);
                     if (!income.Save()) {
-                        failure = income.ErrDesc();
-                        break;
+                        return pursekin::refused(income.ErrDesc());
                     }
                     ++outcome.incomeAdded;
                 }
             }
             for (const auto& [id, date] : postedTo) {
-                if (!failure.empty()) {
-                    break;
-                }
                 if (!recurring.Load(id)) {
-                    failure = recurring.ErrDesc();
-                    break;
+                    return pursekin::refused(recurring.ErrDesc());
                 }
                 const std::optional<Date> before = recurring.Item().lastPosted;
                 if (!before || *before < date) {
                     recurring.setLastPosted(date);
                     if (!recurring.Save()) {
-                        failure = recurring.ErrDesc();
+                        return pursekin::refused(recurring.ErrDesc());
                     }
                 }
             }
+            return {};
         },
         [&] { return addedTransactionsLabel("Post Due", outcome.expensesAdded, outcome.incomeAdded); });
-    if (failure.empty()) {
+    if (posted) {
         outcome.done = true;
         return outcome;
     }
     outcome.expensesAdded = outcome.incomeAdded = 0;
-    outcome.message = "Nothing was posted: " + failure + " The expenses, income and recurring items are as they were.";
+    outcome.message =
+        "Nothing was posted: " + posted.message() + " The expenses, income and recurring items are as they were.";
     return outcome;
 }
 
@@ -277,11 +271,13 @@ bool showDueAtStart(AppContext& app)
     return app.settings->text(setting::ShowDueAtStart) != "0";
 }
 
-bool setShowDueAtStart(AppContext& app, bool show, std::string& error)
+Done setShowDueAtStart(AppContext& app, bool show)
 {
     ChangePath::Scope step(*app.changes);
-    return app.changes->setSetting(setting::ShowDueAtStart, show ? "1" : "0", error) &&
-           step.commit(show ? "Show Due Items at Start-up" : "Do Not Show Due Items at Start-up", error);
+    if (Done set = app.changes->setSetting(setting::ShowDueAtStart, show ? "1" : "0"); !set) {
+        return set;
+    }
+    return step.commit(show ? "Show Due Items at Start-up" : "Do Not Show Due Items at Start-up");
 }
 
 } // namespace pursekin

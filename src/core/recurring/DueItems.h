@@ -3,6 +3,7 @@
 
 #include "common/Date.h"
 #include "common/Money.h"
+#include "common/Result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,8 +76,7 @@ MoneyAhead moneyAhead(AppContext& app, int month, int year);
 /// Whether the due list opens at start-up (section "Recurring" of the settings file, key "SHOW_DUE_AT_START"; on
 /// unless it reads 0).
 bool showDueAtStart(AppContext& app);
-/// Switches the start-up list on or off as a step of its own; false with `error` when the settings could not be
-/// written.
-bool setShowDueAtStart(AppContext& app, bool show, std::string& error);
+/// Switches the start-up list on or off as a step of its own; refused when the settings could not be written.
+Done setShowDueAtStart(AppContext& app, bool show);
 
 } // namespace pursekin
