@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -218,6 +219,69 @@ TEST_F(Recurring, EditingAScheduleNeverPostsAgainWhatWasPosted)
     items.setItem(rent);
     ASSERT_TRUE(items.Save()) << items.ErrDesc();
     EXPECT_EQ(rowsText(dueItems(ctx, ctx.today())), "3/26/2004 Salary upcoming\n3/28/2004 Rent upcoming\n");
+}
+
+// What stands for an occurrence already: an entry after the item's last posting, not another item's posting, the
+// nearest first. Each case posts what is ticked on each of its days and ends with the expenses recorded.
+TEST_F(Recurring, OnlyEntriesThatAreNoPostingOfTheirOwnStandForAnOccurrence)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> items;
+        std::vector<std::string> expenses;
+        std::vector<int> postOnDays; // of April 2024
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a daily item posted day by day keeps every day",
+         {"1|Expense|1|Bus|5|1|Days|0|4/1/2024|12/31/2700|0|12/31/1989"},
+         {},
+         {1, 2, 3, 4},
+         {"1|4/1/2024|1|Bus|5", "2|4/2/2024|1|Bus|5", "3|4/3/2024|1|Bus|5", "4|4/4/2024|1|Bus|5"}},
+        {"one item's posting never hides another's of the same amount",
+         {"1|Expense|1|Music|9.99|1|Months|1|4/1/2024|12/31/2700|0|12/31/1989",
+          "2|Expense|1|Video|9.99|1|Months|3|4/3/2024|12/31/2700|0|12/31/1989"},
+         {},
+         {1, 3},
+         {"1|4/1/2024|1|Music|9.99", "2|4/3/2024|1|Video|9.99"}},
+        {"an entry stands for the occurrence nearest to it",
+         {"1|Expense|1|Bus|5|1|Days|0|4/1/2024|12/31/2700|0|12/31/1989"},
+         {"1|4/3/2024|1|Bus ticket|5"},
+         {3},
+         {"1|4/3/2024|1|Bus ticket|5", "2|4/1/2024|1|Bus|5", "3|4/2/2024|1|Bus|5"}},
+        {"an entry from the bank still stands for its occurrence",
+         {"1|Expense|1|Rent|800|1|Months|1|3/1/2024|12/31/2700|0|3/1/2024"},
+         {"1|4/2/2024|1|Landlord|800"},
+         {4},
+         {"1|4/2/2024|1|Landlord|800"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        table("category.txt", {"1|Spending"});
+        table("budget.txt", {"1|4|2024|1|500"});
+        table("income.txt", {});
+        std::filesystem::remove(dir.path() / "DataFiles" / "history.txt");
+        const auto put = [&](const char* name, const std::vector<std::string>& rows) {
+            std::string bytes;
+            for (std::string row : rows) {
+                std::replace(row.begin(), row.end(), '|', FieldSep);
+                bytes += row + "\r\n";
+            }
+            dir.writeBytes(std::string("DataFiles/") + name, bytes);
+        };
+        put("recurring.txt", c.items);
+        put("expense.txt", c.expenses);
+        clock.set(Date::fromYmd(2024, 4, 1));
+        AppContext& ctx = start();
+        for (const int day : c.postOnDays) {
+            clock.set(Date::fromYmd(2024, 4, static_cast<unsigned>(day)));
+            const PostOutcome posted = postDueItems(ctx, dueItems(ctx, ctx.today()));
+            ASSERT_TRUE(posted.done || posted.message == "Nothing is ticked, so nothing was posted.") << posted.message;
+        }
+        EXPECT_EQ(lines("expense.txt"), c.expected);
+    }
 }
 
 TEST_F(Recurring, TheTableChecksAnItemAsAnExpenseOrAnIncomeIsChecked)

@@ -38,14 +38,19 @@ struct Recorded
     Date date;
     std::int32_t catId = 0;
     std::int32_t id = 0;
+    std::string description; ///< folded (foldCase, blanks trimmed)
     bool used = false;
 };
 
+std::string foldedDescription(std::string_view text)
+{
+    return foldCase(trimBlanks(text, Blanks::Whitespace));
+}
+
 /// The expenses or income dated within [from, to], by amount: one pass over the table.
-std::unordered_map<std::int64_t, std::vector<Recorded>> recordedBetween(const cTextTable& table,
-                                                                        std::string_view dateField,
-                                                                        std::string_view amountField, bool withCategory,
-                                                                        Date from, Date to)
+std::unordered_map<std::int64_t, std::vector<Recorded>>
+recordedBetween(const cTextTable& table, std::string_view dateField, std::string_view amountField,
+                std::string_view descField, bool withCategory, Date from, Date to)
 {
     std::unordered_map<std::int64_t, std::vector<Recorded>> byAmount;
     RecordView& rs = table.rs();
@@ -54,6 +59,7 @@ std::unordered_map<std::int64_t, std::vector<Recorded>> recordedBetween(const cT
     const int amountIndex = rs.FieldIndex(amountField);
     const int catIndex = withCategory ? rs.FieldIndex("CatID") : -1;
     const int idIndex = rs.FieldIndex("ID");
+    const int descIndex = rs.FieldIndex(descField);
     if (dateIndex < 0 || amountIndex < 0 || idIndex < 0) {
         return byAmount;
     }
@@ -80,7 +86,13 @@ std::unordered_map<std::int64_t, std::vector<Recorded>> recordedBetween(const cT
         if (const auto* n = std::get_if<std::int64_t>(&id.variant())) {
             r.id = static_cast<std::int32_t>(*n);
         }
-        byAmount[money->raw()].push_back(r);
+        if (descIndex >= 0) {
+            const Value desc = rs.Get(descIndex);
+            if (const auto* text = std::get_if<std::string>(&desc.variant())) {
+                r.description = foldedDescription(*text);
+            }
+        }
+        byAmount[money->raw()].push_back(std::move(r));
     }
     if (rs.RecordCount() > 0) {
         rs.MoveFirst();
@@ -88,12 +100,67 @@ std::unordered_map<std::int64_t, std::vector<Recorded>> recordedBetween(const cT
     return byAmount;
 }
 
+/// Marks the occurrences that a recorded expense or income probably is already (an entry from the bank, typed in by
+/// hand): same amount, within RecordedWithinDays, and for an expense the same category. What may stand for an
+/// occurrence: only an entry dated after the item's last posted occurrence (what was posted before, the item's own
+/// postings among it, is accounted for), and never one whose description is another item's and not this one's
+/// (another item's posting). Each entry stands for one occurrence at most, and the nearest pairs are made first, so
+/// that one entry is never taken by an occurrence days away from it while the one on its date goes unmatched.
+void pairWithRecorded(std::vector<DueRow>& rows, const std::vector<RecurringItem>& items,
+                      std::unordered_map<std::int64_t, std::vector<Recorded>>& expenses,
+                      std::unordered_map<std::int64_t, std::vector<Recorded>>& income)
+{
+    std::map<std::int32_t, std::optional<Date>> lastPosted;
+    std::set<std::string> itemDescriptions;
+    for (const RecurringItem& item : items) {
+        lastPosted[item.id] = item.lastPosted;
+        itemDescriptions.insert(foldedDescription(item.description));
+    }
+    struct Pair
+    {
+        int apart;
+        std::size_t row;
+        Recorded* recorded;
+    };
+    std::vector<Pair> pairs;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DueRow& row = rows[i];
+        auto& byAmount = row.expense ? expenses : income;
+        const auto found = byAmount.find(row.amount.raw());
+        if (found == byAmount.end()) {
+            continue;
+        }
+        const std::optional<Date> posted = lastPosted[row.itemId];
+        const std::string own = foldedDescription(row.description);
+        for (Recorded& r : found->second) {
+            const int apart = std::abs(r.date.serial() - row.date.serial());
+            if (apart > RecordedWithinDays || (row.expense && r.catId != row.catId) || (posted && r.date <= *posted) ||
+                (r.description != own && itemDescriptions.count(r.description) > 0)) {
+                continue;
+            }
+            pairs.push_back({apart, i, &r});
+        }
+    }
+    // Nearest first; among equals the earlier occurrence, as the rows are in date order.
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Pair& a, const Pair& b) { return std::tie(a.apart, a.row) < std::tie(b.apart, b.row); });
+    for (const Pair& p : pairs) {
+        DueRow& row = rows[p.row];
+        if (p.recorded->used || row.recordedAs) {
+            continue;
+        }
+        p.recorded->used = true;
+        row.recordedAs = p.recorded->id;
+    }
+}
+
 /// Every unposted occurrence of every item from its first unposted one up to `to`, with from `from` on only,
 /// each checked against what is recorded and budgeted.
 std::vector<DueRow> unposted(AppContext& app, std::optional<Date> from, Date to)
 {
     std::vector<DueRow> rows;
-    for (const RecurringItem& item : app.gRecurring->Items()) {
+    const std::vector<RecurringItem> items = app.gRecurring->Items();
+    for (const RecurringItem& item : items) {
         std::optional<Date> after = item.lastPosted;
         if (from && (!after || *after < from->addDays(-1))) {
             after = from->addDays(-1);
@@ -117,29 +184,11 @@ std::vector<DueRow> unposted(AppContext& app, std::optional<Date> from, Date to)
     }
     const Date first = rows.front().date.addDays(-RecordedWithinDays);
     const Date last = rows.back().date.addDays(RecordedWithinDays);
-    auto expenses = recordedBetween(app.gExpense->table(), "TrxDate", "TrxAmt", true, first, last);
-    auto income = recordedBetween(app.gIncome->table(), "IncDate", "IncAmt", false, first, last);
+    auto expenses = recordedBetween(app.gExpense->table(), "TrxDate", "TrxAmt", "TrxDesc", true, first, last);
+    auto income = recordedBetween(app.gIncome->table(), "IncDate", "IncAmt", "IncDesc", false, first, last);
+    pairWithRecorded(rows, items, expenses, income);
     const BudgetLineSet lines = budgetLinesOf(*app.gBudget);
     for (DueRow& row : rows) {
-        auto& byAmount = row.expense ? expenses : income;
-        const auto found = byAmount.find(row.amount.raw());
-        if (found != byAmount.end()) {
-            // The nearest unclaimed record is the one; each record stands for one occurrence at most.
-            Recorded* best = nullptr;
-            for (Recorded& r : found->second) {
-                const int apart = std::abs(r.date.serial() - row.date.serial());
-                if (r.used || apart > RecordedWithinDays || (row.expense && r.catId != row.catId)) {
-                    continue;
-                }
-                if (!best || apart < std::abs(best->date.serial() - row.date.serial())) {
-                    best = &r;
-                }
-            }
-            if (best) {
-                best->used = true;
-                row.recordedAs = best->id;
-            }
-        }
         row.unbudgeted = row.expense && !isBudgeted(lines, row.date, row.catId);
     }
     return rows;
