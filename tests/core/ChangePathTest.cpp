@@ -387,6 +387,55 @@ TEST_F(ChangePathTest, EveryFileOperationFailingOrEndingTheProcessLeavesTheChang
     }
 }
 
+// The process ending at each point of a change's tidying-up: the start after it finishes what was left and says so,
+// but a commit record left alone once everything was in place (its removal failed; the user was told the change was
+// saved) is removed without a word.
+TEST_F(ChangePathTest, AStartSaysAChangeWasCompletedOnlyWhenItWasNot)
+{
+    struct Ending
+    {
+        int afterOperation;
+        std::vector<std::string> said;
+        std::vector<std::string> budget;
+    };
+    std::vector<Ending> endings;
+    for (int n = 1; n < 40; ++n) {
+        table("category.txt", {"1|Food", "2|Rent"});
+        table("budget.txt", {"1|2|2004|1|300", "2|2|2004|2|800"});
+        dir.writeBytes("DataFiles/history.txt", "");
+        std::filesystem::remove(dir / "DataFiles" / "change-in-progress.txt");
+        FaultyFileOps faulty;
+        start(faulty);
+        faulty.restartCount();
+        faulty.dieAfter(n);
+        prompt.allowAny(true);
+        addBudgetLine("Travel", 3);
+        prompt.allowAny(false);
+        if (faulty.count() < n) {
+            break;
+        }
+        if (!std::filesystem::exists(dir / "DataFiles" / "change-in-progress.txt")) {
+            continue;
+        }
+        app.reset();
+        PosixFileOps real;
+        AppContext again(dir.path(), real, clock, prompt);
+        endings.push_back({n, again.changes->recover(), {}});
+        endings.back().budget = lines("budget.txt");
+        EXPECT_FALSE(std::filesystem::exists(dir / "DataFiles" / "change-in-progress.txt"));
+    }
+    ASSERT_GE(endings.size(), 2u);
+    const std::vector<std::string> whole{"1|2|2004|1|300", "2|2|2004|2|800", "3|3|2004|3|40"};
+    for (const Ending& e : endings) {
+        SCOPED_TRACE("the process ends after operation " + std::to_string(e.afterOperation));
+        EXPECT_EQ(e.budget, whole);
+    }
+    // The last ending that leaves the record is the one after everything else was in place.
+    EXPECT_TRUE(endings.back().said.empty()) << endings.back().said.front();
+    ASSERT_EQ(endings.front().said.size(), 1u);
+    EXPECT_NE(endings.front().said[0].find("has now been completed"), std::string::npos) << endings.front().said[0];
+}
+
 // A commit record is only ever under its name whole, so one that cannot be read was damaged after the fact, when
 // some tables may already be the new ones: at every point of a change, start-up then changes no file at all and
 // says why, rather than half-undoing.

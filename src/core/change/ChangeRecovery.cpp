@@ -78,11 +78,15 @@ std::vector<std::string> ChangePath::recover()
     }
     if (record) {
         bool finished = true;
+        // Whether the process ended before the change was wholly in place; when only the record was left (its
+        // removal failed, and the user was told the change was saved), there is nothing to tell.
+        bool completed = false;
         for (const TableKind kind : record->tables) {
             const std::filesystem::path data = storedFile(kind);
             const std::filesystem::path temp = withSuffix(data, "_TEMP");
             const std::filesystem::path bk = withSuffix(data, "bk");
             if (files.exists(temp)) {
+                completed = true;
                 if (files.exists(data)) {
                     if (files.exists(bk)) {
                         files.setReadOnly(bk, false, ignored);
@@ -103,6 +107,7 @@ std::vector<std::string> ChangePath::recover()
         }
         files.syncDirectory(commitFile.parent_path(), ignored);
         if (finished && !record->line.empty() && !history_.fileHolds(record->line)) {
+            completed = true;
             finished = history_.append(record->line, why);
         }
         if (!finished) {
@@ -112,8 +117,10 @@ std::vector<std::string> ChangePath::recover()
             return messages;
         }
         files.remove(commitFile, ignored);
-        messages.push_back("Pursekin was ended while it saved " + labelOfLine(record->line) +
-                           ". The change has now been completed.");
+        if (completed) {
+            messages.push_back("Pursekin was ended while it saved " + labelOfLine(record->line) +
+                               ". The change has now been completed.");
+        }
         return messages;
     }
     bool takenBack = false;
