@@ -361,6 +361,49 @@ TEST_F(BackupTest, AChangedChecksumIsFoundEvenInAWellFormedArchive)
     EXPECT_NE(list[0].damage.find("checksum of DataFiles/appdat.dat"), std::string::npos) << list[0].damage;
 }
 
+// Only the budget goes into a backup and comes out of one: a file beside it in the data folder (an export, a
+// note) is not carried, a file an archive lists besides the budget is not written by a restore, and a backup a
+// process left half-written is cleared away by the next one.
+TEST_F(BackupTest, OnlyTheBudgetIsBackedUpAndRestoredAndHalfWrittenBackupsGo)
+{
+    start();
+    dir.writeBytes("DataFiles/notes.txt", "my notes");
+    dir.writeBytes("DataFiles/report.dat", "a report");
+    dir.writeBytes("Backups/pursekin-2004-03-14-090000-manual.tar.gz_TEMP", "half");
+    dir.writeBytes("Backups/holiday.tar.gz_TEMP", "not ours");
+    const BackupOutcome made = makeBackup(*app, BackupReason::Manual);
+    ASSERT_TRUE(made.ok()) << made.message;
+    EXPECT_FALSE(dir.exists("Backups/pursekin-2004-03-14-090000-manual.tar.gz_TEMP"));
+    EXPECT_TRUE(dir.exists("Backups/holiday.tar.gz_TEMP")) << "a file of another name is the user's";
+
+    std::string error;
+    auto contents = readBackup(files, made.file, error);
+    ASSERT_TRUE(contents) << error;
+    for (const ArchiveFile& f : contents->files) {
+        EXPECT_TRUE(f.name != "DataFiles/notes.txt" && f.name != "DataFiles/report.dat") << f.name;
+    }
+
+    // An archive that lists more than the budget, as a hostile or an older one may.
+    std::vector<ArchiveFile> held = contents->files;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back({"DataFiles/stray" + std::to_string(i) + ".txt", "stray"});
+    }
+    Manifest m = contents->manifest;
+    m.files.clear();
+    for (const ArchiveFile& f : held) {
+        m.files.push_back({f.name, f.bytes.size(), sha256Hex(f.bytes)});
+    }
+    std::string bytes;
+    ASSERT_TRUE(packArchive(m, held, bytes, error)) << error;
+    dir.writeBytes("Backups/pursekin-2004-03-15-120000-manual.tar.gz", bytes);
+    std::filesystem::remove(dir / "DataFiles" / "notes.txt");
+    const RestoreOutcome restored = restoreBackup(*app, dir / "Backups" / "pursekin-2004-03-15-120000-manual.tar.gz");
+    ASSERT_TRUE(restored.done) << restored.message;
+    for (const char* stray : {"DataFiles/stray0.txt", "DataFiles/stray1.txt", "DataFiles/stray2.txt"}) {
+        EXPECT_FALSE(dir.exists(stray)) << stray;
+    }
+}
+
 TEST_F(BackupTest, RestoreGivesBackExactlyTheSameBytesAndSaysWhatItChanges)
 {
     start();

@@ -50,6 +50,17 @@ bool keptInBackup(std::string_view name)
     return name.ends_with(".txt") || name.ends_with(".dat");
 }
 
+/// The files of the data folder that are the budget: the tables with their formats, the settings and the history.
+/// A backup holds these and nothing else; a restore writes back only the tables and the settings (the history
+/// holds the restore itself), so a file some archive lists besides them never reaches the data folder.
+bool partOfTheBudget(std::string_view leaf)
+{
+    const std::string name = "DataFiles/" + std::string(leaf);
+    return leaf == "appdat.dat" || leaf == "history.txt" ||
+           std::any_of(Tables.begin(), Tables.end(),
+                       [&name](const BackedUpTable& t) { return t.dataFile == name || t.formatFile == name; });
+}
+
 const ArchiveFile* findFile(const std::vector<ArchiveFile>& files, std::string_view name)
 {
     for (const ArchiveFile& f : files) {
@@ -172,6 +183,24 @@ std::optional<std::string> readWhole(FileOps& files, const std::filesystem::path
     return files.readAll(path, error);
 }
 
+/// A backup being written is "<name>_TEMP" until it is checked and renamed; only one Pursekin uses the data folder
+/// at a time, so one found when a backup starts was left by a process that ended while writing it.
+void removeUnfinishedBackups(FileOps& files, const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> unfinished;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string leaf = it->path().filename().string();
+        if (leaf.ends_with("_TEMP") && parseBackupFileName(leaf.substr(0, leaf.size() - 5))) {
+            unfinished.push_back(it->path());
+        }
+    }
+    std::string ignored;
+    for (const std::filesystem::path& path : unfinished) {
+        files.remove(path, ignored);
+    }
+}
+
 /// Removes a file whose failure is already being reported; a leftover temporary file is harmless and never
 /// listed.
 void discard(FileOps& files, const std::filesystem::path& path)
@@ -243,7 +272,7 @@ std::optional<std::vector<ArchiveFile>> readFilesToBackUp(const std::filesystem:
             continue;
         }
         const std::string name = it->path().filename().string();
-        if (keptInBackup(name)) {
+        if (partOfTheBudget(name)) {
             names.push_back(name);
         }
     }
@@ -341,6 +370,9 @@ BackupOutcome makeBackup(AppContext& app, BackupReason reason, const std::filesy
     std::filesystem::create_directories(folder, ec);
     if (ec) {
         return failed("the folder " + folder.string() + " could not be made: " + ec.message() + ".");
+    }
+    if (ownFolder) {
+        removeUnfinishedBackups(app.files, folder);
     }
     const BackupName name = nameFor(app, reason, folder);
     const Manifest manifest = manifestFor(*files, name);
@@ -561,24 +593,8 @@ bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, co
     if (!changes.empty() && !keepRefusal(app.changes->apply(changes, label), error)) {
         return false;
     }
-    // The history is never put back, as it holds the restore itself.
-    for (const ArchiveFile& f : files) {
-        const bool table = std::any_of(Tables.begin(), Tables.end(), [&f](const BackedUpTable& t) {
-            return t.dataFile == f.name || t.formatFile == f.name;
-        });
-        if (table || f.name == "DataFiles/history.txt" || f.name == SettingsFileName) {
-            continue;
-        }
-        const std::filesystem::path target = dataPath(app.dataDir, f.name);
-        std::string ignored;
-        if (app.files.exists(target) && app.files.readAll(target, ignored) == f.bytes) {
-            continue;
-        }
-        if (!writeFileAtomically(app.files, target, f.bytes, error)) {
-            error = "The records were restored, but " + target.string() + " could not be: " + error;
-            return false;
-        }
-    }
+    // The history is never put back, as it holds the restore itself; the format files are the program's; any other
+    // file an older backup holds (a report's data) is made again when needed, and is not written.
     return true;
 }
 

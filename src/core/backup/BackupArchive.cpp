@@ -213,7 +213,7 @@ bool packArchive(const Manifest& manifest, const std::vector<ArchiveFile>& files
         archive_entry_set_pathname(entry, name.c_str());
         archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
         archive_entry_set_filetype(entry, AE_IFREG);
-        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_perm(entry, 0600); // a copy unpacked with tar stays the user's alone
         archive_entry_set_mtime(entry, static_cast<time_t>(stamp), 0);
         if (archive_write_header(a, entry) != ARCHIVE_OK) {
             error = archiveError(a, ("Could not add " + name + " to the backup").c_str());
