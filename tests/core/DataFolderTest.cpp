@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -487,6 +488,17 @@ TEST_F(DataFolderTest, TheFolderAndWhatIsWrittenInItAreTheUsersAlone)
     EXPECT_NE(opening.message.find("readable by you alone"), std::string::npos) << opening.message;
     expectPrivate();
     EXPECT_EQ(open().message, "");
+
+    // A file the user puts into the private folder with the usual permissions was never readable by others: it is
+    // closed without a word.
+    for (const fs::path& put : {perUser / "notes.txt", perUser / "DataFiles" / "export.csv"}) {
+        std::ofstream(put) << "mine";
+        fs::permissions(put, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read);
+        opening = open();
+        EXPECT_EQ(opening.message, "") << put;
+        EXPECT_EQ(mode(put), fs::perms::owner_read | fs::perms::owner_write) << put;
+    }
     ::umask(umaskBefore);
 }
 

@@ -74,10 +74,11 @@ bool PosixFolderOps::makePrivate(const std::filesystem::path& folder, bool& tigh
     if (!tighten(folder, tightened, error)) {
         return false;
     }
+    bool inside = false;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!tighten(it->path(), tightened, error)) {
+        if (!tighten(it->path(), inside, error)) {
             return false;
         }
     }

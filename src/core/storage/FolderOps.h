@@ -21,7 +21,8 @@ public:
     /// Makes the folder and any missing parents; true when it exists afterwards.
     virtual bool createDirectories(const std::filesystem::path& folder, std::string& error) = 0;
     /// Takes every permission of the group and of others off the folder and everything in it (symbolic links are
-    /// left alone); `tightened` tells whether anything had one.
+    /// left alone). `tightened` tells whether the folder itself had one: only then could another user reach what is
+    /// in it, so a file with the usual permissions put into a private folder is closed without counting.
     virtual bool makePrivate(const std::filesystem::path& folder, bool& tightened, std::string& error) = 0;
     /// Deletes the folder and everything in it; true when nothing is left at `folder`.
     virtual bool removeAll(const std::filesystem::path& folder, std::string& error) = 0;
