@@ -151,6 +151,12 @@ TEST(QifSections, BankAndCash)
     const StatementRead cash = readQif(fixture("cash.qif"));
     expectRows(cash, {{2, ymd(2025, 7, 4), "-20", "Farmers market"}, {6, ymd(2025, 7, 5), "-6.50", "Ice cream"}});
     EXPECT_EQ(cash.rows[1].categoryHint, ""); // a transfer names an account, not a category
+
+    // A split's lines, a date among them, describe the split: the transaction keeps its own date, payee and total.
+    const StatementRead split = readQif("!Type:Bank\nD6/1/2025\nT-80.00\nPSupermarket\nLGroceries\n"
+                                        "SGroceries\n$-60.00\nD6/9/2025\nSHousehold\nEsoap\n$-20.00\n^\n");
+    expectRows(split, {{2, ymd(2025, 6, 1), "-80", "Supermarket"}});
+    EXPECT_EQ(split.rows[0].categoryHint, "Groceries");
 }
 
 /// libofx moves dates with a time zone into the machine's zone; the day written in the file must win in every zone.
@@ -253,6 +259,9 @@ TEST(BadStatements, RefusedWholeOrReportedByLine)
         {"binary garbage", readCsvBytes(std::string("\x00\x01\xff\xfe\x80\x81\x90\x9d\n\x1b[0m\x00", 15)),
          "Choose the column", 0, ""},
         {"QIF without sections", readQif("D1/1/2025\nT-1\nPx\n^\n"), "The file is not a QIF file", 0, ""},
+        {"QIF without line breaks", readQif("!Type:Bank D1/1/2025 T-1 Px ^"),
+         "The QIF file holds no transactions Pursekin", 0, ""},
+        {"QIF without transactions", readQif("!Type:Bank\n"), "The QIF file holds no transactions", 0, ""},
         {"QIF investments only", readQif("!Type:Invst\nD1/1/2025\nNBuy\nYACME\n^\n"), "The QIF file holds no bank", 0,
          ""},
         {"QIF bad date", readQif("!Type:Bank\nD2/30/2025\nT-1\nPx\n^\nD3/1/2025\nT-2\nPy\n^\n"), "", 2,

@@ -455,6 +455,9 @@ StatementRead readOfx(std::string_view bytes, const std::function<bool(double)>&
                              "statements.");
     }
     addRows(content.transactions(), read);
+    if (read.rows.empty() && read.errors.empty() && read.notes.empty()) {
+        read.refusal = "The statement holds no transactions, so there is nothing to import.";
+    }
     return read;
 }
 

@@ -18,6 +18,8 @@ struct QifRecord
     std::string memo;
     std::string category;
     bool hasAmount = false;
+    /// A split (S line) has begun: the lines after it describe the split, never the transaction itself.
+    bool inSplits = false;
 };
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
@@ -117,9 +119,18 @@ struct QifScan
             open = true;
         }
         const std::string_view value = trimBlanks(l.substr(1));
+        if (current.inSplits && l.front() != '^') {
+            return;
+        }
         switch (l.front()) {
         case 'D':
-            current.date = value;
+            // Some programs repeat a date further down a record; the transaction's is the first.
+            if (current.date.empty()) {
+                current.date = value;
+            }
+            break;
+        case 'S':
+            current.inSplits = true;
             break;
         case 'T':
             current.amount = value;
@@ -266,6 +277,15 @@ StatementRead readQif(std::string_view bytes, std::optional<DateOrder> chosenOrd
     if (scan.sawInvestments) {
         read.notes.push_back("The file's investment section was skipped: Pursekin imports bank, cash and credit-card "
                              "transactions.");
+    }
+    if (scan.records.empty() && read.errors.empty()) {
+        // One long line is a file whose line breaks were lost (copied through a web form, say): every field then
+        // runs into the !Type: line and no transaction is seen.
+        const bool oneLine = trimBlanks(bytes).find_first_of("\r\n") == std::string_view::npos;
+        read.refusal = oneLine ? "The QIF file holds no transactions Pursekin can read: it has no line breaks, and "
+                                 "each field of a QIF file stands on a line of its own."
+                               : "The QIF file holds no transactions, so there is nothing to import.";
+        return read;
     }
     const DateOrder order = qifDateOrder(scan.records, chosenOrder, latest, read);
     addRows(scan.records, order, read);
