@@ -32,6 +32,29 @@ ExistingRecords sample()
     return e;
 }
 
+// A NUL, a tab, a line break or a C1 control inside a field reaches no table: each is a space.
+TEST(ImportMatching, ControlCharactersInTheFileBecomeSpaces)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("ALDI\0STORE", 10), "ALDI STORE"},
+        {"Coffee\tShop\r\n", "Coffee Shop"},
+        {"Bell\x07", "Bell"},
+        {"Next\xC2\x85line \xC3\xA9t\xC3\xA9", "Next line \xC3\xA9t\xC3\xA9"},
+        {"\x7F", ""},
+    };
+    StatementRead read;
+    int line = 0;
+    for (const auto& [text, expected] : cases) {
+        read.rows.push_back({++line, d(2025, 3, 10), money("-1"), text, "Fo\x01od"});
+    }
+    const ImportPlan plan = planImport(read, sample(), d(2025, 4, 20));
+    ASSERT_EQ(plan.rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(plan.rows[i].source.description, cases[i].second) << i;
+        EXPECT_EQ(plan.rows[i].source.categoryHint, "Fo od") << i;
+    }
+}
+
 TEST(ImportMatching, CategoryGuessTakesTheLatestEarlierExpenseIgnoringCaseAndSpacing)
 {
     const ExistingRecords e = sample();

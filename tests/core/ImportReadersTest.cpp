@@ -217,6 +217,18 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// Text in a CDATA section is the name as it stands; declarations in a document type are no text of the statement.
+TEST(OfxText, CdataIsTakenAsItStandsAndDeclarationsAreNoText)
+{
+    std::string xml = fixture("bank_xml.ofx");
+    xml = replaced(xml, "standalone=\"no\"?>", "standalone=\"no\"?><!DOCTYPE OFX [<!ENTITY co \"ACME\">]>");
+    xml = replaced(xml, "<NAME>INTEREST PAYMENT</NAME>", "<NAME><![CDATA[ALDI & <STORE> &amp;]]></NAME>");
+    const StatementRead read = readOfx(xml);
+    EXPECT_EQ(read.refusal, "");
+    expectRows(read, {{25, ymd(2025, 4, 1), "2.31", "ALDI & <STORE> &amp;"},
+                      {32, ymd(2025, 4, 9), "-120", "Transfer to Checking"}});
+}
+
 TEST(BadStatements, RefusedWholeOrReportedByLine)
 {
     const std::string sgml = fixture("bank_sgml.ofx");

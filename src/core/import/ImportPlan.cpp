@@ -211,6 +211,8 @@ ImportRow newRow(StatementRow source, const ExistingRecords& existing,
                  const std::unordered_map<std::string, std::int32_t>& categoryByName)
 {
     ImportRow row;
+    source.description = withoutControlCharacters(source.description);
+    source.categoryHint = withoutControlCharacters(source.categoryHint);
     if (const std::size_t size = existing.descriptionSize(source.amount); utf8Length(source.description) > size) {
         row.fullDescription = source.description;
         source.description = shortenAtWord(source.description, size);

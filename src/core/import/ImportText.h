@@ -89,6 +89,10 @@ std::string shortenAtWord(std::string_view text, std::size_t limit);
 /// The text without blanks (and tabs, CR, LF) at either end.
 std::string_view trimBlanks(std::string_view text);
 
+/// UTF-8 text with every control character (C0, DEL and C1: a NUL, a tab, a line break a bank put inside a field)
+/// made a space, and blanks at either end removed: what a statement's text may bring into a table.
+std::string withoutControlCharacters(std::string_view text);
+
 /// At most `limit` characters of the text for a message, "…" added when shortened.
 std::string shortenForMessage(std::string_view text, std::size_t limit = 60);
 

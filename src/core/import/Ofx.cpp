@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "import/Ofx.h"
 
+#include "common/Text.h"
 #include "import/ImportText.h"
 
 #include <algorithm>
@@ -173,7 +174,30 @@ public:
 
     Kind next()
     {
+        literal_ = false;
         while (pos_ < text_.size()) {
+            if (text_.substr(pos_, 9) == "<![CDATA[") {
+                // The text as it stands, markup characters and all: nothing in it is an entity to resolve.
+                const std::size_t start = pos_ + 9;
+                const std::size_t close = text_.find("]]>", start);
+                const std::size_t end = close == std::string_view::npos ? text_.size() : close;
+                countLines(end);
+                value_ = trimBlanks(text_.substr(start, end - start));
+                pos_ = close == std::string_view::npos ? text_.size() : close + 3;
+                if (!value_.empty()) {
+                    literal_ = true;
+                    return Kind::Text;
+                }
+                continue;
+            }
+            if (equalNoCase(text_.substr(pos_, 9), "<!DOCTYPE")) {
+                // A document type with declarations of its own ([...]) ends at "]>", not at the first '>' among
+                // them, whose rest would otherwise be read as text.
+                const std::size_t bracket = text_.find('[', pos_);
+                const std::size_t gt = text_.find('>', pos_);
+                skipPast(bracket != std::string_view::npos && bracket < gt ? "]>" : ">");
+                continue;
+            }
             if (text_[pos_] != '<') {
                 const std::size_t lt = text_.find('<', pos_);
                 const std::size_t end = lt == std::string_view::npos ? text_.size() : lt;
@@ -229,6 +253,8 @@ public:
 
     const std::string& name() const { return name_; }
     std::string_view value() const { return value_; }
+    /// The text came from a CDATA section: taken as it stands.
+    bool literal() const { return literal_; }
     int line() const { return line_; }
     std::size_t position() const { return pos_; }
 
@@ -253,6 +279,7 @@ private:
     int line_ = 1;
     std::string name_;
     std::string_view value_;
+    bool literal_ = false;
     bool pendingEnd_ = false;
 };
 
@@ -438,7 +465,7 @@ StatementRead readOfx(std::string_view bytes, const std::function<bool(double)>&
             }
         }
         if (kind == OfxScanner::Kind::Text) {
-            content.text(unescape(scanner.value()));
+            content.text(scanner.literal() ? std::string(scanner.value()) : unescape(scanner.value()));
             continue;
         }
         content.tag(scanner.name(), kind == OfxScanner::Kind::Start, scanner.line());
