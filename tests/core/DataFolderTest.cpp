@@ -489,6 +489,17 @@ TEST_F(DataFolderTest, TheFolderAndWhatIsWrittenInItAreTheUsersAlone)
     expectPrivate();
     EXPECT_EQ(open().message, "");
 
+    // A file appended to (the history of changes) is made the user's alone too.
+    {
+        PosixFileOps writer;
+        std::string why;
+        const fs::path appended = perUser / "DataFiles" / "appended.txt";
+        const auto handle = writer.openForAppend(appended, why);
+        ASSERT_NE(handle, FileOps::InvalidHandle) << why;
+        ASSERT_TRUE(writer.write(handle, "line\r\n", why) && writer.close(handle, why)) << why;
+        EXPECT_EQ(mode(appended), fs::perms::owner_read | fs::perms::owner_write);
+    }
+
     // A file the user puts into the private folder with the usual permissions was never readable by others: it is
     // closed without a word.
     for (const fs::path& put : {perUser / "notes.txt", perUser / "DataFiles" / "export.csv"}) {
