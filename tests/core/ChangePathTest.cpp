@@ -116,6 +116,26 @@ protected:
         return b.Save();
     }
 
+    /// Adds a budget line to a fresh folder with the process ending right after file operation `n`, and lets the
+    /// program go; false when the change took fewer operations than that.
+    bool addBudgetLineEndingAfter(int n)
+    {
+        table("category.txt", {"1|Food", "2|Rent"});
+        table("budget.txt", {"1|2|2004|1|300", "2|2|2004|2|800"});
+        dir.writeBytes("DataFiles/history.txt", "");
+        std::filesystem::remove(dir / "DataFiles" / "change-in-progress.txt");
+        FaultyFileOps faulty;
+        start(faulty);
+        faulty.restartCount();
+        faulty.dieAfter(n);
+        prompt.allowAny(true);
+        addBudgetLine("Travel", 3);
+        prompt.allowAny(false);
+        const bool reached = faulty.count() >= n;
+        app.reset();
+        return reached;
+    }
+
     bool import(int expenses, int income)
     {
         ImportPlan plan;
@@ -400,24 +420,12 @@ TEST_F(ChangePathTest, AStartSaysAChangeWasCompletedOnlyWhenItWasNot)
     };
     std::vector<Ending> endings;
     for (int n = 1; n < 40; ++n) {
-        table("category.txt", {"1|Food", "2|Rent"});
-        table("budget.txt", {"1|2|2004|1|300", "2|2|2004|2|800"});
-        dir.writeBytes("DataFiles/history.txt", "");
-        std::filesystem::remove(dir / "DataFiles" / "change-in-progress.txt");
-        FaultyFileOps faulty;
-        start(faulty);
-        faulty.restartCount();
-        faulty.dieAfter(n);
-        prompt.allowAny(true);
-        addBudgetLine("Travel", 3);
-        prompt.allowAny(false);
-        if (faulty.count() < n) {
+        if (!addBudgetLineEndingAfter(n)) {
             break;
         }
         if (!std::filesystem::exists(dir / "DataFiles" / "change-in-progress.txt")) {
             continue;
         }
-        app.reset();
         PosixFileOps real;
         AppContext again(dir.path(), real, clock, prompt);
         endings.push_back({n, again.changes->recover(), {}});
@@ -451,18 +459,7 @@ TEST_F(ChangePathTest, ADamagedCommitRecordStopsRecoveryWithEveryFileLeftAsItIs)
     int damaged = 0;
     for (int n = 1; n < 40; ++n) {
         SCOPED_TRACE("the process ends after operation " + std::to_string(n));
-        table("category.txt", {"1|Food", "2|Rent"});
-        table("budget.txt", {"1|2|2004|1|300", "2|2|2004|2|800"});
-        dir.writeBytes("DataFiles/history.txt", "");
-        std::filesystem::remove(dir / "DataFiles" / "change-in-progress.txt");
-        FaultyFileOps faulty;
-        start(faulty);
-        faulty.restartCount();
-        faulty.dieAfter(n);
-        prompt.allowAny(true);
-        addBudgetLine("Travel", 3);
-        prompt.allowAny(false);
-        if (faulty.count() < n) {
+        if (!addBudgetLineEndingAfter(n)) {
             break;
         }
         const std::filesystem::path record = dir / "DataFiles" / "change-in-progress.txt";
