@@ -110,7 +110,7 @@ std::string save(Loaded& from, std::string_view what)
 }
 
 // The declared fields of every record, in walk order, as text for a readable report.
-std::vector<std::vector<Value>> records(RecordSet& rs, int declared)
+std::vector<std::vector<Value>> records(RecordView& rs, int declared)
 {
     std::vector<std::vector<Value>> out;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
@@ -122,7 +122,7 @@ std::vector<std::vector<Value>> records(RecordSet& rs, int declared)
     return out;
 }
 
-int declaredFields(RecordSet& rs)
+int declaredFields(RecordView& rs)
 {
     return rs.FieldCount() - 3; // Modified, New and RowNumber follow the declared fields
 }
