@@ -86,9 +86,8 @@ protected:
         // Income never carries: a salary in every case must change no figure.
         table("income.txt", {"1|1/31/2004|Salary|5000", "2|12/31/2003|Salary|5000"});
         start();
-        if (c.carry) {
-            carry(1, carryOverFromText(c.carry));
-        }
+        // The settings file outlives a case; each case says its own.
+        carry(1, c.carry ? carryOverFromText(c.carry) : std::nullopt);
     }
 };
 
@@ -151,6 +150,24 @@ TEST_F(YearFiguresTest, CarryOverFollowsTheWrittenRule)
          "2005-01",
          2004,
          {{1, "0.00", "100.00", "100.00"}, {12, "0.00", "100.00", "100.00"}}},
+        {"overspending ticked later: the months before keep what they carried",
+         everyMonth2004(),
+         {"1|1/10/2004|1|Coat|130", "2|6/10/2004|1|Boots|550"},
+         "2004-01, 2004-06 overspending",
+         2004,
+         {{2, "0.00", "100.00", "100.00"}, {6, "400.00", "500.00", "-50.00"}, {7, "-50.00", "50.00", "50.00"}}},
+        {"switched off later: the months before keep what they carried, the rest carries nothing",
+         everyMonth2004(),
+         {"1|1/10/2004|1|Coat|30"},
+         "2004-01, 2004-04 off",
+         2004,
+         {{3, "170.00", "270.00", "270.00"}, {4, "0.00", "100.00", "100.00"}, {5, "0.00", "100.00", "100.00"}}},
+        {"switched on again: the new run starts from nothing",
+         everyMonth2004(),
+         {},
+         "2004-01, 2004-03 off, 2004-05 overspending",
+         2004,
+         {{3, "0.00", "100.00", "100.00"}, {5, "0.00", "100.00", "100.00"}, {6, "100.00", "200.00", "200.00"}}},
         {"a category that does not carry",
          everyMonth2004(),
          {"1|1/10/2004|1|Coat|30"},
@@ -233,6 +250,50 @@ TEST_F(YearFiguresTest, SettingsLiveInASectionOfTheirOwn)
     EXPECT_EQ(after.substr(0, before.size()), before);
     EXPECT_NE(after.find("[CarryOver]\r\n1=off\r\n2=2003-12\r\n"), std::string::npos);
     for (const char* bad : {"", "2004", "2004-13", "x-1", "2004-4 everything"}) {
+        EXPECT_FALSE(carryOverFromText(bad)) << bad;
+    }
+}
+
+// A switch made in a month replaces one made in that month or after it and leaves earlier switches alone, so the
+// months before keep what they carried.
+TEST(CarryOverSwitches, ApplyFromTheMonthTheyAreMadeIn)
+{
+    struct SwitchCase
+    {
+        const char* before; ///< nullptr: the category never carried
+        int year;
+        int month;
+        bool carries;
+        bool overspending;
+        const char* after; ///< the text written, "off" for none
+        const char* since; ///< the month the present run began, "" when it does not carry now
+    };
+    const std::vector<SwitchCase> cases = {
+        {nullptr, 2004, 6, true, false, "2004-06", "2004-06"},
+        {nullptr, 2004, 6, false, false, "off", ""},
+        {"2004-02", 2004, 6, true, true, "2004-02, 2004-06 overspending", "2004-02"},
+        {"2004-02", 2004, 6, false, false, "2004-02, 2004-06 off", ""},
+        {"2004-02 overspending", 2004, 6, true, false, "2004-02 overspending, 2004-06", "2004-02"},
+        {"2004-06", 2004, 6, false, false, "off", ""},                       // on and off in one month: never on
+        {"2004-06", 2004, 6, true, true, "2004-06 overspending", "2004-06"}, // ticked in the month it started
+        {"2004-02, 2004-06 overspending", 2004, 6, true, false, "2004-02", "2004-02"},
+        {"2004-02, 2004-04 off", 2004, 9, true, false, "2004-02, 2004-04 off, 2004-09", "2004-09"},
+        {"2004-02", 2004, 9, true, false, "2004-02", "2004-02"}, // as it was: nothing to switch
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(std::string(c.before ? c.before : "never") + " then " + std::to_string(c.month));
+        const std::optional<CarryOver> before = c.before ? carryOverFromText(c.before) : std::nullopt;
+        ASSERT_EQ(before.has_value(), c.before != nullptr);
+        const std::optional<CarryOver> after =
+            before.value_or(CarryOver()).switchedAt(c.year * 12 + c.month - 1, c.carries, c.overspending);
+        EXPECT_EQ(after ? carryOverText(*after) : "off", c.after);
+        const int since = after && after->carriesNow() ? after->carriesSince() : -1;
+        EXPECT_EQ(since < 0 ? "" : carryOverText(CarryOver(since / 12, since % 12 + 1, false)), c.since);
+        if (after) {
+            EXPECT_EQ(carryOverFromText(carryOverText(*after)), after) << "read back as written";
+        }
+    }
+    for (const char* bad : {"2004-05, 2004-03", "2004-05,", "2004-05, off"}) {
         EXPECT_FALSE(carryOverFromText(bad)) << bad;
     }
 }

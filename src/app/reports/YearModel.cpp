@@ -70,7 +70,7 @@ QString YearModel::cellText(int row, int column) const
         if (!category) {
             return QStringLiteral("Total");
         }
-        return qs(category->name) + (category->carry ? QStringLiteral(" (carries)") : QString());
+        return qs(category->name) + (category->carriesNow() ? QStringLiteral(" (carries)") : QString());
     }
     const CellFigures* cell = cellAt(row, column);
     if (!cell) {
@@ -104,10 +104,11 @@ QString YearModel::describe(int row, int column) const
     const CategoryYear* category = rowAt(row);
     const QString name = category ? qs(category->name) : QStringLiteral("Total");
     if (column == 0) {
-        if (category && category->carry) {
+        if (category && category->carriesNow()) {
+            const int since = category->carry->carriesSince();
             return name + ", carries over " +
-                   (category->carry->overspending ? "unspent money and overspending" : "unspent money") + " since " +
-                   qs(MonthName(category->carry->startMonth)) + ' ' + QString::number(category->carry->startYear);
+                   (category->carry->overspendingNow() ? "unspent money and overspending" : "unspent money") +
+                   " since " + qs(MonthName(since % 12 + 1)) + ' ' + QString::number(since / 12);
         }
         return name;
     }

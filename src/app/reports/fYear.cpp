@@ -266,16 +266,17 @@ void fYear::currentChanged()
     const QModelIndex current = fg_->currentIndex();
     const CategoryYear* row = model_->rowAt(current.row());
     chkCarry_->setEnabled(row != nullptr);
-    chkOverspending_->setEnabled(row != nullptr && row->carry.has_value());
-    chkCarry_->setChecked(row && row->carry);
-    chkOverspending_->setChecked(row && row->carry && row->carry->overspending);
+    chkOverspending_->setEnabled(row != nullptr && row->carriesNow());
+    chkCarry_->setChecked(row && row->carriesNow());
+    chkOverspending_->setChecked(row && row->carry && row->carry->overspendingNow());
     cmdFill_->setEnabled(row && current.column() >= 1 && current.column() <= 12);
     cmdExpenses_->setEnabled(row && current.column() >= 1);
     if (!row) {
         carryNote_->setText(QString());
-    } else if (row->carry) {
-        carryNote_->setText(qs(row->name) + " carries over since " + qs(MonthName(row->carry->startMonth)) + ' ' +
-                            QString::number(row->carry->startYear) + '.');
+    } else if (row->carriesNow()) {
+        const int since = row->carry->carriesSince();
+        carryNote_->setText(qs(row->name) + " carries over since " + qs(MonthName(since % 12 + 1)) + ' ' +
+                            QString::number(since / 12) + '.');
     } else {
         carryNote_->setText(qs(row->name) + " does not carry over.");
     }
@@ -316,12 +317,10 @@ void fYear::setCarry(bool carries, bool overspending)
         return;
     }
     AppContext& app = workspace_.app();
-    std::optional<CarryOver> carry;
-    if (carries) {
-        // Carrying starts in the month it is switched on; switching overspending on or off keeps that month.
-        carry = row->carry ? *row->carry : CarryOver{app.today().year(), static_cast<int>(app.today().month()), false};
-        carry->overspending = overspending;
-    }
+    // A switch applies from this month on: earlier months keep what they carried.
+    const int now = app.today().year() * 12 + static_cast<int>(app.today().month()) - 1;
+    const std::optional<CarryOver> carry = row->carry ? row->carry->switchedAt(now, carries, overspending)
+                                                      : CarryOver().switchedAt(now, carries, overspending);
     if (const Done written = writeCarryOver(app, row->catId, row->name, carry); !written) {
         app.prompt.show(written.message(), "", PromptButtons::Ok, PromptIcon::Warning);
     }

@@ -258,7 +258,7 @@ void fBudget::beforeRows()
         if (!carry.empty()) {
             const YearFigures figures = yearFigures(app(), viewYear(), carry);
             for (const CategoryYear& row : figures.rows) {
-                if (row.carry) {
+                if (row.carry && row.carry->carriesIn(viewYear() * 12 + viewMonth() - 1)) {
                     carried_[row.catId] = row.months[static_cast<std::size_t>(viewMonth() - 1)];
                 }
             }
@@ -458,7 +458,7 @@ void fBudget::addLine()
 void fBudget::resetAddStrip()
 {
     FillUnusedCategoryList(app(), viewMonth(), viewYear(), *NewCatDesc);
-    NewTrxAmt->clear();
+    NewTrxAmt->setText(QString());
 }
 
 void fBudget::enableAddStrip()
@@ -466,9 +466,9 @@ void fBudget::enableAddStrip()
     const bool month = viewMonth() != 0;
     if (!month) {
         NewCatDesc->setCurrentIndex(NewCatDesc->count() > 0 ? 0 : -1);
-        NewTrxAmt->clear();
-        NewSpentAmt->clear();
-        NewRemaining->clear();
+        NewTrxAmt->setText(QString());
+        NewSpentAmt->setText(QString());
+        NewRemaining->setText(QString());
     } else if (NewSpentAmt->text().isEmpty()) {
         NewSpentAmt->setText("0");
         NewRemaining->setText("0");

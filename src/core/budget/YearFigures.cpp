@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <tuple>
 #include <unordered_map>
 
 namespace pursekin {
@@ -60,24 +61,73 @@ void addTo(CellFigures& sum, const CellFigures& cell)
 
 } // namespace
 
-std::string carryOverText(const CarryOver& carry)
+CarryOver::CarryOver(int year, int month, bool overspending)
+    : switches{CarrySwitch{year * 12 + month - 1, true, overspending}}
 {
-    std::string text =
-        std::to_string(carry.startYear) + '-' + (carry.startMonth < 10 ? "0" : "") + std::to_string(carry.startMonth);
-    if (carry.overspending) {
-        text += " overspending";
-    }
-    return text;
 }
 
-std::optional<CarryOver> carryOverFromText(std::string_view text)
+const CarrySwitch* CarryOver::at(int index) const
+{
+    const auto after = std::upper_bound(switches.begin(), switches.end(), index,
+                                        [](int i, const CarrySwitch& s) { return i < s.index; });
+    return after == switches.begin() ? nullptr : &*(after - 1);
+}
+
+bool CarryOver::carriesIn(int index) const
+{
+    const CarrySwitch* s = at(index);
+    return s != nullptr && s->carries;
+}
+
+int CarryOver::carriesSince() const
+{
+    auto run = switches.end();
+    while (run != switches.begin() && (run - 1)->carries) {
+        --run;
+    }
+    return run == switches.end() ? 0 : run->index;
+}
+
+std::optional<CarryOver> CarryOver::switchedAt(int index, bool carries, bool overspending) const
+{
+    CarryOver next;
+    for (const CarrySwitch& s : switches) {
+        if (s.index < index) {
+            next.switches.push_back(s);
+        }
+    }
+    const CarrySwitch* before = next.at(index - 1);
+    const bool same =
+        before ? before->carries == carries && (!carries || before->overspending == overspending) : !carries;
+    if (!same) {
+        next.switches.push_back({index, carries, carries && overspending});
+    }
+    if (next.switches.empty()) {
+        return std::nullopt;
+    }
+    return next;
+}
+
+namespace {
+
+std::string monthText(int index)
+{
+    const int month = index % 12 + 1;
+    return std::to_string(index / 12) + '-' + (month < 10 ? "0" : "") + std::to_string(month);
+}
+
+std::optional<CarrySwitch> switchFromText(std::string_view text)
 {
     text = trimBlanks(text, Blanks::SpacesAndTabs);
-    CarryOver carry;
-    constexpr std::string_view Overspending = " overspending";
-    if (text.size() > Overspending.size() && text.substr(text.size() - Overspending.size()) == Overspending) {
-        carry.overspending = true;
-        text.remove_suffix(Overspending.size());
+    CarrySwitch s;
+    for (const auto& [suffix, carries, overspending] : {std::tuple{std::string_view(" overspending"), true, true},
+                                                        std::tuple{std::string_view(" off"), false, false}}) {
+        if (text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix) {
+            s.carries = carries;
+            s.overspending = overspending;
+            text.remove_suffix(suffix.size());
+            break;
+        }
     }
     const std::size_t dash = text.find('-');
     if (dash == std::string_view::npos) {
@@ -88,8 +138,47 @@ std::optional<CarryOver> carryOverFromText(std::string_view text)
     if (!year || !month || *year < 1 || *year > 9999 || *month < 1 || *month > 12) {
         return std::nullopt;
     }
-    carry.startYear = *year;
-    carry.startMonth = *month;
+    s.index = *year * 12 + *month - 1;
+    return s;
+}
+
+} // namespace
+
+std::string carryOverText(const CarryOver& carry)
+{
+    std::string text;
+    for (const CarrySwitch& s : carry.switches) {
+        text += (text.empty() ? "" : ", ") + monthText(s.index) +
+                (!s.carries       ? " off"
+                 : s.overspending ? " overspending"
+                                  : "");
+    }
+    return text.empty() ? std::string("off") : text;
+}
+
+std::optional<CarryOver> carryOverFromText(std::string_view text)
+{
+    CarryOver carry;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::optional<CarrySwitch> s = switchFromText(text.substr(0, comma));
+        // Switches out of order are no setting the program wrote.
+        if (!s || (!carry.switches.empty() && s->index <= carry.switches.back().index)) {
+            return std::nullopt;
+        }
+        carry.switches.push_back(*s);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    // Months before the first carrying switch carry nothing either way.
+    while (!carry.switches.empty() && !carry.switches.front().carries) {
+        carry.switches.erase(carry.switches.begin());
+    }
+    if (carry.switches.empty()) {
+        return std::nullopt;
+    }
     return carry;
 }
 
@@ -116,9 +205,9 @@ Done writeCarryOver(AppContext& app, std::int32_t catId, std::string_view catego
         return set;
     }
     const std::string name = "\u201C" + std::string(category) + "\u201D";
-    const std::string label = !carry                ? "Stop Carrying Over " + name
-                              : carry->overspending ? "Carry Over " + name + " with Overspending"
-                                                    : "Carry Over " + name;
+    const std::string label = !carry || !carry->carriesNow() ? "Stop Carrying Over " + name
+                              : carry->overspendingNow()     ? "Carry Over " + name + " with Overspending"
+                                                             : "Carry Over " + name;
     return step.commit(label);
 }
 
@@ -144,7 +233,7 @@ public:
     {
         earliest_ = first_;
         for (const auto& [catId, c] : carry_) {
-            earliest_ = std::min(earliest_, c.startIndex());
+            earliest_ = std::min(earliest_, c.firstIndex());
         }
     }
 
@@ -159,7 +248,7 @@ public:
         auto it = gathered_.find(catId);
         if (it == gathered_.end()) {
             const auto setting = carry_.find(catId);
-            const int base = setting == carry_.end() ? first_ : std::min(first_, setting->second.startIndex());
+            const int base = setting == carry_.end() ? first_ : std::min(first_, setting->second.firstIndex());
             if (index < base) {
                 return nullptr;
             }
@@ -257,23 +346,20 @@ void gatherExpenses(MonthCells& cells, RecordView& rs)
     }
 }
 
-/// What each month of a carrying category carries in, from the month it was switched on in to the year's end.
+/// What each month of a carrying category carries in, from its first switch to the year's end.
 void chainCarryOver(Gathered& g, const CarryOver& setting, int last)
 {
-    const int start = setting.startIndex();
     MoneyTotal carryIn;
     for (int index = g.base; index <= last; ++index) {
         CellFigures& cell = g.months[static_cast<std::size_t>(index - g.base)];
-        if (!cell.budgeted) {
-            carryIn = MoneyTotal(); // a month without a budget line ends the chain
+        const CarrySwitch* now = setting.at(index);
+        if (!cell.budgeted || now == nullptr || !now->carries) {
+            carryIn = MoneyTotal(); // a month without a budget line, or that does not carry, ends the chain
             continue;
         }
-        if (index < start) {
-            continue;
-        }
-        cell.carried = index > start ? carryIn : MoneyTotal();
+        cell.carried = carryIn;
         const MoneyTotal left = cell.remaining();
-        carryIn = (!left.isNegative() || setting.overspending) ? left : MoneyTotal();
+        carryIn = (!left.isNegative() || now->overspending) ? left : MoneyTotal();
     }
 }
 

@@ -16,21 +16,50 @@ namespace pursekin {
 
 class AppContext;
 
-/// The settings file's section that says which categories carry over, one key per category number:
-/// "12=2004-04" (carries unspent money from April 2004 on), "12=2004-04 overspending" (overspending too), "12=off".
+/// The settings file's section that says which categories carry over, one key per category number: the switches
+/// made over time, oldest first, separated by ", ": "12=2004-04" (carries unspent money from April 2004 on),
+/// "12=2004-04 overspending" (overspending too), "12=2004-04, 2004-06 overspending, 2004-09 off" (unspent money from
+/// April, overspending too from June, nothing from September), "12=off" (never).
 /// A section of its own, so that the written settings and the four tables keep their formats.
 inline constexpr const char* CarryOverSection = "CarryOver";
 
-/// How a category carries over: from the month it was switched on in, whose leftover is the first one carried
-/// (that month and every earlier one keep their figures), and whether overspending carries too.
-struct CarryOver
+/// How a category carries from a month on, until the next switch.
+struct CarrySwitch
 {
-    int startYear = 0;
-    int startMonth = 0; ///< 1..12
+    int index = 0; ///< months since year 0 (year * 12 + month - 1)
+    bool carries = true;
     bool overspending = false;
 
-    /// Months since year 0: consecutive months have consecutive indexes, across year ends.
-    int startIndex() const { return startYear * 12 + startMonth - 1; }
+    bool operator==(const CarrySwitch&) const = default;
+};
+
+/// How a category carries over, as switched over time: a month carries when the switch in effect in it says so, and
+/// then passes its leftover (its overspending too, when that switch says so) to the next month. The first carrying
+/// month after one that does not receives nothing. A switch applies from the month it was made in, so earlier
+/// months keep what they carried.
+struct CarryOver
+{
+    /// In month order, each saying something else than the one before, the first one carrying.
+    std::vector<CarrySwitch> switches;
+
+    CarryOver() = default;
+    /// Carries from the month on (with overspending or not), as one switch.
+    CarryOver(int year, int month, bool overspending);
+
+    /// The switch in effect in the month; null before the first one.
+    const CarrySwitch* at(int index) const;
+    bool carriesIn(int index) const;
+    /// The earliest month whose figures the carrying depends on.
+    int firstIndex() const { return switches.empty() ? 0 : switches.front().index; }
+    /// Whether the latest switch carries: what the switches on the screens show.
+    bool carriesNow() const { return !switches.empty() && switches.back().carries; }
+    bool overspendingNow() const { return carriesNow() && switches.back().overspending; }
+    /// The month the present run of carrying began (an overspending switch within it begins none).
+    int carriesSince() const;
+    /// The switches with another made in month `index`, which replaces any made in it or after it; nothing when no
+    /// month carries any more.
+    std::optional<CarryOver> switchedAt(int index, bool carries, bool overspending) const;
+
     bool operator==(const CarryOver&) const = default;
 };
 using CarryOverSettings = std::map<std::int32_t, CarryOver>;
@@ -66,6 +95,7 @@ struct CategoryYear
     std::int32_t catId = 0;
     std::string name;
     std::optional<CarryOver> carry;
+    bool carriesNow() const { return carry && carry->carriesNow(); }
     std::array<CellFigures, 12> months;
     /// The months added up: budget and spending of the year, and what was carried into January.
     CellFigures year;

@@ -286,7 +286,7 @@ std::vector<std::string> carryOverNotes(AppContext& app, int month, int year)
     }
     for (const CategoryYear& row : yearFigures(app, year, carry).rows) {
         const CellFigures& cell = row.months[static_cast<std::size_t>(month - 1)];
-        if (row.carry && cell.budgeted) {
+        if (row.carry && row.carry->carriesIn(year * 12 + month - 1) && cell.budgeted) {
             notes.push_back("<p>" + htmlEscape(row.name) + " carries over: " + cell.carried.formatDollars() +
                             " carried in, " + cell.available().formatDollars() + " available.</p>");
         }
