@@ -105,6 +105,51 @@ TEST(RecurringCalendar, RefusesSchedulesThatCannotFall)
     }
 }
 
+// An edit after postings never pays a period twice, and a count is of payments made, whatever moved. Each case
+// lists every payment the series makes in all: those posted before the edit, then what the kept schedule brings.
+TEST(RecurringCalendar, AnEditAfterPostingsAppliesFromThePeriodNotYetPaid)
+{
+    struct EditCase
+    {
+        const char* name;
+        Schedule before;
+        Schedule edited;
+        const char* lastPosted;
+        const char* payments; ///< up to the end of April 2024
+    };
+    const auto counted = [](Schedule s, int times) {
+        s.times = times;
+        return s;
+    };
+    const Schedule weekly{1, RepeatUnit::Weeks, 0, d("1/1/2024"), std::nullopt, 0};
+    const EditCase cases[] = {
+        {"the day moved later: March is not paid twice", monthly("1/1/2024", 1), monthly("1/1/2024", 15), "3/1/2024",
+         "1/1/2024 2/1/2024 3/1/2024 4/15/2024"},
+        {"the day moved earlier: April is paid on its new day", monthly("1/15/2024"), monthly("1/1/2024", 1),
+         "3/15/2024", "1/15/2024 2/15/2024 3/15/2024 4/1/2024"},
+        {"three payments stay three when the first date moves", counted(monthly("1/1/2024"), 3),
+         counted(monthly("3/1/2024"), 3), "2/1/2024", "1/1/2024 2/1/2024 3/1/2024"},
+        {"a count already paid ends the series", counted(monthly("1/1/2024"), 3), counted(monthly("1/1/2024", 20), 3),
+         "3/1/2024", "1/1/2024 2/1/2024 3/1/2024"},
+        {"a count raised alone counts from the first date", counted(monthly("1/1/2024"), 3),
+         counted(monthly("1/1/2024"), 4), "2/1/2024", "1/1/2024 2/1/2024 3/1/2024 4/1/2024"},
+        {"a count lowered alone counts from the first date", counted(monthly("1/1/2024"), 4),
+         counted(monthly("1/1/2024"), 2), "2/1/2024", "1/1/2024 2/1/2024"},
+        {"a week moved to Wednesday: the paid week is not paid again", weekly,
+         Schedule{1, RepeatUnit::Weeks, 0, d("1/3/2024"), d("1/31/2024"), 0}, "1/8/2024",
+         "1/1/2024 1/8/2024 1/17/2024 1/24/2024 1/31/2024"},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Date posted = d(c.lastPosted);
+        const Schedule kept = scheduleAfterPostings(c.before, c.edited, posted);
+        ASSERT_TRUE(kept.valid());
+        const std::string paid = datesText(c.before.between(std::nullopt, posted));
+        const std::string coming = datesText(kept.between(posted, d("4/30/2024")));
+        EXPECT_EQ(paid + (coming.empty() ? "" : " ") + coming, c.payments);
+    }
+}
+
 // Categories Rent (1) and Phone (2); March 2004 budgets both, February only Rent, January nothing. Today is
 // 15 March 2004.
 class Recurring : public test::AppFixture
@@ -178,9 +223,21 @@ TEST_F(Recurring, PostingIsOneStepAndItsUndoMakesTheItemsDueAgain)
     EXPECT_EQ(*ctx.changes->undoText(), "Undo Post Due 2 Expenses and 1 Income");
     EXPECT_EQ(lines("expense.txt"), (std::vector<std::string>{"1|3/2/2004|1|Landlord|800", "2|2/1/2004|1|Rent|800",
                                                               "3|3/12/2004|2|Phone|35.5"}));
-    // The rent passed over as recorded and the phone bills left unticked before the posted one are done with;
-    // the salary recorded on 13 March counts as that occurrence.
+    // The rent passed over as recorded is done with, and the salary recorded on 13 March counts as that
+    // occurrence; the phone bills Pursekin left unticked (their months have no Phone line) stay due, although a
+    // later one was posted, and the posting says so.
+    EXPECT_EQ(posted.leftDue, 2U);
+    const std::string left = "1/12/2004 Phone unbudgeted\n2/12/2004 Phone unbudgeted\n3/26/2004 Salary upcoming\n";
+    EXPECT_EQ(rowsText(dueItems(ctx, ctx.today())), left);
+
+    // Skipping is a choice of its own: the chosen row and its item's earlier ones, one step Undo takes back.
+    const std::vector<DueRow> due = dueItems(ctx, ctx.today());
+    EXPECT_EQ(skippedWith(due, due[1]), 2U);
+    ASSERT_TRUE(isDone(skipDueItems(ctx, due[1])));
+    EXPECT_EQ(*ctx.changes->undoText(), "Undo Skip Due \u201CPhone\u201D to 02/12/2004");
     EXPECT_EQ(rowsText(dueItems(ctx, ctx.today())), "3/26/2004 Salary upcoming\n");
+    ASSERT_TRUE(isDone(ctx.changes->undo()));
+    EXPECT_EQ(rowsText(dueItems(ctx, ctx.today())), left);
 
     ASSERT_TRUE(isDone(ctx.changes->undo()));
     EXPECT_EQ(rowsText(dueItems(ctx, ctx.today())), rowsText(before));
@@ -198,12 +255,31 @@ TEST_F(Recurring, RefusesTickedUnbudgetedExpensesUntilTheLineIsAdded)
     EXPECT_NE(refused.message.find("Phone 01/12/2004"), std::string::npos) << refused.message;
     EXPECT_EQ(lines("expense.txt").size(), 1U);
 
-    std::string error;
-    ASSERT_TRUE(addToMonthBudget(ctx, rows[0].date, rows[0].catId, error)) << error;
+    ASSERT_TRUE(isDone(addToMonthBudget(ctx, rows[0].date, rows[0].catId)));
     rows = dueItems(ctx, ctx.today());
     EXPECT_FALSE(rows[0].unbudgeted);
     rows[0].ticked = true;
     EXPECT_TRUE(postDueItems(ctx, rows).done);
+}
+
+// A month without any budget gets its copy of the month before first: one line must never stand in for it, which
+// would stop its copy-forward for good.
+TEST_F(Recurring, AddingTheLineToAMonthWithoutBudgetCopiesTheMonthBeforeFirst)
+{
+    fillTables();
+    table("category.txt", {"1|Rent", "2|Phone", "3|Gym"});
+    AppContext& ctx = start();
+    // April 2004 has no budget; March has Rent and Phone.
+    ASSERT_TRUE(isDone(addToMonthBudget(ctx, d("4/3/2004"), 3)));
+    EXPECT_EQ(*ctx.changes->undoText(), "Undo Copy Budget to April 2004 and Add \u201CGym\u201D");
+    const std::vector<std::string> budget = lines("budget.txt");
+    EXPECT_EQ(std::vector<std::string>(budget.begin() + 3, budget.end()),
+              (std::vector<std::string>{"4|4|2004|2|40", "5|4|2004|1|800", "6|4|2004|3|0"}));
+    // A category the copy already holds gets no second line.
+    ASSERT_TRUE(isDone(addToMonthBudget(ctx, d("4/9/2004"), 1)));
+    EXPECT_EQ(lines("budget.txt").size(), 6U);
+    ASSERT_TRUE(isDone(ctx.changes->undo()));
+    EXPECT_EQ(lines("budget.txt").size(), 3U) << "the copy and the line are one step";
 }
 
 TEST_F(Recurring, EditingAScheduleNeverPostsAgainWhatWasPosted)
@@ -218,7 +294,11 @@ TEST_F(Recurring, EditingAScheduleNeverPostsAgainWhatWasPosted)
     rent.schedule.day = 28;
     items.setItem(rent);
     ASSERT_TRUE(items.Save()) << items.ErrDesc();
-    EXPECT_EQ(rowsText(dueItems(ctx, ctx.today())), "3/26/2004 Salary upcoming\n3/28/2004 Rent upcoming\n");
+    // March's rent is paid (recorded on 2 March): the 28th falls again from April on.
+    EXPECT_EQ(rowsText(dueItems(ctx, ctx.today())),
+              "1/12/2004 Phone unbudgeted\n2/12/2004 Phone unbudgeted\n3/26/2004 Salary upcoming\n");
+    ASSERT_TRUE(items.Load(1));
+    EXPECT_EQ(items.Item().schedule.first, d("4/28/2004"));
 }
 
 // What stands for an occurrence already: an entry after the item's last posting, not another item's posting, the

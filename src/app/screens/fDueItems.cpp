@@ -42,7 +42,8 @@ QString quoted(const std::string& text)
 
 fDueItems::fDueItems(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), list_(new QTreeWidget), reason_(new QLabel), ahead_(new QLabel),
-      addToBudget_(new QPushButton("&Add to That Month's Budget")), post_(new QPushButton("&Post Ticked")),
+      addToBudget_(new QPushButton("&Add to That Month's Budget")), skip_(new QPushButton("S&kip")),
+      post_(new QPushButton("&Post Ticked")),
       showAtStart_(new QCheckBox("&Show this list at start-up when something is due"))
 {
     setObjectName("fDueItems");
@@ -68,6 +69,9 @@ fDueItems::fDueItems(AppContext& app, QWidget* parent)
     addToBudget_->setObjectName("cmdAddToBudget");
     addToBudget_->setAccessibleName("Add the chosen row's category to that month's budget");
     addToBudget_->setToolTip("Adds the category to the budget of the row's month, so that the expense can be posted");
+    skip_->setObjectName("cmdSkipDue");
+    skip_->setAccessibleName("Skip the chosen row and its item's earlier rows without posting them");
+    skip_->setToolTip("Passes over the chosen occurrence, and its item's earlier ones still due, without posting them");
     post_->setObjectName("cmdPostDue");
     post_->setAccessibleName("Post the ticked rows");
     post_->setToolTip("Adds the ticked rows as expenses and income, as one change");
@@ -83,6 +87,7 @@ fDueItems::fDueItems(AppContext& app, QWidget* parent)
     });
     connect(post_, &QPushButton::clicked, this, &fDueItems::postTicked);
     connect(addToBudget_, &QPushButton::clicked, this, &fDueItems::addToBudget);
+    connect(skip_, &QPushButton::clicked, this, &fDueItems::skipChosen);
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { chosenChanged(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption);
@@ -93,6 +98,7 @@ fDueItems::fDueItems(AppContext& app, QWidget* parent)
     buttons->addWidget(showAtStart_);
     buttons->addStretch();
     buttons->addWidget(addToBudget_);
+    buttons->addWidget(skip_);
     buttons->addWidget(post_);
     layout->addLayout(buttons);
     setFocusProxy(list_);
@@ -173,6 +179,7 @@ void fDueItems::chosenChanged()
     if (!item) {
         reason_->setText(rows_.empty() ? "Nothing is due." : QString());
         addToBudget_->setEnabled(false);
+        skip_->setEnabled(false);
         return;
     }
     const DueRow& row = rows_[static_cast<std::size_t>(item->data(0, RowRole).toInt())];
@@ -201,6 +208,7 @@ void fDueItems::chosenChanged()
     }
     reason_->setText(text);
     addToBudget_->setEnabled(row.unbudgeted);
+    skip_->setEnabled(!row.probablyRecorded());
 }
 
 void fDueItems::postTicked()
@@ -216,7 +224,35 @@ void fDueItems::postTicked()
     }
     if (!outcome.done) {
         app.prompt.show(outcome.message, "", PromptButtons::Ok, PromptIcon::Warning);
+    } else if (outcome.leftDue > 0) {
+        // Rows left unticked are never passed over without a word: they stay on the list until posted or skipped.
+        app.prompt.show(std::to_string(outcome.leftDue) + (outcome.leftDue == 1 ? " row was" : " rows were") +
+                            " left unticked and stay due: post them when you can, or choose Skip to pass over them.",
+                        "", PromptButtons::Ok, PromptIcon::Information);
     }
+}
+
+void fDueItems::skipChosen()
+{
+    const QTreeWidgetItem* item = list_->currentItem();
+    if (!item) {
+        return;
+    }
+    const DueRow row = rows_[static_cast<std::size_t>(item->data(0, RowRole).toInt())];
+    AppContext& app = app_;
+    const std::size_t count = skippedWith(rows_, row);
+    const std::string what = count > 1 ? "this row and the " + std::to_string(count - 1) + " earlier " +
+                                             (count == 2 ? "one" : "ones") + " of " + row.description + " still due"
+                                       : "this row";
+    if (app.prompt.show("Skip " + what + " without posting? Undo brings " + (count > 1 ? "them" : "it") + " back.",
+                        "Skip", PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) {
+        return;
+    }
+    runGuarded(app.prompt, [&] {
+        if (const Done skipped = skipDueItems(app, row); !skipped) {
+            app.prompt.show("Nothing was skipped: " + skipped.message(), "", PromptButtons::Ok, PromptIcon::Warning);
+        }
+    });
 }
 
 void fDueItems::addToBudget()
@@ -227,10 +263,12 @@ void fDueItems::addToBudget()
     }
     const DueRow row = rows_[static_cast<std::size_t>(item->data(0, RowRole).toInt())];
     AppContext& app = app_;
-    std::string error;
-    if (!addToMonthBudget(app, row.date, row.catId, error)) {
-        app.prompt.show("The budget line was not saved: " + error, "", PromptButtons::Ok, PromptIcon::Warning);
-    }
+    runGuarded(app.prompt, [&] {
+        if (const Done added = addToMonthBudget(app, row.date, row.catId); !added) {
+            app.prompt.show("The budget line was not saved: " + added.message(), "", PromptButtons::Ok,
+                            PromptIcon::Warning);
+        }
+    });
 }
 
 bool dueItemsToShowAtStart(AppContext& app)

@@ -34,6 +34,8 @@ public:
     void postTicked();
     /// Adds the chosen row's category to that month's budget.
     void addToBudget();
+    /// Passes over the chosen row, and its item's earlier rows still due, without posting them (one Undo step).
+    void skipChosen();
     QTreeWidget* list() const { return list_; }
 
 private:
@@ -45,6 +47,7 @@ private:
     QLabel* reason_;
     QLabel* ahead_;
     QPushButton* addToBudget_;
+    QPushButton* skip_;
     QPushButton* post_;
     QCheckBox* showAtStart_;
     ChangeSubscription changes_;

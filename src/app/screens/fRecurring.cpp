@@ -379,10 +379,30 @@ bool fRecurring::saveChosen()
         return false;
     }
     // The last date posted stays: a new schedule never brings back what was posted.
+    const std::int32_t id = chosen->data(0, IdRole).toInt();
     items.setItem(*item);
     if (!items.Save()) {
         app_.prompt.show("Changes not saved: " + items.ErrDesc(), "", PromptButtons::Ok, PromptIcon::Critical);
         return false;
+    }
+    if (items.Load(id)) {
+        const RecurringItem kept = items.Item();
+        if (kept.lastPosted &&
+            (kept.schedule.first != item->schedule.first || kept.schedule.times != item->schedule.times ||
+             kept.schedule.last != item->schedule.last)) {
+            // The kept schedule is not what was typed: say why, so that nothing changes behind the user's back.
+            const std::string since =
+                "\u201C" + kept.description + "\u201D was last posted on " + kept.lastPosted->format() + ", ";
+            const std::string text =
+                kept.schedule.last == kept.lastPosted
+                    ? since + "and every payment of the series is made: it ends there."
+                    : since + "so the new schedule starts on " + kept.schedule.first.format() +
+                          (kept.schedule.times > 0
+                               ? " with " + std::to_string(kept.schedule.times) +
+                                     (kept.schedule.times == 1 ? " payment" : " payments") + " left."
+                               : ".");
+            app_.prompt.show(text, "", PromptButtons::Ok, PromptIcon::Information);
+        }
     }
     return true;
 }

@@ -76,13 +76,16 @@ RecurringItem cRecurring::Item() const
 
 void cRecurring::setItem(const RecurringItem& item)
 {
-    const Schedule& s = item.schedule;
-    if (Checked checked =
-            checkRecurringItem(item.expense, item.catId, item.description, s, textFieldSize(table_, "RecDesc"));
+    if (Checked checked = checkRecurringItem(item.expense, item.catId, item.description, item.schedule,
+                                             textFieldSize(table_, "RecDesc"));
         !checked) {
         refuse(checked.message());
         return;
     }
+    // An item already posted keeps what was paid: a schedule that falls elsewhere starts after the paid period.
+    const RecurringItem now = Item();
+    const Schedule s =
+        now.lastPosted ? scheduleAfterPostings(now.schedule, item.schedule, *now.lastPosted) : item.schedule;
     setField("RecDesc", Value(item.description));
     setField("RecKind", Value(item.expense ? "Expense" : "Income"));
     setField("CatID", Value(static_cast<std::int64_t>(item.expense ? item.catId : 0)));

@@ -46,7 +46,8 @@ public:
     RecurringItem Item() const;
     /// Writes every field of the current record but its ID and LastPosted, checked as an expense or an income is:
     /// a description of 1 to 50 characters the table file can hold, an expense's category, dates the program
-    /// keeps and a schedule that can fall. A refusal leaves ErrDesc and keeps the following Save from writing.
+    /// keeps and a schedule that can fall. A refusal leaves ErrDesc and keeps the following Save from writing. The
+    /// schedule of an item already posted is kept as scheduleAfterPostings makes it.
     void setItem(const RecurringItem& item);
     void setLastPosted(Date date);
     const std::string& ErrDesc() const { return error_; }

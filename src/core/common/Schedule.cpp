@@ -122,4 +122,64 @@ std::vector<Date> Schedule::between(std::optional<Date> after, Date upTo) const
     return dates;
 }
 
+namespace {
+
+int dayOf(const Schedule& s)
+{
+    return s.day != 0 ? s.day : static_cast<int>(s.first.day());
+}
+
+/// Where the period the posting on `posted` paid for ends: the first day after it.
+Date periodEnd(const Schedule& s, Date posted)
+{
+    switch (s.unit) {
+    case RepeatUnit::Days:
+        return posted.addDays(s.every);
+    case RepeatUnit::Weeks:
+        return posted.addDays(7 * s.every);
+    case RepeatUnit::Months:
+    case RepeatUnit::Years:
+        break;
+    }
+    const int months = s.unit == RepeatUnit::Years ? 12 * s.every : s.every;
+    const int index = posted.year() * 12 + static_cast<int>(posted.month()) - 1 + months;
+    return Date::fromYmd(index / 12, static_cast<unsigned>(index % 12 + 1), 1);
+}
+
+} // namespace
+
+Schedule scheduleAfterPostings(const Schedule& before, const Schedule& edited, Date lastPosted)
+{
+    const bool fallsElsewhere = before.every != edited.every || before.unit != edited.unit ||
+                                dayOf(before) != dayOf(edited) || before.first != edited.first;
+    if (!fallsElsewhere || !before.valid() || !edited.valid()) {
+        return edited;
+    }
+    Schedule counting = before;
+    counting.last.reset();
+    counting.times = 0;
+    const auto made = static_cast<int>(counting.between(std::nullopt, lastPosted).size());
+
+    Schedule next = edited;
+    if (next.unit == RepeatUnit::Months || next.unit == RepeatUnit::Years) {
+        next.day = dayOf(edited); // the day stays when the first date moves
+    }
+    Schedule open = next;
+    open.last.reset();
+    open.times = 0;
+    const std::optional<Date> first = open.onOrAfter(std::max(edited.first, periodEnd(before, lastPosted)));
+    const int left = edited.times - made;
+    if (!first || (edited.times > 0 && left <= 0) || (edited.last && *first > *edited.last)) {
+        next.first = std::min(edited.first, lastPosted);
+        next.last = lastPosted;
+        next.times = 0;
+        return next;
+    }
+    next.first = *first;
+    if (edited.times > 0) {
+        next.times = left;
+    }
+    return next;
+}
+
 } // namespace pursekin

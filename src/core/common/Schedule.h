@@ -53,4 +53,12 @@ struct Schedule
     std::vector<Date> between(std::optional<Date> after, Date upTo) const;
 };
 
+/// A schedule edited after postings, as it is kept: a change of when it falls applies from the period after the one
+/// the last posting paid for (the calendar months or years of a monthly or yearly item, the interval from the
+/// posting for days and weeks), so that moving the rent from the 1st to the 15th never pays March twice, and a count
+/// is of payments, those made included: `times` becomes what is left, starting at the new first date. A change of
+/// the end or the count alone keeps the first date, where the postings were counted from. When nothing is left, the
+/// series ends at the last posting.
+Schedule scheduleAfterPostings(const Schedule& before, const Schedule& edited, Date lastPosted);
+
 } // namespace pursekin

@@ -4,6 +4,7 @@
 #include "budget/AppContext.h"
 #include "budget/EntryRules.h"
 #include "budget/cBudget.h"
+#include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "budget/cRecurring.h"
@@ -151,6 +152,7 @@ void pairWithRecorded(std::vector<DueRow>& rows, const std::vector<RecurringItem
         }
         p.recorded->used = true;
         row.recordedAs = p.recorded->id;
+        row.postedByItem = p.apart == 0 && p.recorded->description == foldedDescription(row.description);
     }
 }
 
@@ -199,6 +201,7 @@ std::vector<DueRow> unposted(AppContext& app, std::optional<Date> from, Date to)
 std::vector<DueRow> dueItems(AppContext& app, Date today)
 {
     std::vector<DueRow> rows = unposted(app, std::nullopt, today.addDays(UpcomingDays));
+    std::erase_if(rows, [](const DueRow& r) { return r.postedByItem; });
     for (DueRow& row : rows) {
         row.upcoming = row.date > today;
         row.ticked = !row.upcoming && !row.probablyRecorded() && !row.unbudgeted;
@@ -212,20 +215,87 @@ std::size_t dueCount(const std::vector<DueRow>& rows)
         std::count_if(rows.begin(), rows.end(), [](const DueRow& r) { return !r.upcoming; }));
 }
 
+namespace {
+
+/// Moves each item's last posted date over its leading occurrences up to `upTo` that are done with: recorded (its
+/// own postings among them) or, up to the date given for the item, skipped. The first one that is neither stops
+/// the item there, so that it stays due. Part of the caller's step.
+Done settleItems(AppContext& app, Date upTo, const std::map<std::int32_t, Date>& skipTo)
+{
+    std::map<std::int32_t, Date> settled;
+    std::set<std::int32_t> stopped;
+    for (const DueRow& row : unposted(app, std::nullopt, upTo)) {
+        if (stopped.count(row.itemId) > 0) {
+            continue;
+        }
+        const auto skip = skipTo.find(row.itemId);
+        if (row.probablyRecorded() || (skip != skipTo.end() && row.date <= skip->second)) {
+            settled[row.itemId] = row.date;
+        } else {
+            stopped.insert(row.itemId);
+        }
+    }
+    cRecurring& recurring = *app.gRecurring;
+    for (const auto& [id, date] : settled) {
+        if (!recurring.Load(id)) {
+            return refused(recurring.ErrDesc());
+        }
+        recurring.setLastPosted(date);
+        if (!recurring.Save()) {
+            return refused(recurring.ErrDesc());
+        }
+    }
+    return {};
+}
+
+/// Adds the ticked rows as expenses and income; part of the caller's step.
+Done postTicked(AppContext& app, const std::vector<DueRow>& rows, PostOutcome& outcome)
+{
+    cExpense& expenses = *app.gExpense;
+    cIncome& income = *app.gIncome;
+    for (const DueRow& row : rows) {
+        if (!row.ticked) {
+            continue;
+        }
+        if (row.expense) {
+            expenses.AddNew();
+            expenses.setTrxDate(row.date);
+            expenses.setCatID(static_cast<std::int16_t>(row.catId));
+            expenses.setTrxAmt(row.amount);
+            expenses.setTrxDesc(row.description);
+            if (!expenses.Save()) {
+                return refused(expenses.ErrorDescription());
+            }
+            ++outcome.expensesAdded;
+        } else {
+            income.AddNew();
+            income.setIncDate(row.date);
+            income.setIncAmt(row.amount);
+            income.setIncDesc(row.description);
+            if (!income.Save()) {
+                return refused(income.ErrDesc());
+            }
+            ++outcome.incomeAdded;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 PostOutcome postDueItems(AppContext& app, const std::vector<DueRow>& rows)
 {
     PostOutcome outcome;
-    std::map<std::int32_t, Date> postedTo;
     std::string refused;
+    std::optional<Date> upTo;
     for (const DueRow& row : rows) {
         if (row.ticked && row.unbudgeted) {
             refused += (refused.empty() ? "" : ", ") + row.description + " " + row.date.format();
         }
         if (row.ticked || row.probablyRecorded()) {
-            auto [at, added] = postedTo.emplace(row.itemId, row.date);
-            if (!added && at->second < row.date) {
-                at->second = row.date;
-            }
+            upTo = upTo ? std::max(*upTo, row.date) : row.date;
+        } else if (!row.upcoming) {
+            ++outcome.leftDue;
         }
     }
     if (!refused.empty()) {
@@ -233,53 +303,16 @@ PostOutcome postDueItems(AppContext& app, const std::vector<DueRow>& rows)
                           ". Add them to that month's budget, or untick them.";
         return outcome;
     }
-    if (postedTo.empty()) {
+    if (!upTo) {
         outcome.message = "Nothing is ticked, so nothing was posted.";
         return outcome;
     }
-    cExpense& expenses = *app.gExpense;
-    cIncome& income = *app.gIncome;
-    cRecurring& recurring = *app.gRecurring;
     const Done posted = app.changes->gatherStep(
         [&]() -> Done {
-            for (const DueRow& row : rows) {
-                if (!row.ticked) {
-                    continue;
-                }
-                if (row.expense) {
-                    expenses.AddNew();
-                    expenses.setTrxDate(row.date);
-                    expenses.setCatID(static_cast<std::int16_t>(row.catId));
-                    expenses.setTrxAmt(row.amount);
-                    expenses.setTrxDesc(row.description);
-                    if (!expenses.Save()) {
-                        return pursekin::refused(expenses.ErrorDescription());
-                    }
-                    ++outcome.expensesAdded;
-                } else {
-                    income.AddNew();
-                    income.setIncDate(row.date);
-                    income.setIncAmt(row.amount);
-                    income.setIncDesc(row.description);
-                    if (!income.Save()) {
-                        return pursekin::refused(income.ErrDesc());
-                    }
-                    ++outcome.incomeAdded;
-                }
+            if (Done added = postTicked(app, rows, outcome); !added) {
+                return added;
             }
-            for (const auto& [id, date] : postedTo) {
-                if (!recurring.Load(id)) {
-                    return pursekin::refused(recurring.ErrDesc());
-                }
-                const std::optional<Date> before = recurring.Item().lastPosted;
-                if (!before || *before < date) {
-                    recurring.setLastPosted(date);
-                    if (!recurring.Save()) {
-                        return pursekin::refused(recurring.ErrDesc());
-                    }
-                }
-            }
-            return {};
+            return settleItems(app, *upTo, {});
         },
         [&] { return addedTransactionsLabel("Post Due", outcome.expensesAdded, outcome.incomeAdded); });
     if (posted) {
@@ -292,14 +325,44 @@ PostOutcome postDueItems(AppContext& app, const std::vector<DueRow>& rows)
     return outcome;
 }
 
-bool addToMonthBudget(AppContext& app, Date day, std::int32_t catId, std::string& error)
+std::size_t skippedWith(const std::vector<DueRow>& rows, const DueRow& row)
+{
+    return static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [&](const DueRow& r) {
+        return r.itemId == row.itemId && r.date <= row.date && !r.probablyRecorded();
+    }));
+}
+
+Done skipDueItems(AppContext& app, const DueRow& row)
+{
+    return app.changes->gatherStep(
+        [&] {
+            return settleItems(app, row.date, {{row.itemId, row.date}});
+        },
+        [&] { return "Skip Due \u201C" + row.description + "\u201D to " + row.date.format(); });
+}
+
+Done addToMonthBudget(AppContext& app, Date day, std::int32_t catId)
 {
     cBudget& budget = *app.gBudget;
-    if (!budget.AddEmptyLine(static_cast<std::int16_t>(day.month()), static_cast<std::int16_t>(day.year()), catId)) {
-        error = budget.ErrDesc();
-        return false;
+    const auto month = static_cast<std::int16_t>(day.month());
+    const auto year = static_cast<std::int16_t>(day.year());
+    ChangePath::Scope step(*app.changes);
+    // One line in a month without a budget would stop the month's copy-forward for good: the month gets its copy
+    // first, as its screen would have given it, and the line joins it unless the copy already holds it.
+    std::string label;
+    if (budget.GetMonthBudget(month, year, false)->RecordCount() == 0) {
+        if (const auto from = budget.LatestBudgetedMonthBefore(month, year)) {
+            if (!budget.CopyMonth(from->first, from->second, month, year)) {
+                return refused(budget.ErrDesc());
+            }
+            label = "Copy Budget to " + MonthName(month) + " " + std::to_string(year) + " and Add \u201C" +
+                    describeCategory(app.gCategory->DescriptionsById(), catId) + "\u201D";
+        }
     }
-    return true;
+    if (!budget.AddEmptyLine(month, year, catId)) {
+        return refused(budget.ErrDesc());
+    }
+    return step.commit(label);
 }
 
 MoneyAhead moneyAhead(AppContext& app, int month, int year)
