@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "budget/cBudget.h"
@@ -14,6 +15,7 @@
 #include "guisupport/ScreenTestHelpers.h"
 #include "screens/GridTable.h"
 #include "screens/fBudget.h"
+#include "screens/fDueItems.h"
 #include "screens/fGenericCat.h"
 
 using namespace pursekin;
@@ -154,6 +156,26 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("NewCatDesc"));
         QVERIFY(harness().app().changes->undo().ok());
         QCOMPARE(harness().readTable("budget.txt").size(), 3);
+    }
+
+    // A returning user with rent due since: the budget is offered first, with the focus on the offer, and what is
+    // due opens once the month has its budget.
+    void theBudgetComesBeforeWhatIsDue()
+    {
+        harness().writeTable("category.txt", {"1|Rent", "2|Food"});
+        harness().writeTable("budget.txt", {"1|11|2003|1|700", "2|11|2003|2|250"});
+        harness().writeTable("recurring.txt", {"1|Expense|1|Rent|700|1|Months|1|11/1/2003|12/31/2700|0|11/1/2003"});
+        QVERIFY(start());
+        Main& main = harness().main();
+        QVERIFY(!main.findChild<fDueItems*>());
+        auto* copy = screen->findChild<QPushButton*>("CopyLatest");
+        QVERIFY(copy);
+        QTRY_COMPARE(QApplication::focusWidget(), copy);
+        QTest::keyClick(copy, Qt::Key_Space);
+        settle();
+        QVERIFY(!screen);
+        QTRY_VERIFY(main.findChild<fDueItems*>());
+        QCOMPARE(main.findChild<fDueItems*>()->list()->topLevelItemCount(), 4); // December to March
     }
 
     // While it is open the screen follows the budget, whichever window changes it: the offer names the latest

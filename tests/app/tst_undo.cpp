@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -122,6 +123,18 @@ private slots:
         letRefreshRun();
         QVERIFY(harness().readTable(table).contains(added));
         QCOMPARE(undoCaption(*main), caption);
+
+        // Typing of a box's own is what Ctrl+Z takes back first; a box with nothing to take back passes it on.
+        auto* amount = main->mdiArea()->currentSubWindow()->widget()->findChild<QLineEdit*>("NewTrxAmt");
+        QVERIFY(amount);
+        amount->setFocus();
+        type("12");
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(amount->text(), QString());
+        QVERIFY(harness().readTable(table).contains(added));
+        press(Qt::Key_Z, Qt::ControlModifier);
+        letRefreshRun();
+        QVERIFY(!harness().readTable(table).contains(added));
     }
 
     void undoAfterARestartAndRefusedAfterAnOutsideChange()

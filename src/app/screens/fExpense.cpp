@@ -228,10 +228,10 @@ void fExpense::deleteRow(int row)
 void fExpense::resetAddStrip()
 {
     showPlaceholder();
-    NewTrxAmt->clear();
+    NewTrxAmt->setText(QString());
     const bool month = viewMonth() > 0;
     if (!month) {
-        NewTrxDate->clear();
+        NewTrxDate->setText(QString());
         NewCatDesc->setCurrentIndex(-1);
     } else {
         NewTrxDate->setText(qs(app().today().format()));

@@ -195,6 +195,7 @@ void fGenericCat::showMonth(bool copyForward)
         latest = app_.gBudget->LatestBudgetedMonthBefore(month, year);
     }
     if (!latest) {
+        setFocusProxy(nullptr);
         delete CopyLatest;
         CopyLatest = nullptr;
         return;
@@ -205,6 +206,10 @@ void fGenericCat::showMonth(bool copyForward)
         CopyLatest->setObjectName("CopyLatest");
         CopyLatest->setToolTip("Copy every category and amount of your latest budget into this month");
         connect(CopyLatest, &QPushButton::clicked, this, &fGenericCat::copyLatest);
+        // The user's own budget is the likeliest start: the offer takes the focus, and Tab reaches it first.
+        setFocusProxy(CopyLatest);
+        setTabOrder(CatDesc.front()->previousInFocusChain(), CopyLatest);
+        setTabOrder(CopyLatest, CatDesc.front());
         if (isVisible()) {
             CopyLatest->show(); // made after the screen was shown
         }

@@ -173,7 +173,7 @@ void fIncome::deleteRow(int row)
 
 void fIncome::resetAddStrip()
 {
-    NewTrxAmt->clear();
+    NewTrxAmt->setText(QString());
     NewTrxDate->setText(qs(app().today().format()));
     for (QWidget* widget : std::initializer_list<QWidget*>{NewTrxDate, NewTrxAmt, NewTrxDesc}) {
         widget->setEnabled(true);

@@ -10,6 +10,7 @@
 #include "reports/fChartGrid.h"
 #include "screens/fBudget.h"
 #include "screens/fExpense.h"
+#include "screens/fGenericCat.h"
 #include "screens/fIncome.h"
 #include "shell/AccessibleComboBox.h"
 #include "shell/FaultBoundary.h"
@@ -28,9 +29,11 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -313,7 +316,8 @@ bool Main::completeStartUp()
     if (!app_.gBudget->table().loadedCompletely()) {
         return true;
     }
-    runGuarded(app_.prompt, [this] {
+    QPointer<fGenericCat> setUp;
+    runGuarded(app_.prompt, [this, &setUp] {
         const Date today = app_.today();
         auto budget = app_.gBudget->GetMonthBudget(static_cast<std::int16_t>(today.month()),
                                                    static_cast<std::int16_t>(today.year()), true);
@@ -324,11 +328,18 @@ bool Main::completeStartUp()
                                  std::to_string(static_cast<int>(today.year())) + ": " + app_.gBudget->ErrDesc(),
                              "", PromptButtons::Ok, PromptIcon::Warning);
         } else if (budget->Eof()) {
-            openGenericCat();
+            setUp = openGenericCat();
         }
     });
-    // What recurring items brought due while Pursekin was not running, once this month's budget is there.
-    showDueItemsAtStart();
+    // What recurring items brought due while Pursekin was not running, once this month's budget is there: a
+    // returning user is offered the budget first, and what is due when the set-up screen has gone (its budget
+    // made, or put off).
+    if (setUp) {
+        connect(setUp, &QObject::destroyed, this,
+                [this] { QTimer::singleShot(0, this, [this] { showDueItemsAtStart(); }); });
+    } else {
+        showDueItemsAtStart();
+    }
     // With no screen open the keys go to the first command, where a screen reader starts too.
     if (mdi_->subWindowList().isEmpty()) {
         mainCommands_.front()->setFocus(Qt::OtherFocusReason);

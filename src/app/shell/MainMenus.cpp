@@ -5,9 +5,12 @@
 #include "reports/ReportCommands.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -121,6 +124,25 @@ void Main::printActiveChild()
     }
 }
 
+namespace {
+
+/// The line a key typed into the widget edits: the widget itself, an editable combo box's or a spin box's.
+const QLineEdit* typingBox(const QWidget* widget)
+{
+    if (const auto* box = qobject_cast<const QLineEdit*>(widget)) {
+        return box;
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+        return combo->lineEdit();
+    }
+    if (qobject_cast<const QAbstractSpinBox*>(widget)) {
+        return widget->findChild<QLineEdit*>();
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool Main::keepsCommandKey(QObject* watched, QEvent* event) const
 {
     if (event->type() != QEvent::ShortcutOverride) {
@@ -133,6 +155,14 @@ bool Main::keepsCommandKey(QObject* watched, QEvent* event) const
     const QKeySequence pressed(static_cast<const QKeyEvent*>(event)->keyCombination());
     if (!commandKeys_.contains(pressed)) {
         return false;
+    }
+    // A text box with typing of its own to take back keeps Undo and Redo, as in every editor; one with nothing to
+    // take back passes them on to the program's.
+    if (const QLineEdit* box = typingBox(widget); box && !box->isReadOnly()) {
+        if ((undo_->shortcuts().contains(pressed) && box->isUndoAvailable()) ||
+            (redo_->shortcuts().contains(pressed) && box->isRedoAvailable())) {
+            return false;
+        }
     }
     event->ignore();
     return true;
