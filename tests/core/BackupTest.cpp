@@ -10,6 +10,9 @@
 #include "support/AppFixture.h"
 #include "support/FaultyFileOps.h"
 
+#include <archive.h>
+#include <archive_entry.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -70,6 +73,15 @@ TEST(BackupChecksumTest, MatchesPublishedDigests)
     };
     for (const auto& [bytes, digest] : cases) {
         EXPECT_EQ(sha256Hex(bytes), digest) << bytes.size() << " bytes";
+        // Taken piece by piece, as a file is hashed while it is read: pieces that end inside a block, fill one
+        // exactly and span several.
+        for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{150}}) {
+            Sha256 hash;
+            for (std::size_t at = 0; at < bytes.size(); at += piece) {
+                hash.add(std::string_view(bytes).substr(at, piece));
+            }
+            EXPECT_EQ(hash.hex(), digest) << bytes.size() << " bytes in pieces of " << piece;
+        }
     }
 }
 
@@ -306,24 +318,80 @@ TEST_F(BackupTest, NothingIsDeletedWhenTheNewBackupFails)
     EXPECT_EQ(backupFiles(), std::vector<std::string>{"pursekin-2006-01-01-000000-daily.tar.gz"});
 }
 
+/// The archive `files` would make with `m` for a manifest, true or not.
+std::string packed(const Manifest& m, const std::vector<ArchiveFile>& files)
+{
+    std::string bytes;
+    std::string error;
+    EXPECT_TRUE(packArchive(m, files, bytes, error)) << error;
+    return bytes;
+}
+
+/// `bytes` as one more gzip stream, such as a tool may append to a file: a reader goes on into it.
+std::string gzipped(const std::string& bytes)
+{
+    std::string out;
+    struct archive* a = archive_write_new();
+    archive_write_add_filter_gzip(a);
+    archive_write_set_format_raw(a);
+    archive_write_open2(
+        a, &out, nullptr,
+        [](struct archive*, void* target, const void* buffer, size_t length) -> la_ssize_t {
+            static_cast<std::string*>(target)->append(static_cast<const char*>(buffer), length);
+            return static_cast<la_ssize_t>(length);
+        },
+        nullptr, nullptr);
+    struct archive_entry* entry = archive_entry_new();
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
+    archive_write_header(a, entry);
+    archive_write_data(a, bytes.data(), bytes.size());
+    archive_entry_free(entry);
+    archive_write_close(a);
+    archive_write_free(a);
+    return out;
+}
+
 TEST_F(BackupTest, DamagedBackupsAreListedAsDamagedAndNotRestored)
 {
     start();
     const BackupOutcome made = makeBackup(*app, BackupReason::Manual);
     ASSERT_TRUE(made.ok());
     const std::string good = dir.readBytes(made.file);
+    std::string error;
+    const auto contents = readBackup(files, made.file, error);
+    ASSERT_TRUE(contents) << error;
     struct Case
     {
         const char* what;
         std::string bytes;
+        const char* why = ""; ///< a part of the reason given, when it matters
     };
     std::string flipped = good;
     flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x10);
+    // Megabytes of zeros that compress to a few kilobytes: what the reader must not take in whole.
+    const std::string zeros(4 << 20, '\0');
+    std::vector<ArchiveFile> swollen = contents->files;
+    for (std::size_t i = 0; i < swollen.size(); ++i) {
+        if (swollen[i].name == "DataFiles/expense.txt") {
+            swollen[i].bytes = zeros;
+        }
+    }
+    std::vector<ArchiveFile> doubled = contents->files;
+    doubled.push_back(doubled.back());
+    std::vector<ArchiveFile> extra = contents->files;
+    extra.push_back({"DataFiles/extra.txt", "not listed"});
     const Case cases[] = {
         {"a flipped bit", flipped},
         {"cut in half", good.substr(0, good.size() / 2)},
         {"empty", ""},
         {"not an archive", "just some text"},
+        {"a file that unpacks to far more than its stated size", packed(contents->manifest, swollen),
+         "DataFiles/expense.txt in the backup is larger than its manifest states"},
+        {"zeros going on after the archive's end", good + gzipped(zeros), "unpacks to more than its manifest states"},
+        {"a file held twice", packed(contents->manifest, doubled), "twice"},
+        {"a file the manifest does not list", packed(contents->manifest, extra),
+         "holds DataFiles/extra.txt, which its manifest does not list"},
     };
     const auto before = dataFiles();
     for (const Case& c : cases) {
@@ -333,10 +401,37 @@ TEST_F(BackupTest, DamagedBackupsAreListedAsDamagedAndNotRestored)
         ASSERT_EQ(list.size(), 1u);
         EXPECT_TRUE(list[0].damaged());
         EXPECT_FALSE(list[0].damage.empty());
+        EXPECT_NE(list[0].damage.find(c.why), std::string::npos) << list[0].damage;
         const RestoreOutcome restored = restoreBackup(*app, made.file);
         EXPECT_FALSE(restored.done);
         EXPECT_NE(restored.message.find("damaged"), std::string::npos) << restored.message;
         EXPECT_EQ(dataFiles(), before);
+    }
+}
+
+// However much a backup's manifest states, no more than the limit is read: the sizes are refused before a file.
+TEST_F(BackupTest, AManifestStatingMoreThanTheLimitIsNotRead)
+{
+    start();
+    const BackupOutcome made = makeBackup(*app, BackupReason::Manual);
+    ASSERT_TRUE(made.ok());
+    const std::string bytes = dir.readBytes(made.file);
+    std::string error;
+    const auto whole = unpackArchive(bytes, error);
+    ASSERT_TRUE(whole) << error;
+    std::uint64_t stated = 0;
+    for (const Manifest::File& f : whole->manifest.files) {
+        stated += f.size;
+    }
+    const std::pair<std::uint64_t, bool> cases[] = {{stated, true}, {stated - 1, false}, {0, false}};
+    for (const auto& [limit, read] : cases) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        error.clear();
+        EXPECT_EQ(unpackArchive(bytes, error, limit).has_value(), read) << error;
+        if (!read) {
+            EXPECT_EQ(error, "The backup's manifest states more than the " + std::to_string(limit) +
+                                 " bytes a backup may hold, so Pursekin does not read it.");
+        }
     }
 }
 

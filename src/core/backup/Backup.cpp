@@ -117,30 +117,10 @@ LoadedTable loadTable(const std::vector<ArchiveFile>& files, const BackedUpTable
     return out;
 }
 
-/// Checks `files` against the manifest: the same names, sizes and checksums, and, with `loadTables`, each
-/// counted table loading completely with the counted records.
-bool checkAgainstManifest(const Manifest& manifest, const std::vector<ArchiveFile>& files, bool loadTables,
-                          std::string& error)
+/// Loads each table the manifest counts and compares its records with the count: the names, sizes and checksums
+/// were checked as the archive was read.
+bool checkCountedTables(const Manifest& manifest, const std::vector<ArchiveFile>& files, std::string& error)
 {
-    if (files.size() != manifest.files.size()) {
-        error = "The backup holds " + std::to_string(files.size()) + " files where its manifest lists " +
-                std::to_string(manifest.files.size()) + ".";
-        return false;
-    }
-    for (const Manifest::File& listed : manifest.files) {
-        const ArchiveFile* file = findFile(files, listed.name);
-        if (!file) {
-            error = "The backup lacks " + listed.name + ", which its manifest lists.";
-            return false;
-        }
-        if (file->bytes.size() != listed.size || sha256Hex(file->bytes) != listed.sha256) {
-            error = "The checksum of " + listed.name + " in the backup is wrong: the file is damaged.";
-            return false;
-        }
-    }
-    if (!loadTables) {
-        return true;
-    }
     for (const Manifest::Table& counted : manifest.tables) {
         const auto kind = std::find_if(Tables.begin(), Tables.end(),
                                        [&counted](const BackedUpTable& k) { return k.dataFile == counted.name; });
@@ -312,27 +292,20 @@ std::vector<BackupName> backupNames(const std::filesystem::path& folder)
 std::optional<BackupContents> readBackup(FileOps& files, const std::filesystem::path& file, std::string& error,
                                          bool loadTables)
 {
+    // A backup's compressed file is smaller than what it holds, so one larger than a backup may hold is not read.
+    if (const auto stamp = files.stamp(file); stamp && stamp->size > BackupSizeLimit) {
+        error = "The file is larger than a backup may hold, so Pursekin does not read it.";
+        return std::nullopt;
+    }
     const auto bytes = files.readAll(file, error);
     if (!bytes) {
         return std::nullopt;
     }
-    auto members = unpackArchive(*bytes, error);
-    if (!members) {
+    auto archive = unpackArchive(*bytes, error);
+    if (!archive || (loadTables && !checkCountedTables(archive->manifest, archive->files, error))) {
         return std::nullopt;
     }
-    if (members->empty() || members->front().name != ManifestName) {
-        error = "The backup has no manifest.";
-        return std::nullopt;
-    }
-    auto manifest = Manifest::parse(members->front().bytes, error);
-    if (!manifest) {
-        return std::nullopt;
-    }
-    members->erase(members->begin());
-    if (!checkAgainstManifest(*manifest, *members, loadTables, error)) {
-        return std::nullopt;
-    }
-    return BackupContents{std::move(*manifest), std::move(*members)};
+    return BackupContents{std::move(archive->manifest), std::move(archive->files)};
 }
 
 std::vector<BackupEntry> listBackups(const std::filesystem::path& folder, FileOps& files)
@@ -365,6 +338,14 @@ BackupOutcome makeBackup(AppContext& app, BackupReason reason, const std::filesy
     auto files = readFilesToBackUp(app.dataDir, app.files, error);
     if (!files) {
         return failed(error);
+    }
+    std::uint64_t total = 0;
+    for (const ArchiveFile& f : *files) {
+        total += f.bytes.size();
+    }
+    if (total > BackupSizeLimit) {
+        return failed("the budget's files hold " + std::to_string(total >> 20) + " MB, more than the " +
+                      std::to_string(BackupSizeLimit >> 20) + " MB a backup may hold.");
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

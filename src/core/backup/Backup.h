@@ -56,8 +56,9 @@ struct BackupContents
     std::vector<ArchiveFile> files; ///< the manifest left out
 };
 
-/// Reads the backup and checks every file against the manifest; with `loadTables`, also loads each table the
-/// manifest counts and compares its records. Nothing, with what is wrong in `error`, for a damaged backup.
+/// Reads the backup and checks every file against the manifest as it is unpacked, each no further than its stated
+/// size (see unpackArchive); with `loadTables`, also loads each table the manifest counts and compares its records.
+/// Nothing, with what is wrong in `error`, for a damaged backup.
 std::optional<BackupContents> readBackup(FileOps& files, const std::filesystem::path& file, std::string& error,
                                          bool loadTables = true);
 
