@@ -5,6 +5,7 @@
 #include "backup/Rotation.h"
 #include "backup/Sha256.h"
 #include "budget/cExpense.h"
+#include "budget/cIncome.h"
 #include "change/ChangePath.h"
 #include "change/History.h"
 #include "support/AppFixture.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace pursekin {
@@ -397,11 +399,11 @@ TEST_F(BackupTest, DamagedBackupsAreListedAsDamagedAndNotRestored)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dir.writeBytes(made.file, c.bytes);
-        const auto list = listBackups(dir / "Backups", files);
+        const auto list = listBackups(*app);
         ASSERT_EQ(list.size(), 1u);
-        EXPECT_TRUE(list[0].damaged());
-        EXPECT_FALSE(list[0].damage.empty());
-        EXPECT_NE(list[0].damage.find(c.why), std::string::npos) << list[0].damage;
+        EXPECT_TRUE(list[0].damaged);
+        EXPECT_FALSE(list[0].problem.empty());
+        EXPECT_NE(list[0].problem.find(c.why), std::string::npos) << list[0].problem;
         const RestoreOutcome restored = restoreBackup(*app, made.file);
         EXPECT_FALSE(restored.done);
         EXPECT_NE(restored.message.find("damaged"), std::string::npos) << restored.message;
@@ -451,9 +453,9 @@ TEST_F(BackupTest, AChangedChecksumIsFoundEvenInAWellFormedArchive)
     std::string bytes;
     ASSERT_TRUE(packArchive(m, *held, bytes, error)) << error;
     dir.writeBytes("Backups/pursekin-2004-03-15-100000-manual.tar.gz", bytes);
-    const auto list = listBackups(dir / "Backups", files);
+    const auto list = listBackups(*app);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_NE(list[0].damage.find("checksum of DataFiles/appdat.dat"), std::string::npos) << list[0].damage;
+    EXPECT_NE(list[0].problem.find("checksum of DataFiles/appdat.dat"), std::string::npos) << list[0].problem;
 }
 
 // Only the budget goes into a backup and comes out of one: a file beside it in the data folder (an export, a
@@ -497,6 +499,120 @@ TEST_F(BackupTest, OnlyTheBudgetIsBackedUpAndRestoredAndHalfWrittenBackupsGo)
     for (const char* stray : {"DataFiles/stray0.txt", "DataFiles/stray1.txt", "DataFiles/stray2.txt"}) {
         EXPECT_FALSE(dir.exists(stray)) << stray;
     }
+}
+
+// The list and the restore judge a backup alike: one listed as sound is restored, and one listed as not is refused
+// for the reason the list gives, with the budget untouched.
+TEST_F(BackupTest, TheListAndTheRestoreAgreeOnEveryBackup)
+{
+    start();
+    const BackupOutcome made = makeBackup(*app, BackupReason::Manual);
+    ASSERT_TRUE(made.ok()) << made.message;
+    std::string error;
+    const auto contents = readBackup(files, made.file, error);
+    ASSERT_TRUE(contents) << error;
+    addExpense("After the backup");
+    const std::string wideDescriptions = "ID\x01"
+                                         "3\x01"
+                                         "0\r\nIncDate\x01"
+                                         "7\x01"
+                                         "0\r\nIncDesc\x01"
+                                         "200\x01"
+                                         "60\r\nIncAmt\x01"
+                                         "6\x01"
+                                         "0\r\n";
+    struct Case
+    {
+        const char* what;
+        std::function<void(Manifest&, std::vector<ArchiveFile>&)> alter;
+        const char* why; ///< a part of the reason both give; empty for a backup that is restored
+    };
+    const auto drop = [](std::vector<std::string> names) {
+        return [names](Manifest& m, std::vector<ArchiveFile>& held) {
+            for (const std::string& name : names) {
+                std::erase_if(held, [&name](const ArchiveFile& f) { return f.name == name; });
+                std::erase_if(m.tables, [&name](const Manifest::Table& t) { return t.name == name; });
+            }
+        };
+    };
+    const Case cases[] = {
+        {"a file that climbs out of the budget's folder",
+         [](Manifest&, std::vector<ArchiveFile>& held) {
+             held.push_back({"DataFiles/../../outside.txt", "x"});
+         },
+         "does not restore: DataFiles/../../outside.txt"},
+        {"a record count the expenses do not have",
+         [](Manifest& m, std::vector<ArchiveFile>&) {
+             for (Manifest::Table& t : m.tables) {
+                 t.records += t.name == "DataFiles/expense.txt" ? 3 : 0;
+             }
+         },
+         "DataFiles/expense.txt in the backup does not load as it did"},
+        {"a table whose fields differ from this Pursekin's",
+         [&wideDescriptions](Manifest&, std::vector<ArchiveFile>& held) {
+             for (ArchiveFile& f : held) {
+                 if (f.name == "DataFiles/income_format.txt") {
+                     f.bytes = wideDescriptions;
+                 }
+             }
+         },
+         "The backup's income have fields other than this Pursekin's."},
+        {"the budget lines missing", drop({"DataFiles/budget.txt", "DataFiles/budget_format.txt"}),
+         "lacks the budget lines (DataFiles/budget.txt)"},
+        {"the recurring items missing, as from before there were any", drop({"DataFiles/recurring.txt"}),
+         "lacks the recurring items (DataFiles/recurring.txt)"},
+        {"a table its manifest does not count",
+         [](Manifest& m, std::vector<ArchiveFile>&) {
+             std::erase_if(m.tables, [](const Manifest::Table& t) { return t.name == "DataFiles/category.txt"; });
+         },
+         "The backup's manifest does not count its categories."},
+        {"the settings missing", drop({"DataFiles/appdat.dat"}), "lacks the settings (DataFiles/appdat.dat)"},
+        {"the backup as it was made", [](Manifest&, std::vector<ArchiveFile>&) {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Manifest m = contents->manifest;
+        std::vector<ArchiveFile> held = contents->files;
+        c.alter(m, held);
+        m.files.clear();
+        for (const ArchiveFile& f : held) {
+            m.files.push_back({f.name, f.bytes.size(), sha256Hex(f.bytes)});
+        }
+        std::filesystem::remove_all(dir / "Backups");
+        const std::filesystem::path file = dir / "Backups" / made.file.filename();
+        dir.writeBytes(file, packed(m, held));
+        const auto list = listBackups(*app);
+        ASSERT_EQ(list.size(), 1u);
+        const auto before = dataFiles();
+        const RestoreOutcome restored = restoreBackup(*app, file);
+        EXPECT_EQ(list[0].restorable(), restored.done) << restored.message;
+        if (*c.why == '\0') {
+            EXPECT_TRUE(restored.done) << restored.message;
+            continue;
+        }
+        EXPECT_NE(list[0].problem.find(c.why), std::string::npos) << list[0].problem;
+        EXPECT_EQ(restored.message, list[0].refusal() + "\n\nNothing was changed.");
+        EXPECT_EQ(dataFiles(), before);
+    }
+}
+
+// A folder opened without its tables read, as the command line's --backup opens it, may lack the data file of a
+// table never written: the backup holds it as the empty table it is, and so can be restored.
+TEST_F(BackupTest, ATableNeverWrittenIsHeldEmptySoTheBackupRestores)
+{
+    std::filesystem::remove(dir / "DataFiles" / "income.txt");
+    app = std::make_unique<AppContext>(dir.path(), files, clock, prompt);
+    const BackupOutcome made = makeBackup(*app, BackupReason::Manual);
+    ASSERT_TRUE(made.ok()) << made.message;
+    EXPECT_FALSE(dir.exists("DataFiles/income.txt"));
+    const BackupVerdict verdict = judgeBackup(*app, made.file);
+    ASSERT_TRUE(verdict.restorable()) << verdict.problem;
+    EXPECT_EQ(verdict.contents->manifest.records("DataFiles/income.txt"), 0);
+    table("income.txt", {"1|3/1/2004|Salary|2000"});
+    start();
+    const RestoreOutcome restored = restoreBackup(*app, made.file);
+    ASSERT_TRUE(restored.done) << restored.message;
+    EXPECT_EQ(app->gIncome->table().RecordCount(), 0);
 }
 
 TEST_F(BackupTest, RestoreGivesBackExactlyTheSameBytesAndSaysWhatItChanges)
