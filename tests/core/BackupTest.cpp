@@ -269,6 +269,45 @@ TEST_F(BackupTest, AutomaticBackupsOnceADayAndNotWhenNothingChanged)
     EXPECT_EQ(backupFiles().size(), 3u);
 }
 
+// A backup that cannot be made is said once a day, a restart included: the day it was said is kept in the data
+// folder, and a start that finds today there goes on without a word.
+TEST_F(BackupTest, AFailedBackupIsSaidOnceADayAcrossRestarts)
+{
+    // A file where the Backups folder belongs: no backup can be made.
+    dir.writeBytes("Backups", "in the way");
+    struct Case
+    {
+        const char* what;
+        const char* kept; ///< what the data folder holds of the day it was said; nothing when absent
+        bool said;
+    };
+    const Case cases[] = {
+        {"never said", nullptr, true},
+        {"said earlier today, before a restart", "2004-03-15\n", false},
+        {"said yesterday", "2004-03-14\n", true},
+        {"a record that cannot be read", "not a day", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "backup-failure-said.txt");
+        if (c.kept) {
+            dir.writeBytes("backup-failure-said.txt", c.kept);
+        }
+        enableAutomaticBackups(start());
+        prompt.clearRecorded();
+        if (c.said) {
+            prompt.answer(PromptAnswer::Ok);
+        }
+        addExpense("First");
+        addExpense("Second"); // the day's failure is behind it, whatever was said
+        ASSERT_EQ(prompt.prompts().size(), c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_NE(prompt.prompts()[0].text.find("could not be made"), std::string::npos);
+        }
+        EXPECT_EQ(dir.readBytes("backup-failure-said.txt"), "2004-03-15\n");
+    }
+}
+
 TEST_F(BackupTest, AFailureAtAnyFileOperationLeavesNoBackupThatDoesNotRestoreAndTheDataUntouched)
 {
     FaultyFileOps faulty;

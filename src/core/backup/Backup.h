@@ -123,7 +123,8 @@ struct RestoreOutcome
 RestoreOutcome restoreBackup(AppContext& app, const std::filesystem::path& file);
 
 /// The automatic backup before the first change of each calendar day, made once per day at most (a failure is
-/// said once and not tried again until the next day; the change is written all the same). Off unless
+/// not tried again until the next day, or the next start, and is said once a day, restarts included; the change is
+/// written all the same). Off unless
 /// AppContext::automaticBackups is set. False when a backup was due and could not be made.
 bool backupBeforeChangeIfDue(AppContext& app);
 /// Turns the automatic backups on: the change path makes the day's backup before the first change reaches the disk.
