@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
+
 #ifndef Q_MOC_RUN
 #include "backup/Backup.h"
 #include "budget/cExpense.h"
@@ -48,6 +50,7 @@ private slots:
     void backUpNowHereOrToAChosenFolder();
     void restoreListsSaysWhatChangesAndRestores();
     void commandsRefuseAFolderInUse();
+    void commandsSayWhenTheyCloseTheDataFolder();
 };
 
 void tst_Backup::backUpNowHereOrToAChosenFolder()
@@ -170,6 +173,37 @@ void tst_Backup::commandsRefuseAFolderInUse()
     const CommandResult result = runBackupCommand(line, QCoreApplication::applicationDirPath());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(backupsIn(h.path("Backups")).size(), 1);
+}
+
+// Each command-line form makes a data folder left open to other users private, as a start does, and says so as a
+// start does: once, on standard error, so that a script reading the output gets only what it asked for.
+void tst_Backup::commandsSayWhenTheyCloseTheDataFolder()
+{
+    GuiHarness& h = harness();
+    writeFixture(h);
+    const QString data = h.programDir();
+    const auto run = [&data](const QStringList& form) {
+        return runBackupCommand(readCommandLine(QStringList{"pursekin", "--data-dir", data} + form),
+                                QCoreApplication::applicationDirPath());
+    };
+    QCOMPARE(run({"--backup"}).exitCode, 0);
+    const QString backup = h.path("Backups/" + backupsIn(h.path("Backups")).front());
+    const QStringList forms[] = {{"--backup"}, {"--list-backups"}, {"--restore", backup}};
+    for (const QStringList& form : forms) {
+        std::filesystem::permissions(data.toStdString(),
+                                     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        for (int time = 1; time <= 2; ++time) {
+            const CommandResult result = run(form);
+            const QString what = form.front() + " run " + QString::number(time) + ": " + result.err;
+            QVERIFY2(result.exitCode == 0, qPrintable(what));
+            QVERIFY2(result.err.contains("readable by you alone") == (time == 1), qPrintable(what));
+            QVERIFY2(!result.out.contains("readable by you alone"), qPrintable(what));
+        }
+        QCOMPARE(std::filesystem::status(data.toStdString()).permissions() & std::filesystem::perms::others_all,
+                 std::filesystem::perms::none);
+    }
 }
 
 QTEST_MAIN(tst_Backup)

@@ -100,6 +100,10 @@ CommandResult runBackupCommand(const CommandLine& line, const QString& executabl
         result.err += text(opening.message) + '\n';
         return result;
     }
+    // What the start-up would say of the folder, such as its permissions closed to other users, is said here too.
+    if (!opening.message.empty()) {
+        result.err += text(opening.message) + '\n';
+    }
     AppContext context(opening.place.dataDir, files, clock, prompt);
     switch (line.action) {
     case CommandLine::Action::Backup: {
