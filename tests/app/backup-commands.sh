@@ -41,6 +41,19 @@ printf 'junk' >"$damaged"
 if "$exe" --data-dir "$data" --restore "$damaged" 2>"$work/err"; then fail "a damaged backup was restored"; fi
 grep -q "damaged" "$work/err" || fail "restore of a damaged backup: $(cat "$work/err")"
 
+# A whole backup without its budget lines: the list and the restore both refuse it, naming the table.
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && tar xzf "$backup" && grep -v ' DataFiles/budget' manifest.txt >manifest.new &&
+    mv manifest.new manifest.txt &&
+    tar czf "$data/Backups/pursekin-2004-01-02-000000-daily.tar.gz" manifest.txt $(ls DataFiles/* | grep -v budget))
+"$exe" --data-dir "$data" --list-backups |
+    grep -q "2004-01-02 00:00:00  daily  CANNOT BE RESTORED (The backup lacks the budget lines" ||
+    fail "a backup without its budget lines listed as: $("$exe" --data-dir "$data" --list-backups)"
+if "$exe" --data-dir "$data" --restore "$data/Backups/pursekin-2004-01-02-000000-daily.tar.gz" 2>"$work/err"; then
+    fail "a backup without its budget lines was restored"
+fi
+grep -q "lacks the budget lines" "$work/err" || fail "restore of a backup without its budget lines: $(cat "$work/err")"
+
 # flock holds the lock as a running Pursekin does, while the command runs.
 set +e
 flock "$data/pursekin.lock" "$exe" --data-dir "$data" --backup 2>"$work/err"

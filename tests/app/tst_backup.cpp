@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
+
 #ifndef Q_MOC_RUN
 #include "backup/Backup.h"
 #include "budget/cExpense.h"
@@ -48,6 +50,7 @@ private slots:
     void backUpNowHereOrToAChosenFolder();
     void restoreListsSaysWhatChangesAndRestores();
     void commandsRefuseAFolderInUse();
+    void commandsSayWhenTheyCloseTheDataFolder();
 };
 
 void tst_Backup::backUpNowHereOrToAChosenFolder()
@@ -94,6 +97,22 @@ void tst_Backup::restoreListsSaysWhatChangesAndRestores()
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write("not an archive");
     damaged.close();
+    // And one whole but for its budget lines, which a restore would leave as they are now.
+    std::string error;
+    auto contents =
+        readBackup(app.files, h.path("Backups/pursekin-2004-03-15-000000-daily.tar.gz").toStdString(), error);
+    QVERIFY2(contents, error.c_str());
+    std::erase_if(contents->files, [](const ArchiveFile& f) { return f.name.starts_with("DataFiles/budget"); });
+    std::erase_if(contents->manifest.files,
+                  [](const Manifest::File& f) { return f.name.starts_with("DataFiles/budget"); });
+    std::erase_if(contents->manifest.tables,
+                  [](const Manifest::Table& t) { return t.name.starts_with("DataFiles/budget"); });
+    std::string lacking;
+    QVERIFY(packArchive(contents->manifest, contents->files, lacking, error));
+    QFile partial(h.path("Backups/pursekin-2004-03-15-002000-import.tar.gz"));
+    QVERIFY(partial.open(QIODevice::WriteOnly));
+    partial.write(lacking.data(), static_cast<qint64>(lacking.size()));
+    partial.close();
     cExpense& e = *app.gExpense;
     e.AddNew();
     e.setTrxDate(*Date::parse("3/14/2004"));
@@ -108,15 +127,20 @@ void tst_Backup::restoreListsSaysWhatChangesAndRestores()
     auto* list = dialog->findChild<QTableWidget*>("grdBackups");
     auto* restore = dialog->findChild<QPushButton*>("cmdRestore");
     auto* changes = dialog->findChild<QLabel*>("lblRestoreChanges");
-    QCOMPARE(list->rowCount(), 2);
+    QCOMPARE(list->rowCount(), 3);
     QCOMPARE(list->item(0, 2)->text(), QString("damaged"));
     QVERIFY(!restore->isEnabled());
     QVERIFY(changes->text().contains("damaged"));
 
     list->selectRow(1);
-    QCOMPARE(list->item(1, 2)->text(), QString("daily"));
-    QCOMPARE(list->item(1, 3)->text(), QString("2"));
-    QCOMPARE(list->item(1, 6)->text(), QString("03/09/2004"));
+    QCOMPARE(list->item(1, 2)->text(), QString("cannot be restored"));
+    QVERIFY(!restore->isEnabled());
+    QVERIFY2(changes->text().contains("lacks the budget lines"), qPrintable(changes->text()));
+
+    list->selectRow(2);
+    QCOMPARE(list->item(2, 2)->text(), QString("daily"));
+    QCOMPARE(list->item(2, 3)->text(), QString("2"));
+    QCOMPARE(list->item(2, 6)->text(), QString("03/09/2004"));
     QVERIFY2(changes->text().contains("expenses: 2 (0 more, 1 fewer than now)"), qPrintable(changes->text()));
     QVERIFY(restore->isEnabled());
 
@@ -126,7 +150,7 @@ void tst_Backup::restoreListsSaysWhatChangesAndRestores()
     QCOMPARE(h.readTable("expense.txt"), before);
     QCOMPARE(app.gExpense->table().RecordCount(), 2);
     // The list now holds the backup made before the restore as well.
-    QCOMPARE(list->rowCount(), 3);
+    QCOMPARE(list->rowCount(), 4);
     QCOMPARE(list->item(0, 2)->text(), QString("before restore"));
 }
 
@@ -149,6 +173,37 @@ void tst_Backup::commandsRefuseAFolderInUse()
     const CommandResult result = runBackupCommand(line, QCoreApplication::applicationDirPath());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(backupsIn(h.path("Backups")).size(), 1);
+}
+
+// Each command-line form makes a data folder left open to other users private, as a start does, and says so as a
+// start does: once, on standard error, so that a script reading the output gets only what it asked for.
+void tst_Backup::commandsSayWhenTheyCloseTheDataFolder()
+{
+    GuiHarness& h = harness();
+    writeFixture(h);
+    const QString data = h.programDir();
+    const auto run = [&data](const QStringList& form) {
+        return runBackupCommand(readCommandLine(QStringList{"pursekin", "--data-dir", data} + form),
+                                QCoreApplication::applicationDirPath());
+    };
+    QCOMPARE(run({"--backup"}).exitCode, 0);
+    const QString backup = h.path("Backups/" + backupsIn(h.path("Backups")).front());
+    const QStringList forms[] = {{"--backup"}, {"--list-backups"}, {"--restore", backup}};
+    for (const QStringList& form : forms) {
+        std::filesystem::permissions(data.toStdString(),
+                                     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        for (int time = 1; time <= 2; ++time) {
+            const CommandResult result = run(form);
+            const QString what = form.front() + " run " + QString::number(time) + ": " + result.err;
+            QVERIFY2(result.exitCode == 0, qPrintable(what));
+            QVERIFY2(result.err.contains("readable by you alone") == (time == 1), qPrintable(what));
+            QVERIFY2(!result.out.contains("readable by you alone"), qPrintable(what));
+        }
+        QCOMPARE(std::filesystem::status(data.toStdString()).permissions() & std::filesystem::perms::others_all,
+                 std::filesystem::perms::none);
+    }
 }
 
 QTEST_MAIN(tst_Backup)

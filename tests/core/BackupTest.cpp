@@ -5,13 +5,18 @@
 #include "backup/Rotation.h"
 #include "backup/Sha256.h"
 #include "budget/cExpense.h"
+#include "budget/cIncome.h"
 #include "change/ChangePath.h"
 #include "change/History.h"
 #include "support/AppFixture.h"
 #include "support/FaultyFileOps.h"
 
+#include <archive.h>
+#include <archive_entry.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace pursekin {
@@ -70,6 +75,15 @@ TEST(BackupChecksumTest, MatchesPublishedDigests)
     };
     for (const auto& [bytes, digest] : cases) {
         EXPECT_EQ(sha256Hex(bytes), digest) << bytes.size() << " bytes";
+        // Taken piece by piece, as a file is hashed while it is read: pieces that end inside a block, fill one
+        // exactly and span several.
+        for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{150}}) {
+            Sha256 hash;
+            for (std::size_t at = 0; at < bytes.size(); at += piece) {
+                hash.add(std::string_view(bytes).substr(at, piece));
+            }
+            EXPECT_EQ(hash.hex(), digest) << bytes.size() << " bytes in pieces of " << piece;
+        }
     }
 }
 
@@ -255,6 +269,45 @@ TEST_F(BackupTest, AutomaticBackupsOnceADayAndNotWhenNothingChanged)
     EXPECT_EQ(backupFiles().size(), 3u);
 }
 
+// A backup that cannot be made is said once a day, a restart included: the day it was said is kept in the data
+// folder, and a start that finds today there goes on without a word.
+TEST_F(BackupTest, AFailedBackupIsSaidOnceADayAcrossRestarts)
+{
+    // A file where the Backups folder belongs: no backup can be made.
+    dir.writeBytes("Backups", "in the way");
+    struct Case
+    {
+        const char* what;
+        const char* kept; ///< what the data folder holds of the day it was said; nothing when absent
+        bool said;
+    };
+    const Case cases[] = {
+        {"never said", nullptr, true},
+        {"said earlier today, before a restart", "2004-03-15\n", false},
+        {"said yesterday", "2004-03-14\n", true},
+        {"a record that cannot be read", "not a day", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "backup-failure-said.txt");
+        if (c.kept) {
+            dir.writeBytes("backup-failure-said.txt", c.kept);
+        }
+        enableAutomaticBackups(start());
+        prompt.clearRecorded();
+        if (c.said) {
+            prompt.answer(PromptAnswer::Ok);
+        }
+        addExpense("First");
+        addExpense("Second"); // the day's failure is behind it, whatever was said
+        ASSERT_EQ(prompt.prompts().size(), c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_NE(prompt.prompts()[0].text.find("could not be made"), std::string::npos);
+        }
+        EXPECT_EQ(dir.readBytes("backup-failure-said.txt"), "2004-03-15\n");
+    }
+}
+
 TEST_F(BackupTest, AFailureAtAnyFileOperationLeavesNoBackupThatDoesNotRestoreAndTheDataUntouched)
 {
     FaultyFileOps faulty;
@@ -306,37 +359,120 @@ TEST_F(BackupTest, NothingIsDeletedWhenTheNewBackupFails)
     EXPECT_EQ(backupFiles(), std::vector<std::string>{"pursekin-2006-01-01-000000-daily.tar.gz"});
 }
 
+/// The archive `files` would make with `m` for a manifest, true or not.
+std::string packed(const Manifest& m, const std::vector<ArchiveFile>& files)
+{
+    std::string bytes;
+    std::string error;
+    EXPECT_TRUE(packArchive(m, files, bytes, error)) << error;
+    return bytes;
+}
+
+/// `bytes` as one more gzip stream, such as a tool may append to a file: a reader goes on into it.
+std::string gzipped(const std::string& bytes)
+{
+    std::string out;
+    struct archive* a = archive_write_new();
+    archive_write_add_filter_gzip(a);
+    archive_write_set_format_raw(a);
+    archive_write_open2(
+        a, &out, nullptr,
+        [](struct archive*, void* target, const void* buffer, size_t length) -> la_ssize_t {
+            static_cast<std::string*>(target)->append(static_cast<const char*>(buffer), length);
+            return static_cast<la_ssize_t>(length);
+        },
+        nullptr, nullptr);
+    struct archive_entry* entry = archive_entry_new();
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
+    archive_write_header(a, entry);
+    archive_write_data(a, bytes.data(), bytes.size());
+    archive_entry_free(entry);
+    archive_write_close(a);
+    archive_write_free(a);
+    return out;
+}
+
 TEST_F(BackupTest, DamagedBackupsAreListedAsDamagedAndNotRestored)
 {
     start();
     const BackupOutcome made = makeBackup(*app, BackupReason::Manual);
     ASSERT_TRUE(made.ok());
     const std::string good = dir.readBytes(made.file);
+    std::string error;
+    const auto contents = readBackup(files, made.file, error);
+    ASSERT_TRUE(contents) << error;
     struct Case
     {
         const char* what;
         std::string bytes;
+        const char* why = ""; ///< a part of the reason given, when it matters
     };
     std::string flipped = good;
     flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x10);
+    // Megabytes of zeros that compress to a few kilobytes: what the reader must not take in whole.
+    const std::string zeros(4 << 20, '\0');
+    std::vector<ArchiveFile> swollen = contents->files;
+    for (std::size_t i = 0; i < swollen.size(); ++i) {
+        if (swollen[i].name == "DataFiles/expense.txt") {
+            swollen[i].bytes = zeros;
+        }
+    }
+    std::vector<ArchiveFile> doubled = contents->files;
+    doubled.push_back(doubled.back());
+    std::vector<ArchiveFile> extra = contents->files;
+    extra.push_back({"DataFiles/extra.txt", "not listed"});
     const Case cases[] = {
         {"a flipped bit", flipped},
         {"cut in half", good.substr(0, good.size() / 2)},
         {"empty", ""},
         {"not an archive", "just some text"},
+        {"a file that unpacks to far more than its stated size", packed(contents->manifest, swollen),
+         "DataFiles/expense.txt in the backup is larger than its manifest states"},
+        {"zeros going on after the archive's end", good + gzipped(zeros), "unpacks to more than its manifest states"},
+        {"a file held twice", packed(contents->manifest, doubled), "twice"},
+        {"a file the manifest does not list", packed(contents->manifest, extra),
+         "holds DataFiles/extra.txt, which its manifest does not list"},
     };
     const auto before = dataFiles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dir.writeBytes(made.file, c.bytes);
-        const auto list = listBackups(dir / "Backups", files);
+        const auto list = listBackups(*app);
         ASSERT_EQ(list.size(), 1u);
-        EXPECT_TRUE(list[0].damaged());
-        EXPECT_FALSE(list[0].damage.empty());
+        EXPECT_TRUE(list[0].damaged);
+        EXPECT_FALSE(list[0].problem.empty());
+        EXPECT_NE(list[0].problem.find(c.why), std::string::npos) << list[0].problem;
         const RestoreOutcome restored = restoreBackup(*app, made.file);
         EXPECT_FALSE(restored.done);
         EXPECT_NE(restored.message.find("damaged"), std::string::npos) << restored.message;
         EXPECT_EQ(dataFiles(), before);
+    }
+}
+
+// However much a backup's manifest states, no more than the limit is read: the sizes are refused before a file.
+TEST_F(BackupTest, AManifestStatingMoreThanTheLimitIsNotRead)
+{
+    start();
+    const BackupOutcome made = makeBackup(*app, BackupReason::Manual);
+    ASSERT_TRUE(made.ok());
+    const std::string bytes = dir.readBytes(made.file);
+    std::string error;
+    const auto whole = unpackArchive(bytes, error);
+    ASSERT_TRUE(whole) << error;
+    std::uint64_t stated = 0;
+    for (const Manifest::File& f : whole->manifest.files) {
+        stated += f.size;
+    }
+    const std::pair<std::uint64_t, bool> cases[] = {{stated, true}, {stated - 1, false}, {0, false}};
+    for (const auto& [limit, read] : cases) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        error.clear();
+        EXPECT_EQ(unpackArchive(bytes, error, limit).has_value(), read) << error;
+        if (!read) {
+            EXPECT_EQ(error, "The backup's manifest states more than the " + std::to_string(limit) +
+                                 " bytes a backup may hold, so Pursekin does not read it.");
+        }
     }
 }
 
@@ -356,9 +492,9 @@ TEST_F(BackupTest, AChangedChecksumIsFoundEvenInAWellFormedArchive)
     std::string bytes;
     ASSERT_TRUE(packArchive(m, *held, bytes, error)) << error;
     dir.writeBytes("Backups/pursekin-2004-03-15-100000-manual.tar.gz", bytes);
-    const auto list = listBackups(dir / "Backups", files);
+    const auto list = listBackups(*app);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_NE(list[0].damage.find("checksum of DataFiles/appdat.dat"), std::string::npos) << list[0].damage;
+    EXPECT_NE(list[0].problem.find("checksum of DataFiles/appdat.dat"), std::string::npos) << list[0].problem;
 }
 
 // Only the budget goes into a backup and comes out of one: a file beside it in the data folder (an export, a
@@ -402,6 +538,120 @@ TEST_F(BackupTest, OnlyTheBudgetIsBackedUpAndRestoredAndHalfWrittenBackupsGo)
     for (const char* stray : {"DataFiles/stray0.txt", "DataFiles/stray1.txt", "DataFiles/stray2.txt"}) {
         EXPECT_FALSE(dir.exists(stray)) << stray;
     }
+}
+
+// The list and the restore judge a backup alike: one listed as sound is restored, and one listed as not is refused
+// for the reason the list gives, with the budget untouched.
+TEST_F(BackupTest, TheListAndTheRestoreAgreeOnEveryBackup)
+{
+    start();
+    const BackupOutcome made = makeBackup(*app, BackupReason::Manual);
+    ASSERT_TRUE(made.ok()) << made.message;
+    std::string error;
+    const auto contents = readBackup(files, made.file, error);
+    ASSERT_TRUE(contents) << error;
+    addExpense("After the backup");
+    const std::string wideDescriptions = "ID\x01"
+                                         "3\x01"
+                                         "0\r\nIncDate\x01"
+                                         "7\x01"
+                                         "0\r\nIncDesc\x01"
+                                         "200\x01"
+                                         "60\r\nIncAmt\x01"
+                                         "6\x01"
+                                         "0\r\n";
+    struct Case
+    {
+        const char* what;
+        std::function<void(Manifest&, std::vector<ArchiveFile>&)> alter;
+        const char* why; ///< a part of the reason both give; empty for a backup that is restored
+    };
+    const auto drop = [](std::vector<std::string> names) {
+        return [names](Manifest& m, std::vector<ArchiveFile>& held) {
+            for (const std::string& name : names) {
+                std::erase_if(held, [&name](const ArchiveFile& f) { return f.name == name; });
+                std::erase_if(m.tables, [&name](const Manifest::Table& t) { return t.name == name; });
+            }
+        };
+    };
+    const Case cases[] = {
+        {"a file that climbs out of the budget's folder",
+         [](Manifest&, std::vector<ArchiveFile>& held) {
+             held.push_back({"DataFiles/../../outside.txt", "x"});
+         },
+         "does not restore: DataFiles/../../outside.txt"},
+        {"a record count the expenses do not have",
+         [](Manifest& m, std::vector<ArchiveFile>&) {
+             for (Manifest::Table& t : m.tables) {
+                 t.records += t.name == "DataFiles/expense.txt" ? 3 : 0;
+             }
+         },
+         "DataFiles/expense.txt in the backup does not load as it did"},
+        {"a table whose fields differ from this Pursekin's",
+         [&wideDescriptions](Manifest&, std::vector<ArchiveFile>& held) {
+             for (ArchiveFile& f : held) {
+                 if (f.name == "DataFiles/income_format.txt") {
+                     f.bytes = wideDescriptions;
+                 }
+             }
+         },
+         "The backup's income have fields other than this Pursekin's."},
+        {"the budget lines missing", drop({"DataFiles/budget.txt", "DataFiles/budget_format.txt"}),
+         "lacks the budget lines (DataFiles/budget.txt)"},
+        {"the recurring items missing, as from before there were any", drop({"DataFiles/recurring.txt"}),
+         "lacks the recurring items (DataFiles/recurring.txt)"},
+        {"a table its manifest does not count",
+         [](Manifest& m, std::vector<ArchiveFile>&) {
+             std::erase_if(m.tables, [](const Manifest::Table& t) { return t.name == "DataFiles/category.txt"; });
+         },
+         "The backup's manifest does not count its categories."},
+        {"the settings missing", drop({"DataFiles/appdat.dat"}), "lacks the settings (DataFiles/appdat.dat)"},
+        {"the backup as it was made", [](Manifest&, std::vector<ArchiveFile>&) {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Manifest m = contents->manifest;
+        std::vector<ArchiveFile> held = contents->files;
+        c.alter(m, held);
+        m.files.clear();
+        for (const ArchiveFile& f : held) {
+            m.files.push_back({f.name, f.bytes.size(), sha256Hex(f.bytes)});
+        }
+        std::filesystem::remove_all(dir / "Backups");
+        const std::filesystem::path file = dir / "Backups" / made.file.filename();
+        dir.writeBytes(file, packed(m, held));
+        const auto list = listBackups(*app);
+        ASSERT_EQ(list.size(), 1u);
+        const auto before = dataFiles();
+        const RestoreOutcome restored = restoreBackup(*app, file);
+        EXPECT_EQ(list[0].restorable(), restored.done) << restored.message;
+        if (*c.why == '\0') {
+            EXPECT_TRUE(restored.done) << restored.message;
+            continue;
+        }
+        EXPECT_NE(list[0].problem.find(c.why), std::string::npos) << list[0].problem;
+        EXPECT_EQ(restored.message, list[0].refusal() + "\n\nNothing was changed.");
+        EXPECT_EQ(dataFiles(), before);
+    }
+}
+
+// A folder opened without its tables read, as the command line's --backup opens it, may lack the data file of a
+// table never written: the backup holds it as the empty table it is, and so can be restored.
+TEST_F(BackupTest, ATableNeverWrittenIsHeldEmptySoTheBackupRestores)
+{
+    std::filesystem::remove(dir / "DataFiles" / "income.txt");
+    app = std::make_unique<AppContext>(dir.path(), files, clock, prompt);
+    const BackupOutcome made = makeBackup(*app, BackupReason::Manual);
+    ASSERT_TRUE(made.ok()) << made.message;
+    EXPECT_FALSE(dir.exists("DataFiles/income.txt"));
+    const BackupVerdict verdict = judgeBackup(*app, made.file);
+    ASSERT_TRUE(verdict.restorable()) << verdict.problem;
+    EXPECT_EQ(verdict.contents->manifest.records("DataFiles/income.txt"), 0);
+    table("income.txt", {"1|3/1/2004|Salary|2000"});
+    start();
+    const RestoreOutcome restored = restoreBackup(*app, made.file);
+    ASSERT_TRUE(restored.done) << restored.message;
+    EXPECT_EQ(app->gIncome->table().RecordCount(), 0);
 }
 
 TEST_F(BackupTest, RestoreGivesBackExactlyTheSameBytesAndSaysWhatItChanges)

@@ -50,8 +50,8 @@ QString listing(const std::vector<BackupEntry>& backups)
     QString out;
     for (const BackupEntry& b : backups) {
         out += text(b.name.timeText()) + "  " + text(std::string(reasonText(b.name.reason))) + "  ";
-        if (b.damaged()) {
-            out += "DAMAGED (" + text(b.damage) + ")";
+        if (!b.restorable()) {
+            out += (b.damaged ? "DAMAGED (" : "CANNOT BE RESTORED (") + text(b.problem) + ")";
         } else {
             const Manifest& m = *b.manifest;
             out += QStringLiteral("expenses %1, income %2, budget lines %3")
@@ -100,6 +100,10 @@ CommandResult runBackupCommand(const CommandLine& line, const QString& executabl
         result.err += text(opening.message) + '\n';
         return result;
     }
+    // What the start-up would say of the folder, such as its permissions closed to other users, is said here too.
+    if (!opening.message.empty()) {
+        result.err += text(opening.message) + '\n';
+    }
     AppContext context(opening.place.dataDir, files, clock, prompt);
     switch (line.action) {
     case CommandLine::Action::Backup: {
@@ -118,7 +122,7 @@ CommandResult runBackupCommand(const CommandLine& line, const QString& executabl
         return result;
     }
     case CommandLine::Action::ListBackups:
-        result.out += listing(listBackups(backupFolder(context.dataDir), files));
+        result.out += listing(listBackups(context));
         return result;
     case CommandLine::Action::Restore: {
         // The records come back through the change path, as at any change, so the tables are read first.

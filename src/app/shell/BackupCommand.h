@@ -16,8 +16,9 @@ struct CommandResult
 };
 
 /// Runs --backup, --list-backups or --restore on the data folder the command line and the environment name, for
-/// scripts and cron: no window and no display. It takes the data folder's lock like the program does, so a
-/// Pursekin running on the folder means a refusal with exit code 1; any failure is exit code 1 too.
+/// scripts and cron: no window and no display. It opens the data folder as a start does, taking its lock (so a
+/// Pursekin running on the folder means a refusal with exit code 1; any failure is exit code 1 too) and making it
+/// private, and says what a start would say of it (permissions closed to other users) on standard error.
 CommandResult runBackupCommand(const CommandLine& line, const QString& executableDir);
 
 } // namespace pursekin

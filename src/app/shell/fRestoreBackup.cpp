@@ -75,15 +75,15 @@ fRestoreBackup::fRestoreBackup(AppContext& app, std::function<void()> restored, 
 
 void fRestoreBackup::reload()
 {
-    backups_ = listBackups(backupFolder(app_.dataDir), app_.files);
+    backups_ = listBackups(app_);
     list_->setRowCount(static_cast<int>(backups_.size()));
     for (int row = 0; row < static_cast<int>(backups_.size()); ++row) {
         const BackupEntry& b = backups_[static_cast<std::size_t>(row)];
         const std::string when = b.name.timeText();
         list_->setItem(row, 0, cell(qs(when.substr(0, 10))));
         list_->setItem(row, 1, cell(qs(when.substr(11))));
-        if (b.damaged()) {
-            list_->setItem(row, 2, cell("damaged"));
+        if (!b.restorable()) {
+            list_->setItem(row, 2, cell(b.damaged ? "damaged" : "cannot be restored"));
             for (int column = 3; column < 7; ++column) {
                 list_->setItem(row, column, cell(""));
             }
@@ -119,18 +119,18 @@ void fRestoreBackup::showSelected()
         changes_->setText(backups_.empty() ? "There are no backups yet." : "");
         return;
     }
-    if (b->damaged()) {
-        changes_->setText("This backup is damaged and cannot be restored: " + qs(b->damage));
+    if (!b->restorable()) {
+        changes_->setText(qs(b->refusal()));
         return;
     }
-    std::string error;
-    const auto contents = readBackup(app_.files, b->file, error, false);
-    if (!contents) {
-        changes_->setText("This backup is damaged and cannot be restored: " + qs(error));
+    // Judged again as the restore will judge it: the file may have changed since the list was made.
+    const BackupVerdict verdict = judgeBackup(app_, b->file);
+    if (!verdict.restorable()) {
+        changes_->setText(qs(verdict.refusal()));
         return;
     }
     QString text = "Restoring this backup would give:";
-    for (const TableDifference& d : restoreDifferences(app_, *contents)) {
+    for (const TableDifference& d : restoreDifferences(app_, *verdict.contents)) {
         text += "\n" + qs(describe(d));
     }
     changes_->setText(text);
@@ -140,7 +140,7 @@ void fRestoreBackup::showSelected()
 bool fRestoreBackup::restoreSelected()
 {
     const BackupEntry* b = selected();
-    if (!b || b->damaged()) {
+    if (!b || !b->restorable()) {
         return false;
     }
     AppContext& app = app_;

@@ -4,11 +4,41 @@
 
 #include "budget/AppContext.h"
 #include "change/ChangePath.h"
+#include "storage/FileOps.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace pursekin {
+
+namespace {
+
+/// The day a failed automatic backup was last said, kept so that a restart the same day does not say it again. It
+/// lies in the data folder itself rather than in Backups, which may be the very thing that fails.
+constexpr std::string_view FailureSaidFile = "backup-failure-said.txt";
+
+bool failureSaidOn(AppContext& app, Date day)
+{
+    const std::filesystem::path file = app.dataDir / std::string(FailureSaidFile);
+    std::string ignored;
+    const std::optional<std::string> text = app.files.exists(file) ? app.files.readAll(file, ignored) : std::nullopt;
+    if (!text) {
+        return false;
+    }
+    const std::string_view line = std::string_view(*text).substr(0, text->find_first_of("\r\n"));
+    return parseIsoDate(line) == day;
+}
+
+void rememberFailureSaid(AppContext& app, Date day)
+{
+    // A day that cannot be kept means no more than the failure being said again after a restart.
+    std::string ignored;
+    writeFileAtomically(app.files, app.dataDir / std::string(FailureSaidFile), isoDate(day) + "\n", ignored);
+}
+
+} // namespace
 
 bool backupBeforeChangeIfDue(AppContext& app)
 {
@@ -24,6 +54,10 @@ bool backupBeforeChangeIfDue(AppContext& app)
     if (outcome.ok()) {
         return true;
     }
+    if (failureSaidOn(app, app.today())) {
+        return false;
+    }
+    rememberFailureSaid(app, app.today());
     app.prompt.show(outcome.message + "\n\nYour change is saved all the same; Pursekin tries again tomorrow, or "
                                       "use File > Back Up Now.",
                     "", PromptButtons::Ok, PromptIcon::Warning);

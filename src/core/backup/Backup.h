@@ -19,10 +19,10 @@ class FileOps;
 inline constexpr std::string_view BackupFolderName = "Backups";
 std::filesystem::path backupFolder(const std::filesystem::path& dataDir);
 
-/// The files a backup holds: every table, format and settings file in the data folder's DataFiles (the four
-/// tables, their format files, appdat.dat and any other .txt or .dat file kept there, such as the change
-/// history), never a save's temporary or previous copy (…_TEMP, …bk). Report pages live outside DataFiles and
-/// are written again from the tables, so they are not kept. Sorted by name.
+/// The files a backup holds, from the data folder's DataFiles: the tables with their format files, the settings
+/// file appdat.dat and the history of changes, never a save's temporary or previous copy (…_TEMP, …bk) nor any
+/// other file kept there. A table whose data file was never written is held as the empty table the program reads
+/// it as. Sorted by name.
 std::optional<std::vector<ArchiveFile>> readFilesToBackUp(const std::filesystem::path& dataDir, FileOps& files,
                                                           std::string& error);
 
@@ -56,22 +56,44 @@ struct BackupContents
     std::vector<ArchiveFile> files; ///< the manifest left out
 };
 
-/// Reads the backup and checks every file against the manifest; with `loadTables`, also loads each table the
-/// manifest counts and compares its records. Nothing, with what is wrong in `error`, for a damaged backup.
+/// Reads the backup and checks every file against the manifest as it is unpacked, each no further than its stated
+/// size (see unpackArchive); with `loadTables`, also loads each table the manifest counts and compares its records.
+/// Nothing, with what is wrong in `error`, for a damaged backup.
 std::optional<BackupContents> readBackup(FileOps& files, const std::filesystem::path& file, std::string& error,
                                          bool loadTables = true);
+
+/// Whether a backup can be restored into the budget as it is now, and why not. The listings (the restore window's
+/// and --list-backups) and the restore ask this one question, so that a backup listed as sound is one a restore
+/// takes, and one listed as not is refused by the restore for the same reason.
+struct BackupVerdict
+{
+    std::optional<BackupContents> contents; ///< the backup read through, when it can be restored
+    /// Not whole, or not as its manifest says; otherwise whole but not one this budget can take back (a table or the
+    /// settings missing, a table whose fields differ from this Pursekin's, a file outside the budget's folder).
+    bool damaged = false;
+    std::string problem; ///< why it cannot be restored; empty when it can
+    bool restorable() const { return contents.has_value(); }
+    /// What a person reads: "This backup is damaged and cannot be restored: …".
+    std::string refusal() const;
+};
+
+/// Reads the backup through (every checksum, every table loaded and counted) and checks that a restore would put
+/// every part of it in place: each table with its format, and the settings.
+BackupVerdict judgeBackup(AppContext& app, const std::filesystem::path& file);
 
 struct BackupEntry
 {
     std::filesystem::path file;
     BackupName name;
-    std::optional<Manifest> manifest; ///< nothing for a damaged backup
-    std::string damage;               ///< why it is damaged; empty when it is sound
-    bool damaged() const { return !manifest; }
+    std::optional<Manifest> manifest; ///< nothing when it cannot be restored
+    bool damaged = false;             ///< as BackupVerdict::damaged
+    std::string problem;              ///< why it cannot be restored; empty when it can
+    bool restorable() const { return manifest.has_value(); }
+    std::string refusal() const;
 };
 
-/// The backups in `folder`, newest first, each opened and its checksums checked.
-std::vector<BackupEntry> listBackups(const std::filesystem::path& folder, FileOps& files);
+/// The backups in the data folder's Backups folder, newest first, each judged as a restore would judge it.
+std::vector<BackupEntry> listBackups(AppContext& app);
 /// The names of the backups in `folder` (no file opened), oldest first.
 std::vector<BackupName> backupNames(const std::filesystem::path& folder);
 
@@ -95,18 +117,14 @@ struct RestoreOutcome
     std::filesystem::path beforeRestore;
 };
 
-/// Restores a backup: checks it through, makes a "before restore" backup, puts its files in place all or nothing
-/// and reloads the settings and the four tables. When anything fails the data is as it was.
+/// Restores a backup: judges it (judgeBackup), makes a "before restore" backup, then puts the tables' records back
+/// through the change path as one step that Undo takes back, with the settings file when it differs; the history
+/// is never put back. When anything fails the data is as it was.
 RestoreOutcome restoreBackup(AppContext& app, const std::filesystem::path& file);
 
-/// Where a restore puts the backup in place: the four tables' records through the change path, as one step named
-/// `label` that Undo takes back (all or nothing, every open view refreshed), then the settings file when it
-/// differs. A backup whose table formats differ from the folder's is refused; the history is never put back.
-bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, const std::string& label,
-                      std::string& error);
-
 /// The automatic backup before the first change of each calendar day, made once per day at most (a failure is
-/// said once and not tried again until the next day; the change is written all the same). Off unless
+/// not tried again until the next day, or the next start, and is said once a day, restarts included; the change is
+/// written all the same). Off unless
 /// AppContext::automaticBackups is set. False when a backup was due and could not be made.
 bool backupBeforeChangeIfDue(AppContext& app);
 /// Turns the automatic backups on: the change path makes the day's backup before the first change reaches the disk.

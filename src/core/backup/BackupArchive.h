@@ -50,8 +50,23 @@ inline constexpr std::string_view ManifestName = "manifest.txt";
 /// A gzip-compressed tar archive (readable with `tar xzf`) of the manifest followed by `files`, built in memory.
 bool packArchive(const Manifest& manifest, const std::vector<ArchiveFile>& files, std::string& out, std::string& error);
 
-/// Every member of an archive, the manifest included; nothing (with the reason in `error`) when the archive
-/// cannot be read to its end.
-std::optional<std::vector<ArchiveFile>> unpackArchive(std::string_view bytes, std::string& error);
+/// The most a backup may hold, its files together: some hundred times a large household's budget, and little
+/// enough that reading any archive, however it was made, keeps within the memory a desktop has to spare.
+inline constexpr std::uint64_t BackupSizeLimit = std::uint64_t{256} << 20;
+
+/// An archive read back: its manifest and every other member.
+struct UnpackedArchive
+{
+    Manifest manifest;
+    std::vector<ArchiveFile> files;
+};
+
+/// Reads an archive and checks it while reading: the manifest comes first and states at most `limit` bytes of
+/// files in all; then each member must be a plain file the manifest lists, found once, with the stated size and
+/// checksum; and the compressed stream must be whole. Each member is read no further than its stated size, so
+/// an archive that unpacks to far more than it says costs no more memory or time than one that does not.
+/// Nothing, with the reason in `error`, when the archive is damaged or differs from its manifest.
+std::optional<UnpackedArchive> unpackArchive(std::string_view bytes, std::string& error,
+                                             std::uint64_t limit = BackupSizeLimit);
 
 } // namespace pursekin

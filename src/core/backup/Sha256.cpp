@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "backup/Sha256.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 
 namespace pursekin {
@@ -60,24 +60,41 @@ void compress(std::array<std::uint32_t, 8>& h, const unsigned char* block)
 
 } // namespace
 
-std::string sha256Hex(std::string_view bytes)
+Sha256::Sha256() : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+
+void Sha256::add(std::string_view bytes)
 {
-    std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t whole = bytes.size() / 64 * 64;
-    for (std::size_t i = 0; i < whole; i += 64) {
-        compress(h, data + i);
+    std::size_t size = bytes.size();
+    length_ += size;
+    if (used_ > 0) {
+        const std::size_t take = std::min(size, block_.size() - used_);
+        std::copy(data, data + take, block_.begin() + static_cast<std::ptrdiff_t>(used_));
+        used_ += take;
+        data += take;
+        size -= take;
+        if (used_ < block_.size()) {
+            return;
+        }
+        compress(h_, block_.data());
+        used_ = 0;
     }
+    for (; size >= block_.size(); data += block_.size(), size -= block_.size()) {
+        compress(h_, data);
+    }
+    std::copy(data, data + size, block_.begin());
+    used_ = size;
+}
+
+std::string Sha256::hex() const
+{
+    std::array<std::uint32_t, 8> h = h_;
     // The last part, the 0x80 marker and the length in bits fill one or two final blocks.
     std::array<unsigned char, 128> tail{};
-    const std::size_t rest = bytes.size() - whole;
-    for (std::size_t i = 0; i < rest; ++i) {
-        tail[i] = data[whole + i];
-    }
-    tail[rest] = 0x80;
-    const std::size_t tailSize = rest + 1 + 8 <= 64 ? 64 : 128;
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
+    std::copy(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(used_), tail.begin());
+    tail[used_] = 0x80;
+    const std::size_t tailSize = used_ + 1 + 8 <= 64 ? 64 : 128;
+    const std::uint64_t bits = length_ * 8;
     for (int i = 0; i < 8; ++i) {
         tail[tailSize - 1 - static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
     }
@@ -94,6 +111,13 @@ std::string sha256Hex(std::string_view bytes)
         }
     }
     return out;
+}
+
+std::string sha256Hex(std::string_view bytes)
+{
+    Sha256 hash;
+    hash.add(bytes);
+    return hash.hex();
 }
 
 } // namespace pursekin
