@@ -598,8 +598,10 @@ TEST_F(BackupTest, TheListAndTheRestoreAgreeOnEveryBackup)
          "The backup's income have fields other than this Pursekin's."},
         {"the budget lines missing", drop({"DataFiles/budget.txt", "DataFiles/budget_format.txt"}),
          "lacks the budget lines (DataFiles/budget.txt)"},
-        {"the recurring items missing, as from before there were any", drop({"DataFiles/recurring.txt"}),
+        {"the recurring items' data missing beside their format", drop({"DataFiles/recurring.txt"}),
          "lacks the recurring items (DataFiles/recurring.txt)"},
+        {"made before there were recurring items: restored with none",
+         drop({"DataFiles/recurring.txt", "DataFiles/recurring_format.txt"}), ""},
         {"a table its manifest does not count",
          [](Manifest& m, std::vector<ArchiveFile>&) {
              std::erase_if(m.tables, [](const Manifest::Table& t) { return t.name == "DataFiles/category.txt"; });

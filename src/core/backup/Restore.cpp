@@ -19,6 +19,14 @@ using namespace budgetfiles;
 
 namespace {
 
+/// A backup made before Pursekin kept recurring items holds neither file of their table: the budget then had none,
+/// and restoring it brings back that budget, with no recurring items (Undo brings today's back). Only the table
+/// added later may be missing so; any other missing part refuses the backup.
+bool heldNoRecurringItems(const std::vector<ArchiveFile>& files, const BackedUpTable& kind)
+{
+    return kind.kind == TableKind::Recurring && !findFile(files, kind.dataFile) && !findFile(files, kind.formatFile);
+}
+
 std::string refusalText(bool damaged, const std::string& problem)
 {
     return (damaged ? "This backup is damaged and cannot be restored: " : "This backup cannot be restored: ") + problem;
@@ -35,6 +43,9 @@ std::string restoreProblem(AppContext& app, const BackupContents& backup)
         }
     }
     for (const BackedUpTable& kind : Tables) {
+        if (heldNoRecurringItems(backup.files, kind)) {
+            continue;
+        }
         const std::string label(kind.label);
         for (std::string_view part : {kind.dataFile, kind.formatFile}) {
             if (!findFile(backup.files, part)) {
@@ -186,15 +197,23 @@ bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, co
     for (const BackedUpTable& kind : Tables) {
         const ArchiveFile* data = findFile(files, kind.dataFile);
         const ArchiveFile* format = findFile(files, kind.formatFile);
-        if (!data || !format) {
+        std::string dataBytes;
+        std::string formatBytes;
+        if (heldNoRecurringItems(files, kind)) {
+            std::string ignored;
+            formatBytes = app.files.readAll(dataPath(app.dataDir, kind.formatFile), ignored).value_or(std::string());
+        } else if (!data || !format) {
             error = "The backup lacks the " + std::string(kind.label) + ".";
             return false;
+        } else {
+            dataBytes = data->bytes;
+            formatBytes = format->bytes;
         }
         MemoryFileOps memory;
         const std::filesystem::path dataFile = std::filesystem::path("/backup") / std::string(kind.dataFile);
         const std::filesystem::path formatFile = std::filesystem::path("/backup") / std::string(kind.formatFile);
-        memory.put(dataFile, data->bytes);
-        memory.put(formatFile, format->bytes);
+        memory.put(dataFile, dataBytes);
+        memory.put(formatFile, formatBytes);
         cTextTable then(memory);
         then.setDataFile(dataFile);
         then.setFormatFile(formatFile);
