@@ -175,7 +175,26 @@ private slots:
         settle();
         QVERIFY(!screen);
         QTRY_VERIFY(main.findChild<fDueItems*>());
-        QCOMPARE(main.findChild<fDueItems*>()->list()->topLevelItemCount(), 4); // December to March
+        auto* due = main.findChild<fDueItems*>();
+        QCOMPARE(due->list()->topLevelItemCount(), 4); // December to March
+
+        // January's rent skipped with December's (February has no budget either), March's posted from the keys.
+        due->list()->setFocus();
+        QTest::keyClick(due->list(), Qt::Key_Home);
+        QTest::keyClick(due->list(), Qt::Key_Down);
+        harness().prompt.answer(PromptAnswer::Yes, "Skip this row and the 1 earlier one of Rent still due without "
+                                                   "posting? Undo brings them back.");
+        QVERIFY(tabTo("cmdSkipDue", 20));
+        press(Qt::Key_Space);
+        settle();
+        QCOMPARE(due->list()->topLevelItemCount(), 2);
+        harness().prompt.answer(PromptAnswer::Ok, "1 row was left unticked and stay due: post them when you can, or "
+                                                  "choose Skip to pass over them.");
+        QVERIFY(tabTo("cmdPostDue", 20));
+        press(Qt::Key_Space);
+        settle();
+        QCOMPARE(harness().readTable("expense.txt"), QStringList({"1|3/1/2004|1|Rent|700"}));
+        QCOMPARE(due->list()->topLevelItemCount(), 1); // February's, left unticked, stays due
     }
 
     // While it is open the screen follows the budget, whichever window changes it: the offer names the latest
