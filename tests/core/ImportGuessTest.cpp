@@ -196,6 +196,53 @@ TEST(CsvShapes, TheGuessReadsTheDataAndWholeHeaderWords)
     }
 }
 
+// Of two columns of money, the one that changes from row to row by the other's amounts is a balance, wherever it
+// stands; when nothing shows which is the balance, the guess says so instead of ticking the rows silently.
+TEST(CsvShapes, ARunningBalanceBesideTheAmountIsNotTheAmount)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<Row> rows;
+        const char* doubt; ///< a word of the doubt the guess must raise, or "" for none
+    };
+    const std::vector<Case> cases{
+        {"balances before and after, then the amount (Dutch tab export)",
+         "123456789\tEUR\t20250203\t4322,48\t4276,28\t20250203\t-46,20\tBEA ALBERT HEIJN 1234\n"
+         "123456789\tEUR\t20250204\t4276,28\t6376,28\t20250204\t2100,00\tSEPA OVERBOEKING WERKGEVER\n"
+         "123456789\tEUR\t20250205\t6376,28\t6287,18\t20250205\t-89,10\tSEPA INCASSO NS GROEP\n",
+         {{ymd(2025, 2, 3), "-46.2", "BEA ALBERT HEIJN 1234"},
+          {ymd(2025, 2, 4), "2100", "SEPA OVERBOEKING WERKGEVER"},
+          {ymd(2025, 2, 5), "-89.1", "SEPA INCASSO NS GROEP"}},
+         ""},
+        {"the balance before the amount, newest first",
+         "15/03/2025,Coffee,1190.00,-10.00\n14/03/2025,Salary,1200.00,1000.00\n13/03/2025,Rent,200.00,-800.00\n",
+         {{ymd(2025, 3, 15), "-10", "Coffee"},
+          {ymd(2025, 3, 14), "1000", "Salary"},
+          {ymd(2025, 3, 13), "-800", "Rent"}},
+         ""},
+        {"one row cannot show which is the balance",
+         "15/03/2025,Coffee,1190.00,-10.00\n",
+         {{ymd(2025, 3, 15), "1190", "Coffee"}},
+         "Check that it is not a balance"},
+        {"two columns of money that do not run together",
+         "15/03/2025,Coffee,-1.50,-10.00\n16/03/2025,Tea,-0.50,-4.00\n",
+         {{ymd(2025, 3, 15), "-1.5", "Coffee"}, {ymd(2025, 3, 16), "-0.5", "Tea"}},
+         "Check that it is not a balance"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvDocument doc = openCsv(c.text);
+        expectRows(readCsv(doc.table, doc.mapping), c.rows);
+        if (*c.doubt) {
+            EXPECT_TRUE(mentions(doc.doubts, c.doubt)) << (doc.doubts.empty() ? "no doubt" : doc.doubts.front());
+        } else {
+            EXPECT_TRUE(doc.doubts.empty()) << doc.doubts.front();
+        }
+    }
+}
+
 TEST(OfxShapes, RowsWithoutNameAndFilesWithoutStatement)
 {
     const std::string head = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"

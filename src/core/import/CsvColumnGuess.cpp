@@ -4,6 +4,7 @@
 #include "import/ImportText.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace pursekin::csvguess {
 
@@ -74,9 +75,61 @@ ColumnShape shapeOf(const CsvTable& table, int from, int column)
     return shape;
 }
 
+namespace {
+
+/// The values of a money column, parsed with the decimal mark both columns share; nothing where a row holds none.
+std::vector<std::optional<Money>> moneyValues(const CsvTable& table, int from, int column, char mark, std::size_t limit)
+{
+    std::vector<std::optional<Money>> values;
+    for (std::size_t r = static_cast<std::size_t>(std::max(from, 0)); r < table.records.size() && values.size() < limit;
+         ++r) {
+        const auto& fields = table.records[r].fields;
+        const bool has = static_cast<std::size_t>(column) < fields.size();
+        values.push_back(has ? parseStatementAmount(fields[column], mark) : std::nullopt);
+    }
+    return values;
+}
+
+Money magnitude(Money m)
+{
+    return m < Money{} ? -m : m;
+}
+
+/// Whether `balance` runs with `amount`: from each row to the next it changes by the amount of one of the two rows,
+/// the same one all through (the balance after the transaction or before it, the file oldest or newest first).
+/// Sizes are compared, so that a file whose amounts carry no sign, or the opposite one, is no exception.
+bool runsWith(const CsvTable& table, int from, int balance, int amount)
+{
+    constexpr std::size_t Rows = 200;
+    std::vector<std::string> texts = columnValues(table, from, balance, Rows);
+    const std::vector<std::string> amountTexts = columnValues(table, from, amount, Rows);
+    texts.insert(texts.end(), amountTexts.begin(), amountTexts.end());
+    const char mark = guessDecimalMark(texts);
+    const auto b = moneyValues(table, from, balance, mark, Rows);
+    const auto a = moneyValues(table, from, amount, mark, Rows);
+    std::size_t pairs = 0;
+    std::size_t withThis = 0;
+    std::size_t withPrevious = 0;
+    bool moved = false;
+    for (std::size_t i = 1; i < b.size(); ++i) {
+        if (!b[i] || !b[i - 1] || !a[i] || !a[i - 1]) {
+            continue;
+        }
+        const Money step = magnitude(*b[i] - *b[i - 1]);
+        ++pairs;
+        moved = moved || step != Money{};
+        withThis += step == magnitude(*a[i]) ? 1 : 0;
+        withPrevious += step == magnitude(*a[i - 1]) ? 1 : 0;
+    }
+    return moved && (withThis == pairs || withPrevious == pairs);
+}
+
+} // namespace
+
 int amountByContent(const CsvTable& table, int from, std::size_t width, const std::vector<int>& skip,
                     std::vector<std::string>* doubts)
 {
+    std::vector<int> money;
     int numbers = -1;
     for (std::size_t c = 0; c < width; ++c) {
         const int column = static_cast<int>(c);
@@ -85,11 +138,40 @@ int amountByContent(const CsvTable& table, int from, std::size_t width, const st
         }
         const ColumnShape shape = shapeOf(table, from, column);
         if (shape.isMoney()) {
-            return column;
+            money.push_back(column);
         }
         if (numbers < 0 && shape.isAmounts() && !shape.isLongNumbers()) {
             numbers = column;
         }
+    }
+    if (money.size() == 1) {
+        return money.front();
+    }
+    if (!money.empty()) {
+        // A running balance often stands beside the amount, before it as often as after: the column that runs with
+        // another is the balance, and the other is the amount.
+        std::vector<int> amounts;
+        for (const int candidate : money) {
+            const bool balance = std::any_of(money.begin(), money.end(), [&](int other) {
+                return other != candidate && runsWith(table, from, candidate, other);
+            });
+            if (!balance) {
+                amounts.push_back(candidate);
+            }
+        }
+        if (amounts.size() == 1) {
+            return amounts.front();
+        }
+        const int taken = amounts.empty() ? money.front() : amounts.front();
+        if (doubts) {
+            const auto first = columnValues(table, from, taken, 1);
+            doubts->push_back("More than one column holds money, and none is plainly a running balance: the amount "
+                              "was taken from column " +
+                              std::to_string(taken + 1) +
+                              (first.empty() ? std::string() : " (\"" + shortenForMessage(first.front(), 20) + "\")") +
+                              ". Check that it is not a balance.");
+        }
+        return taken;
     }
     if (numbers >= 0 && doubts) {
         doubts->push_back("No column holds amounts with decimals or signs; the amount column was guessed from "

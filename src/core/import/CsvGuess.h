@@ -52,8 +52,10 @@ struct ColumnShape
 
 ColumnShape shapeOf(const CsvTable& table, int from, int column);
 
-/// The amount column by content: the first column of money (a balance usually follows it), else the first column
-/// of numbers that are not long whole numbers, which is a doubt. Columns in `skip` are not considered.
+/// The amount column by content: the column of money, or of several the one that is not the running balance of
+/// another (from row to row a balance changes by an amount); else the first column of numbers that are not long
+/// whole numbers. Several columns of money none of which runs as a balance, and whole numbers, are doubts, and the
+/// first such column is taken. Columns in `skip` are not considered.
 int amountByContent(const CsvTable& table, int from, std::size_t width, const std::vector<int>& skip,
                     std::vector<std::string>* doubts);
 

@@ -37,11 +37,11 @@ struct CsvMapping
 
 /// Guesses the mapping from the header's names (date, description, amount, debit, credit as whole words in
 /// English, German, French, Spanish, Italian, Dutch and Portuguese) checked against the values below them, or,
-/// without a header, from what the first rows hold: the amount is the first column of money (signs, two
-/// decimals), never one of long whole numbers. The header is the first line with such names that is followed by a
-/// line with a date where it names the date; lines above it, or above the first line that holds a date, are a
-/// preamble. A column whose every value names money out or in, both being there, gives the amounts their sign.
-/// What the guess is unsure of is added to `doubts`, for the user to decide.
+/// without a header, from what the first rows hold: the amount is the column of money (signs, two decimals)
+/// that is no running balance of another, never one of long whole numbers. The header is the first line with such names
+/// that is followed by a line with a date where it names the date; lines above it, or above the first line that holds a
+/// date, are a preamble. A column whose every value names money out or in, both being there, gives the amounts their
+/// sign. What the guess is unsure of is added to `doubts`, for the user to decide.
 CsvMapping guessCsvMapping(const CsvTable& table, char delimiter, std::vector<std::string>* doubts = nullptr);
 
 /// Reads the transactions with a mapping: every record from `firstDataRecord` on is a row or an error (a missing
