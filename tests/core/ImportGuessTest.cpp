@@ -243,6 +243,112 @@ TEST(CsvShapes, ARunningBalanceBesideTheAmountIsNotTheAmount)
     }
 }
 
+// A column of money in or out signs unsigned amounts in the pairs banks write; values of words Pursekin does not
+// know are the user's to map, and the mapping keeps them for the bank's next file.
+TEST(CsvShapes, MoneyInOrOutInTheBanksOwnWords)
+{
+    const std::pair<const char*, const char*> pairs[]{
+        {"D", "K"},
+        {"Debet", "Kredit"},
+        {"D\xC3\xA9"
+         "bit",
+         "Cr\xC3\xA9"
+         "dit"},
+        {"D\xC3\x89"
+         "BIT",
+         "CR\xC3\x89"
+         "DIT"},
+        {"Gasto", "Ingreso"},
+        {"Af", "Bij"},
+        {"S", "H"},
+        {"DR", "CR"},
+        {"-", "+"},
+        {" debetas ", "KREDITAS"},
+    };
+    for (const auto& [out, in] : pairs) {
+        EXPECT_EQ(directionOf(out), -1) << out;
+        EXPECT_EQ(directionOf(in), 1) << in;
+    }
+
+    // Lithuanian: the direction column is found, and the amounts signed, instead of every row read as income.
+    const CsvDocument lt = openCsv("Data;Paai\xC5\xA1kinimai;Suma;D/K\n2025-01-02;Maxima;12,34;D\n"
+                                   "2025-01-03;Alga;1000,00;K\n");
+    EXPECT_EQ(lt.mapping.directionColumn, 3);
+    expectRows(readCsv(lt.table, lt.mapping),
+               {{ymd(2025, 1, 2), "-12.34", "Maxima"}, {ymd(2025, 1, 3), "1000", "Alga"}});
+
+    // Polish words: no column is taken for one it may not be; chosen by the user, each value is named until it is
+    // mapped.
+    const CsvDocument pl = openCsv("Date,Description,Amount,Kind\n2025-01-02,Biedronka,12.34,Obci\xC4\x85\xC5\xBC"
+                                   "enie\n2025-01-03,Pensja,1000.00,Uznanie\n");
+    EXPECT_EQ(pl.mapping.directionColumn, -1);
+    CsvMapping m = pl.mapping;
+    m.directionColumn = 3;
+    const StatementRead unmapped = readCsv(pl.table, m);
+    ASSERT_EQ(unmapped.errors.size(), 2u);
+    EXPECT_TRUE(unmapped.errors[1].reason.starts_with("\"Uznanie\" says neither money in nor out: choose which value"))
+        << unmapped.errors[1].reason;
+    m.moneyOutValue = "OBCI\xC4\x84\xC5\xBB"
+                      "ENIE";
+    m.moneyInValue = " uznanie";
+    expectRows(readCsv(pl.table, m), {{ymd(2025, 1, 2), "-12.34", "Biedronka"}, {ymd(2025, 1, 3), "1000", "Pensja"}});
+    EXPECT_EQ(mappingFromText(mappingToText(m)), m);
+    m.moneyInValue = "Obci\xC4\x85\xC5\xBC"
+                     "enie";
+    EXPECT_EQ(m.problem(), "One value cannot mean both money in and money out.");
+    m.moneyInValue = std::string(MaxDirectionValue + 1, 'x');
+    EXPECT_TRUE(m.problem().has_value());
+}
+
+// Balance lines are no transactions, in the statement's own language: skipped, and counted in a note. A turnover
+// is one only as a field's whole text, never as the start of a payee's name.
+TEST(CsvShapes, BalanceLinesInEachLanguageAreSkippedAndCounted)
+{
+    struct Case
+    {
+        const char* text; ///< the second line's description
+        bool balance;
+    };
+    const std::vector<Case> cases{
+        {"Opening balance as of 01/01/2025", true},
+        {"Turnover", true},
+        {"Anfangssaldo", true},
+        {"Solde d\xE2\x80\x99ouverture", true},
+        {"Saldo inicial", true},
+        {"Eindsaldo", true},
+        {"Saldo finale", true},
+        {"Saldo de abertura", true},
+        {"LIKUTIS PRAD\xC5\xBD"
+         "IAI",
+         true},
+        {"Apyvarta", true},
+        {"Turnover Fitness Ltd", false},
+        {"Omzetbelasting", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CsvDocument doc =
+            openCsv(std::string("Date,Description,Amount\n01/15/2025,") + c.text + ",100.00\n01/16/2025,Tea,-2.00\n");
+        const StatementRead read = readCsv(doc.table, doc.mapping);
+        EXPECT_TRUE(read.errors.empty());
+        EXPECT_EQ(read.rows.size(), c.balance ? 1u : 2u);
+        EXPECT_EQ(read.notes.size(), c.balance ? 1u : 0u);
+        if (c.balance && !read.notes.empty()) {
+            EXPECT_TRUE(read.notes[0].starts_with("1 balance line")) << read.notes[0];
+        }
+    }
+    // A balance in a field of its own, the payee's field empty (Lithuanian statements write it so).
+    const CsvDocument own = openCsv("Data;Gav\xC4\x97jas;Paai\xC5\xA1kinimai;Suma;D/K\n"
+                                    "2025-01-01;;Likutis prad\xC5\xBEiai;100,00;K\n2025-01-02;Maxima;Pirkimas;12,34;D\n"
+                                    "2025-01-31;;Apyvarta;12,34;D\n2025-01-31;;Likutis pabaigai;87,66;K\n");
+    CsvMapping m = own.mapping;
+    m.descriptionColumn = 1;
+    const StatementRead read = readCsv(own.table, m);
+    expectRows(read, {{ymd(2025, 1, 2), "-12.34", "Maxima"}});
+    ASSERT_EQ(read.notes.size(), 1u);
+    EXPECT_TRUE(read.notes[0].starts_with("3 balance lines")) << read.notes[0];
+}
+
 TEST(OfxShapes, RowsWithoutNameAndFilesWithoutStatement)
 {
     const std::string head = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"

@@ -68,10 +68,10 @@ TEST(CsvDialects, UsBankWithPreambleQuotesAndBalanceLines)
                       {8, ymd(2025, 1, 3), "2500", "PAYROLL ACME CORP"},
                       {9, ymd(2025, 1, 5), "-12.99", "AMAZON.COM \"PRIME\" ORDER"},
                       {10, ymd(2025, 1, 7), "-1200", "CHECK 1024\r\nRENT JANUARY"}});
-    ASSERT_EQ(read.errors.size(), 2u);
-    EXPECT_EQ(read.errors[0].line, 6);
-    EXPECT_EQ(read.errors[0].reason, "a balance line, not a transaction");
-    EXPECT_EQ(read.errors[1].line, 12);
+    // The beginning and ending balances (lines 6 and 12) are no transactions: skipped, and counted in a note.
+    EXPECT_TRUE(read.errors.empty()) << read.errors.front().reason;
+    ASSERT_EQ(read.notes.size(), 1u);
+    EXPECT_TRUE(read.notes[0].starts_with("2 balance lines")) << read.notes[0];
 }
 
 TEST(CsvDialects, EuropeanSemicolonCommaDecimalsWindows1252)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "import/CsvMapping.h"
 
+#include "common/Cp1252.h"
 #include "export/CsvExport.h"
 #include "import/CsvGuess.h"
 
@@ -24,6 +25,14 @@ std::optional<std::string> CsvMapping::problem() const
     }
     if (directionColumn >= 0 && amountColumn < 0) {
         return "A column of money in or out goes with the amount column.";
+    }
+    if (utf8Length(moneyOutValue) > MaxDirectionValue || utf8Length(moneyInValue) > MaxDirectionValue) {
+        return "The values that mean money in and out can have at most " + std::to_string(MaxDirectionValue) +
+               " characters.";
+    }
+    if (!moneyOutValue.empty() && !moneyInValue.empty() &&
+        normalizeDescription(lowerUtf8(moneyOutValue)) == normalizeDescription(lowerUtf8(moneyInValue))) {
+        return "One value cannot mean both money in and money out.";
     }
     const std::array<int, 6> columns{dateColumn,  descriptionColumn, amountColumn,
                                      debitColumn, creditColumn,      directionColumn};
