@@ -371,6 +371,7 @@ TEST(OfxShapes, RowsWithoutNameAndFilesWithoutStatement)
     expectRows(read, {{ymd(2025, 1, 5), "-200", "Cheque 1000"},
                       {ymd(2025, 1, 6), "-3", "Service charge"},
                       {ymd(2025, 1, 7), "-4", "Bread & milk"}});
+    EXPECT_EQ(read.rows[2].bankId, "3"); // the FITID tells the bank's transactions apart
     EXPECT_TRUE(read.notes.empty());
 
     const StatementRead both = readOfx(head + bank + investments + "</OFX>\n");
