@@ -342,6 +342,30 @@ private slots:
                               "4|3/5/2004|1|Broken|1"}));
     }
 
+    void takesTheDescriptionFromTheColumnThatIsFilled()
+    {
+        writeFixture(harness());
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        const QString file = harness().path("payees.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("Date,Description,Payee,Amount\r\n03/01/2004,,Kiosk,-7.00\r\n03/02/2004,,Bakery,-8.00\r\n"
+                  "03/03/2004,Card fee,,-1.00\r\n");
+        out.close();
+        harness().dialogs.statementFiles.push_back(file);
+        fImport* dialog = main->importStatement();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QComboBox*>("cboDescriptionColumn")->currentText(), QString("3: Payee"));
+        auto* otherwise = dialog->findChild<QComboBox*>("cboDescriptionFallbackColumn");
+        QCOMPARE(otherwise->currentText(), QString("2: Description"));
+        auto* sample = dialog->findChild<QTableWidget*>("tblSample");
+        QCOMPARE(sample->item(2, 2)->text(), QString("Card fee"));
+        otherwise->setCurrentIndex(otherwise->findData(-1));
+        QCOMPARE(sample->item(2, 2)->text(), QString("the description is empty"));
+        dialog->reject();
+    }
+
     void mapsTheValuesOfAMoneyInOrOutColumnAndRemembersThem()
     {
         restartHarness(Date::fromYmd(2004, 3, 31));

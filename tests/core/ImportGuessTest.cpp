@@ -349,6 +349,56 @@ TEST(CsvShapes, BalanceLinesInEachLanguageAreSkippedAndCounted)
     EXPECT_TRUE(read.notes[0].starts_with("3 balance lines")) << read.notes[0];
 }
 
+// The description is the column that is filled and varies, whatever the headings promise; a row where it is empty
+// takes the text of the column that fills such rows.
+TEST(CsvShapes, TheDescriptionIsTheColumnThatIsFilledAndVaries)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        int description;
+        int otherwise; ///< the column a row takes where the description is empty
+        std::vector<Row> rows;
+    };
+    const std::vector<Case> cases{
+        {"the better heading empty on most rows",
+         "Date,Description,Payee,Amount\n03/21/2025,,Coffee Shop,-3.50\n03/22/2025,,Bakery,-2.00\n"
+         "03/23/2025,Card fee,,-1.00\n",
+         2,
+         1,
+         {{ymd(2025, 3, 21), "-3.5", "Coffee Shop"},
+          {ymd(2025, 3, 22), "-2", "Bakery"},
+          {ymd(2025, 3, 23), "-1", "Card fee"}}},
+        {"the better heading alike on every row",
+         "Date,Description,Merchant,Amount\n03/21/2025,POS PURCHASE,Coffee Shop,-3.50\n"
+         "03/22/2025,POS PURCHASE,Bakery,-2.00\n",
+         2,
+         -1,
+         {{ymd(2025, 3, 21), "-3.5", "Coffee Shop"}, {ymd(2025, 3, 22), "-2", "Bakery"}}},
+        {"no header: the longest text alike on every row",
+         "2025-03-21,KARTENZAHLUNG GIROCARD,Rewe,-3.50\n2025-03-22,KARTENZAHLUNG GIROCARD,Aldi,-2.00\n",
+         2,
+         -1,
+         {{ymd(2025, 3, 21), "-3.5", "Rewe"}, {ymd(2025, 3, 22), "-2", "Aldi"}}},
+        {"no header: a row without a payee",
+         "2025-03-21,Rewe Markt,,-3.50\n2025-03-22,,Account fee,-2.00\n2025-03-23,Aldi Sued,,-1.00\n",
+         1,
+         2,
+         {{ymd(2025, 3, 21), "-3.5", "Rewe Markt"},
+          {ymd(2025, 3, 22), "-2", "Account fee"},
+          {ymd(2025, 3, 23), "-1", "Aldi Sued"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvDocument doc = openCsv(c.text);
+        EXPECT_EQ(doc.mapping.descriptionColumn, c.description);
+        EXPECT_EQ(doc.mapping.descriptionFallbackColumn, c.otherwise);
+        expectRows(readCsv(doc.table, doc.mapping), c.rows);
+        EXPECT_EQ(mappingFromText(mappingToText(doc.mapping)), doc.mapping);
+    }
+}
+
 TEST(OfxShapes, RowsWithoutNameAndFilesWithoutStatement)
 {
     const std::string head = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"

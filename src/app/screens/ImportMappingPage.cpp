@@ -42,6 +42,7 @@ ImportMappingPage::ImportMappingPage(CsvDocument& csv, QWidget* parent) : QWidge
     spnFirst_->setMinimum(1);
     cboDate_ = combo(this, "cboDateColumn");
     cboDescription_ = combo(this, "cboDescriptionColumn");
+    cboDescriptionFallback_ = combo(this, "cboDescriptionFallbackColumn");
     cboAmount_ = combo(this, "cboAmountColumn");
     cboDebit_ = combo(this, "cboDebitColumn");
     cboCredit_ = combo(this, "cboCreditColumn");
@@ -64,6 +65,7 @@ ImportMappingPage::ImportMappingPage(CsvDocument& csv, QWidget* parent) : QWidge
     form->addRow("First transaction record", spnFirst_);
     form->addRow("Date column", cboDate_);
     form->addRow("Description column", cboDescription_);
+    form->addRow("Description where that is empty", cboDescriptionFallback_);
     form->addRow("Amount column", cboAmount_);
     form->addRow("Debit column (money out)", cboDebit_);
     form->addRow("Credit column (money in)", cboCredit_);
@@ -110,8 +112,8 @@ ImportMappingPage::ImportMappingPage(CsvDocument& csv, QWidget* parent) : QWidge
     layout->addLayout(buttons);
 
     connect(cboDelimiter_, &QComboBox::currentIndexChanged, this, [this] { delimiterChosen(); });
-    for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_, cboMoneyOut_, cboMoneyIn_,
-                         cboDateOrder_, cboDecimal_}) {
+    for (QComboBox* c : {cboDate_, cboDescription_, cboDescriptionFallback_, cboAmount_, cboDebit_, cboCredit_,
+                         cboMoneyOut_, cboMoneyIn_, cboDateOrder_, cboDecimal_}) {
         connect(c, &QComboBox::currentIndexChanged, this, [this] { refreshSample(); });
     }
     const auto directionMoved = [this] {
@@ -148,6 +150,7 @@ void ImportMappingPage::setMapping(const CsvMapping& m)
     spnFirst_->setValue(m.firstDataRecord + 1);
     pick(cboDate_, m.dateColumn);
     pick(cboDescription_, m.descriptionColumn);
+    pick(cboDescriptionFallback_, m.descriptionFallbackColumn);
     pick(cboAmount_, m.amountColumn);
     pick(cboDebit_, m.debitColumn);
     pick(cboCredit_, m.creditColumn);
@@ -176,7 +179,8 @@ void ImportMappingPage::fillColumnLists()
     const std::size_t first = static_cast<std::size_t>(std::max(guess.firstDataRecord, 0));
     const std::vector<std::string>* sample =
         !header && first < csv_.table.records.size() ? &csv_.table.records[first].fields : nullptr;
-    for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_, cboDirection_}) {
+    for (QComboBox* c :
+         {cboDate_, cboDescription_, cboDescriptionFallback_, cboAmount_, cboDebit_, cboCredit_, cboDirection_}) {
         const QSignalBlocker block(c);
         c->clear();
         c->addItem("(none)", -1);
@@ -235,6 +239,7 @@ CsvMapping ImportMappingPage::mapping() const
     m.firstDataRecord = spnFirst_->value() - 1;
     m.dateColumn = cboDate_->currentData().toInt();
     m.descriptionColumn = cboDescription_->currentData().toInt();
+    m.descriptionFallbackColumn = cboDescriptionFallback_->currentData().toInt();
     m.amountColumn = cboAmount_->currentData().toInt();
     m.debitColumn = cboDebit_->currentData().toInt();
     m.creditColumn = cboCredit_->currentData().toInt();

@@ -58,6 +58,7 @@ private:
     QSpinBox* spnFirst_ = nullptr;
     QComboBox* cboDate_ = nullptr;
     QComboBox* cboDescription_ = nullptr;
+    QComboBox* cboDescriptionFallback_ = nullptr;
     QComboBox* cboAmount_ = nullptr;
     QComboBox* cboDebit_ = nullptr;
     QComboBox* cboCredit_ = nullptr;

@@ -202,16 +202,96 @@ void guessFromContent(const CsvTable& table, CsvMapping& m, std::vector<std::str
         }
     }
     m.amountColumn = amountByContent(table, m.firstDataRecord, width, {m.dateColumn}, doubts);
-    std::size_t bestText = 0;
+    chooseDescription(table, m, textColumns(table, m.firstDataRecord, width, numeric));
+}
+
+std::vector<int> textColumns(const CsvTable& table, int from, std::size_t width, const std::vector<int>& skip)
+{
+    std::vector<std::pair<std::size_t, int>> byLength;
     for (std::size_t c = 0; c < width; ++c) {
         const int column = static_cast<int>(c);
-        if (std::find(numeric.begin(), numeric.end(), column) != numeric.end()) {
+        const ColumnShape shape = shapeOf(table, from, column);
+        if (std::find(skip.begin(), skip.end(), column) == skip.end() && shape.values > 0 && shape.dates == 0 &&
+            !shape.isAmounts()) {
+            byLength.emplace_back(shape.length, column);
+        }
+    }
+    std::stable_sort(byLength.begin(), byLength.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int> columns;
+    for (const auto& [length, column] : byLength) {
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+namespace {
+
+/// How a text column is filled, row by row.
+struct TextFill
+{
+    std::vector<bool> has; ///< per row, whether it holds a value
+    std::size_t filled = 0;
+    bool varies = false; ///< two of its values differ
+
+    /// Filled on most rows and not the same on every one: what a description column is.
+    bool describes() const { return filled * 2 > has.size() && (varies || filled < 2); }
+};
+
+TextFill fillOf(const CsvTable& table, int from, int column)
+{
+    TextFill fill;
+    std::string first;
+    for (std::size_t r = static_cast<std::size_t>(std::max(from, 0)); r < table.records.size(); ++r) {
+        const auto& fields = table.records[r].fields;
+        const std::string_view value =
+            static_cast<std::size_t>(column) < fields.size() ? trimBlanks(fields[column]) : std::string_view();
+        fill.has.push_back(!value.empty());
+        if (value.empty()) {
             continue;
         }
-        const ColumnShape shape = shapeOf(table, m.firstDataRecord, column);
-        if (shape.length > bestText) {
-            bestText = shape.length;
-            m.descriptionColumn = column;
+        if (!fill.varies) {
+            std::string compared = normalizeDescription(value);
+            fill.varies = fill.filled > 0 && compared != first;
+            first = fill.filled == 0 ? std::move(compared) : first;
+        }
+        ++fill.filled;
+    }
+    return fill;
+}
+
+} // namespace
+
+void chooseDescription(const CsvTable& table, CsvMapping& m, const std::vector<int>& candidates)
+{
+    m.descriptionColumn = m.descriptionFallbackColumn = -1;
+    if (candidates.empty()) {
+        return;
+    }
+    std::vector<TextFill> fills;
+    for (const int column : candidates) {
+        fills.push_back(fillOf(table, m.firstDataRecord, column));
+    }
+    // The first that describes, else the one filled most often.
+    std::size_t chosen = 0;
+    const auto describing = std::find_if(fills.begin(), fills.end(), [](const TextFill& f) { return f.describes(); });
+    if (describing != fills.end()) {
+        chosen = static_cast<std::size_t>(describing - fills.begin());
+    } else {
+        for (std::size_t i = 1; i < fills.size(); ++i) {
+            chosen = fills[i].filled > fills[chosen].filled ? i : chosen;
+        }
+    }
+    m.descriptionColumn = candidates[chosen];
+    // For the rows where it is empty: the column that fills most of them.
+    std::size_t bestCover = 0;
+    for (std::size_t i = 0; i < fills.size(); ++i) {
+        std::size_t cover = 0;
+        for (std::size_t r = 0; i != chosen && r < fills[i].has.size(); ++r) {
+            cover += !fills[chosen].has[r] && fills[i].has[r] ? 1 : 0;
+        }
+        if (cover > bestCover) {
+            bestCover = cover;
+            m.descriptionFallbackColumn = candidates[i];
         }
     }
 }

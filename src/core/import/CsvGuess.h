@@ -62,6 +62,17 @@ int amountByContent(const CsvTable& table, int from, std::size_t width, const st
 /// The date, amount and description columns of a file without a header, from what its first rows hold.
 void guessFromContent(const CsvTable& table, CsvMapping& m, std::vector<std::string>* doubts);
 
+/// The columns of text (values that are neither dates nor amounts), the most text first; columns in `skip` are not
+/// considered.
+std::vector<int> textColumns(const CsvTable& table, int from, std::size_t width, const std::vector<int>& skip);
+
+/// The description column and the one whose text a row takes where it is empty, from the candidates in the order
+/// they are preferred in: the first that is filled on most rows and not the same on every one (a column empty on
+/// most rows, or naming the kind of booking alike on each, says nothing of the transaction), else the one filled most
+/// often. The other column is the candidate that is filled on most of the rows where the description is empty; none
+/// when it is empty on none.
+void chooseDescription(const CsvTable& table, CsvMapping& m, const std::vector<int>& candidates);
+
 /// The column, other than the mapping's, whose values all say money out or in, with both there; -1 when none does.
 int directionByContent(const CsvTable& table, const CsvMapping& m);
 

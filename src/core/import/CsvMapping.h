@@ -21,6 +21,9 @@ struct CsvMapping
     int firstDataRecord = 0; ///< records before it (a preamble, the header) are not transactions
     int dateColumn = -1;
     int descriptionColumn = -1;
+    /// Where the description column is empty on a row, the row's description is this column's text (a payee
+    /// column empty for the bank's own fees, beside a memo column).
+    int descriptionFallbackColumn = -1;
     int amountColumn = -1;
     int debitColumn = -1;  ///< money out, written without a sign (or with one, which is ignored)
     int creditColumn = -1; ///< money in
@@ -60,7 +63,8 @@ inline constexpr std::size_t MaxDirectionValue = 16;
 CsvMapping guessCsvMapping(const CsvTable& table, char delimiter, std::vector<std::string>* doubts = nullptr);
 
 /// Reads the transactions with a mapping: every record from `firstDataRecord` on is a row or an error (a missing
-/// field, an unreadable date or amount, a direction that names neither money in nor out, no description). Balance
+/// field, an unreadable date or amount, a direction that names neither money in nor out, no description in either
+/// description column). Balance
 /// lines (an opening or closing balance, a turnover, in English, German, French, Spanish, Dutch, Italian,
 /// Portuguese or Lithuanian) are no transactions: they are skipped, and a note says how many. The table's own
 /// errors come first.
@@ -85,8 +89,8 @@ CsvDocument openCsv(std::string_view bytes);
 int directionOf(std::string_view value);
 
 /// The mapping as one line of text for the settings file, and back (nothing for a text that is not one). The
-/// direction column and the user's values for it are written only when there are some, so the texts of mappings
-/// without them stay as they were.
+/// direction column, the user's values for it and the second description column are written only when there are
+/// some, so the texts of mappings without them stay as they were.
 std::string mappingToText(const CsvMapping& mapping);
 std::optional<CsvMapping> mappingFromText(std::string_view text);
 

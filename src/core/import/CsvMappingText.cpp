@@ -47,7 +47,7 @@ std::optional<std::string> decodeWord(std::string_view word)
 }
 
 /// The words after the flags: the direction column's number, then "o:" and "i:" with the values that mean money
-/// out and in. False for anything else.
+/// out and in, and "f:" with the second description column. False for anything else.
 bool readTail(std::string_view tail, CsvMapping& m)
 {
     bool first = true;
@@ -56,7 +56,13 @@ bool readTail(std::string_view tail, CsvMapping& m)
         const std::string_view word = tail.substr(0, blank);
         tail = blank == std::string_view::npos ? std::string_view() : tail.substr(blank + 1);
         const bool out = word.starts_with("o:");
-        if (out || word.starts_with("i:")) {
+        if (word.starts_with("f:")) {
+            int& column = m.descriptionFallbackColumn;
+            const auto [end, ec] = std::from_chars(word.data() + 2, word.data() + word.size(), column);
+            if (ec != std::errc{} || end != word.data() + word.size() || column < 0 || column > 100000) {
+                return false;
+            }
+        } else if (out || word.starts_with("i:")) {
             const auto value = decodeWord(word.substr(2));
             if (!value) {
                 return false;
@@ -96,6 +102,9 @@ std::string mappingToText(const CsvMapping& m)
     }
     if (!m.moneyInValue.empty()) {
         text += " i:" + encodeWord(m.moneyInValue);
+    }
+    if (m.descriptionFallbackColumn >= 0) {
+        text += " f:" + std::to_string(m.descriptionFallbackColumn);
     }
     return text;
 }

@@ -149,6 +149,10 @@ StatementRead readCsv(const CsvTable& table, const CsvMapping& m)
         const std::string_view dateText = trimBlanks(record.fields[m.dateColumn]);
         // Pursekin's own export writes formula-like text with an apostrophe in front; it comes back as it was.
         description = fromSpreadsheetText(trimBlanks(record.fields[m.descriptionColumn]));
+        if (const auto other = static_cast<std::size_t>(m.descriptionFallbackColumn);
+            description.empty() && m.descriptionFallbackColumn >= 0 && other < record.fields.size()) {
+            description = fromSpreadsheetText(trimBlanks(record.fields[other]));
+        }
         if (isBalanceLine(record, description, m)) {
             ++balanceLines;
             continue;
