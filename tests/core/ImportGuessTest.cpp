@@ -399,6 +399,40 @@ TEST(CsvShapes, TheDescriptionIsTheColumnThatIsFilledAndVaries)
     }
 }
 
+// Of a booking date and a value date, the booking date is the transaction's, in either order of the columns.
+TEST(CsvShapes, TheBookingDateIsTakenNotTheValueDate)
+{
+    const std::pair<const char*, const char*> headings[]{
+        {"Buchungstag", "Valuta"},
+        {"Buchungsdatum", "Wertstellung"},
+        {"Booking date", "Value date"},
+        {"Posting Date", "Value Date"},
+        {"Transaction date", "Value dt"},
+        {"Date op\xC3\xA9ration", "Date valeur"},
+        {"Date", "Date de valeur"},
+        {"Boekdatum", "Valutadatum"},
+        {"Datum", "Rentedatum"},
+        {"Fecha operaci\xC3\xB3n", "Fecha valor"},
+        {"F. Operaci\xC3\xB3n", "F. Valor"},
+        {"Data contabile", "Data valuta"},
+        {"Data movimento", "Data di valuta"},
+        {"Data lan\xC3\xA7"
+         "amento",
+         "Data valor"},
+        {"Data mov.", "Data de valor"},
+    };
+    for (const auto& [booking, value] : headings) {
+        for (const bool valueFirst : {false, true}) {
+            SCOPED_TRACE(std::string(booking) + " / " + value + (valueFirst ? ", value date first" : ""));
+            const std::string first = valueFirst ? value : booking;
+            const std::string second = valueFirst ? booking : value;
+            const std::string dates = valueFirst ? "05.02.2025;03.02.2025" : "03.02.2025;05.02.2025";
+            const CsvDocument doc = openCsv(first + ";" + second + ";Description;Amount\n" + dates + ";Rent;-800,00\n");
+            expectRows(readCsv(doc.table, doc.mapping), {{ymd(2025, 2, 3), "-800", "Rent"}});
+        }
+    }
+}
+
 TEST(OfxShapes, RowsWithoutNameAndFilesWithoutStatement)
 {
     const std::string head = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"
