@@ -473,6 +473,25 @@ private slots:
         dialog->reject();
     }
 
+    void refusesAFileTooLargeForAStatementBeforeReadingIt()
+    {
+        writeFixture(harness());
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        const QString file = harness().path("huge.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.resize(qint64(2) * 1024 * 1024 * 1024)); // sparse: no disk is used, and nothing reads it
+        out.close();
+        harness().dialogs.statementFiles.push_back(file);
+        harness().prompt.answer(
+            PromptAnswer::Ok, "The file is 2.0 GB, larger than the 100 MB a statement may have, so it was not read. A "
+                              "bank statement is far smaller: check that this is the statement, or download a "
+                              "shorter period from the bank.");
+        QVERIFY(!main->importStatement());
+        QFile::remove(file);
+    }
+
     void exportsATableForAMonth()
     {
         writeFixture(harness());
