@@ -97,7 +97,9 @@ bool isBalanceLine(const CsvRecord& record, const std::string& description, cons
     }
     for (std::size_t c = 0; c < record.fields.size(); ++c) {
         const int column = static_cast<int>(c);
-        if (column == m.dateColumn || column == m.amountColumn || column == m.debitColumn || column == m.creditColumn) {
+        // Every balance phrase is short: a field of more than 60 bytes is some other text, and is not looked at.
+        if (column == m.dateColumn || column == m.amountColumn || column == m.debitColumn || column == m.creditColumn ||
+            record.fields[c].size() > 60) {
             continue;
         }
         const std::string field = phraseKey(record.fields[c]);
