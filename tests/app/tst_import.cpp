@@ -342,6 +342,75 @@ private slots:
                               "4|3/5/2004|1|Broken|1"}));
     }
 
+    void takesTheDescriptionFromTheColumnThatIsFilled()
+    {
+        writeFixture(harness());
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        const QString file = harness().path("payees.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("Date,Description,Payee,Amount\r\n03/01/2004,,Kiosk,-7.00\r\n03/02/2004,,Bakery,-8.00\r\n"
+                  "03/03/2004,Card fee,,-1.00\r\n");
+        out.close();
+        harness().dialogs.statementFiles.push_back(file);
+        fImport* dialog = main->importStatement();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QComboBox*>("cboDescriptionColumn")->currentText(), QString("3: Payee"));
+        auto* otherwise = dialog->findChild<QComboBox*>("cboDescriptionFallbackColumn");
+        QCOMPARE(otherwise->currentText(), QString("2: Description"));
+        auto* sample = dialog->findChild<QTableWidget*>("tblSample");
+        QCOMPARE(sample->item(2, 2)->text(), QString("Card fee"));
+        otherwise->setCurrentIndex(otherwise->findData(-1));
+        QCOMPARE(sample->item(2, 2)->text(), QString("the description is empty"));
+        dialog->reject();
+    }
+
+    void mapsTheValuesOfAMoneyInOrOutColumnAndRemembersThem()
+    {
+        restartHarness(Date::fromYmd(2004, 3, 31));
+        writeFixture(harness());
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        const QString file = harness().path("signs.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("Date;Description;Amount;Kind\r\n03.03.2004;Kiosk;7,00;Obciazenie\r\n"
+                  "05.03.2004;Salary;100,00;Uznanie\r\n");
+        out.close();
+        harness().dialogs.statementFiles.push_back(file);
+        fImport* dialog = main->importStatement();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->currentMapping().directionColumn, -1); // words Pursekin does not know
+        auto* direction = dialog->findChild<QComboBox*>("cboDirectionColumn");
+        direction->setCurrentIndex(direction->findData(3));
+        auto* sample = dialog->findChild<QTableWidget*>("tblSample");
+        QVERIFY(sample->item(0, 2)->text().startsWith("\"Obciazenie\" says neither money in nor out"));
+        auto* moneyOut = dialog->findChild<QComboBox*>("cboMoneyOutValue");
+        auto* moneyIn = dialog->findChild<QComboBox*>("cboMoneyInValue");
+        QCOMPARE(moneyOut->count(), 3); // the usual words, and the column's two values
+        moneyOut->setCurrentIndex(moneyOut->findText("Obciazenie"));
+        moneyIn->setCurrentIndex(moneyIn->findText("Uznanie"));
+        QCOMPARE(sample->item(0, 3)->text(), QString("-7.00"));
+        QCOMPARE(sample->item(1, 3)->text(), QString("100.00"));
+
+        dialog->showPreview();
+        ImportModel* model = dialog->model();
+        QCOMPARE(model->index(0, ImportModel::Kind).data().toString(), QString("Expense"));
+        QCOMPARE(model->index(1, ImportModel::Kind).data().toString(), QString("Income"));
+        QVERIFY(model->setData(model->index(0, ImportModel::Category), 1, Qt::EditRole));
+        harness().prompt.answer(PromptAnswer::Ok, "Imported 1 expense and 1 income record.");
+        QVERIFY(dialog->importTicked());
+
+        // The bank's next file is read with the values the user chose.
+        harness().dialogs.statementFiles.push_back(file);
+        fImport* again = main->importStatement();
+        QVERIFY(again);
+        QCOMPARE(again->currentMapping().moneyOutValue, std::string("Obciazenie"));
+        QCOMPARE(again->findChild<QComboBox*>("cboMoneyInValue")->currentText(), QString("Uznanie"));
+        again->reject();
+    }
+
     void asksTheOrderOfQifDatesThatReadBothWays()
     {
         restartHarness(Date::fromYmd(2004, 3, 31));
@@ -402,6 +471,25 @@ private slots:
         QCOMPARE(dialog->plan().rows.size(), std::size_t(Rows));
         QCOMPARE(dialog->plan().rows.back().source.description, std::string("Corner shop number 11999"));
         dialog->reject();
+    }
+
+    void refusesAFileTooLargeForAStatementBeforeReadingIt()
+    {
+        writeFixture(harness());
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        const QString file = harness().path("huge.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.resize(qint64(2) * 1024 * 1024 * 1024)); // sparse: no disk is used, and nothing reads it
+        out.close();
+        harness().dialogs.statementFiles.push_back(file);
+        harness().prompt.answer(
+            PromptAnswer::Ok, "The file is 2.0 GB, larger than the 100 MB a statement may have, so it was not read. A "
+                              "bank statement is far smaller: check that this is the statement, or download a "
+                              "shorter period from the bank.");
+        QVERIFY(!main->importStatement());
+        QFile::remove(file);
     }
 
     void exportsATableForAMonth()

@@ -80,11 +80,9 @@ TEST(StatementCorpus, EveryFileComesInRightWithTheProgramsOwnGuess)
             ADD_FAILURE() << "the guess is unsure: " << doubt;
         }
         EXPECT_FALSE(read.datesAmbiguous) << "the dates read both month first and day first";
+        // An opening or closing balance is skipped with a note, not listed among the lines not read.
         for (const RowError& e : read.errors) {
-            // An opening or closing balance is listed among the lines not read, as it should be.
-            if (e.reason != "a balance line, not a transaction") {
-                ADD_FAILURE() << "line " << e.line << ": " << e.reason;
-            }
+            ADD_FAILURE() << "line " << e.line << ": " << e.reason;
         }
         std::string got;
         for (const StatementRow& row : read.rows) {

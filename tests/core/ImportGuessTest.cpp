@@ -196,6 +196,243 @@ TEST(CsvShapes, TheGuessReadsTheDataAndWholeHeaderWords)
     }
 }
 
+// Of two columns of money, the one that changes from row to row by the other's amounts is a balance, wherever it
+// stands; when nothing shows which is the balance, the guess says so instead of ticking the rows silently.
+TEST(CsvShapes, ARunningBalanceBesideTheAmountIsNotTheAmount)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<Row> rows;
+        const char* doubt; ///< a word of the doubt the guess must raise, or "" for none
+    };
+    const std::vector<Case> cases{
+        {"balances before and after, then the amount (Dutch tab export)",
+         "123456789\tEUR\t20250203\t4322,48\t4276,28\t20250203\t-46,20\tBEA ALBERT HEIJN 1234\n"
+         "123456789\tEUR\t20250204\t4276,28\t6376,28\t20250204\t2100,00\tSEPA OVERBOEKING WERKGEVER\n"
+         "123456789\tEUR\t20250205\t6376,28\t6287,18\t20250205\t-89,10\tSEPA INCASSO NS GROEP\n",
+         {{ymd(2025, 2, 3), "-46.2", "BEA ALBERT HEIJN 1234"},
+          {ymd(2025, 2, 4), "2100", "SEPA OVERBOEKING WERKGEVER"},
+          {ymd(2025, 2, 5), "-89.1", "SEPA INCASSO NS GROEP"}},
+         ""},
+        {"the balance before the amount, newest first",
+         "15/03/2025,Coffee,1190.00,-10.00\n14/03/2025,Salary,1200.00,1000.00\n13/03/2025,Rent,200.00,-800.00\n",
+         {{ymd(2025, 3, 15), "-10", "Coffee"},
+          {ymd(2025, 3, 14), "1000", "Salary"},
+          {ymd(2025, 3, 13), "-800", "Rent"}},
+         ""},
+        {"one row cannot show which is the balance",
+         "15/03/2025,Coffee,1190.00,-10.00\n",
+         {{ymd(2025, 3, 15), "1190", "Coffee"}},
+         "Check that it is not a balance"},
+        {"two columns of money that do not run together",
+         "15/03/2025,Coffee,-1.50,-10.00\n16/03/2025,Tea,-0.50,-4.00\n",
+         {{ymd(2025, 3, 15), "-1.5", "Coffee"}, {ymd(2025, 3, 16), "-0.5", "Tea"}},
+         "Check that it is not a balance"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvDocument doc = openCsv(c.text);
+        expectRows(readCsv(doc.table, doc.mapping), c.rows);
+        if (*c.doubt) {
+            EXPECT_TRUE(mentions(doc.doubts, c.doubt)) << (doc.doubts.empty() ? "no doubt" : doc.doubts.front());
+        } else {
+            EXPECT_TRUE(doc.doubts.empty()) << doc.doubts.front();
+        }
+    }
+}
+
+// A column of money in or out signs unsigned amounts in the pairs banks write; values of words Pursekin does not
+// know are the user's to map, and the mapping keeps them for the bank's next file.
+TEST(CsvShapes, MoneyInOrOutInTheBanksOwnWords)
+{
+    const std::pair<const char*, const char*> pairs[]{
+        {"D", "K"},
+        {"Debet", "Kredit"},
+        {"D\xC3\xA9"
+         "bit",
+         "Cr\xC3\xA9"
+         "dit"},
+        {"D\xC3\x89"
+         "BIT",
+         "CR\xC3\x89"
+         "DIT"},
+        {"Gasto", "Ingreso"},
+        {"Af", "Bij"},
+        {"S", "H"},
+        {"DR", "CR"},
+        {"-", "+"},
+        {" debetas ", "KREDITAS"},
+    };
+    for (const auto& [out, in] : pairs) {
+        EXPECT_EQ(directionOf(out), -1) << out;
+        EXPECT_EQ(directionOf(in), 1) << in;
+    }
+
+    // Lithuanian: the direction column is found, and the amounts signed, instead of every row read as income.
+    const CsvDocument lt = openCsv("Data;Paai\xC5\xA1kinimai;Suma;D/K\n2025-01-02;Maxima;12,34;D\n"
+                                   "2025-01-03;Alga;1000,00;K\n");
+    EXPECT_EQ(lt.mapping.directionColumn, 3);
+    expectRows(readCsv(lt.table, lt.mapping),
+               {{ymd(2025, 1, 2), "-12.34", "Maxima"}, {ymd(2025, 1, 3), "1000", "Alga"}});
+
+    // Polish words: no column is taken for one it may not be; chosen by the user, each value is named until it is
+    // mapped.
+    const CsvDocument pl = openCsv("Date,Description,Amount,Kind\n2025-01-02,Biedronka,12.34,Obci\xC4\x85\xC5\xBC"
+                                   "enie\n2025-01-03,Pensja,1000.00,Uznanie\n");
+    EXPECT_EQ(pl.mapping.directionColumn, -1);
+    CsvMapping m = pl.mapping;
+    m.directionColumn = 3;
+    const StatementRead unmapped = readCsv(pl.table, m);
+    ASSERT_EQ(unmapped.errors.size(), 2u);
+    EXPECT_TRUE(unmapped.errors[1].reason.starts_with("\"Uznanie\" says neither money in nor out: choose which value"))
+        << unmapped.errors[1].reason;
+    m.moneyOutValue = "OBCI\xC4\x84\xC5\xBB"
+                      "ENIE";
+    m.moneyInValue = " uznanie";
+    expectRows(readCsv(pl.table, m), {{ymd(2025, 1, 2), "-12.34", "Biedronka"}, {ymd(2025, 1, 3), "1000", "Pensja"}});
+    EXPECT_EQ(mappingFromText(mappingToText(m)), m);
+    m.moneyInValue = "Obci\xC4\x85\xC5\xBC"
+                     "enie";
+    EXPECT_EQ(m.problem(), "One value cannot mean both money in and money out.");
+    m.moneyInValue = std::string(MaxDirectionValue + 1, 'x');
+    EXPECT_TRUE(m.problem().has_value());
+}
+
+// Balance lines are no transactions, in the statement's own language: skipped, and counted in a note. A turnover
+// is one only as a field's whole text, never as the start of a payee's name.
+TEST(CsvShapes, BalanceLinesInEachLanguageAreSkippedAndCounted)
+{
+    struct Case
+    {
+        const char* text; ///< the second line's description
+        bool balance;
+    };
+    const std::vector<Case> cases{
+        {"Opening balance as of 01/01/2025", true},
+        {"Turnover", true},
+        {"Anfangssaldo", true},
+        {"Solde d\xE2\x80\x99ouverture", true},
+        {"Saldo inicial", true},
+        {"Eindsaldo", true},
+        {"Saldo finale", true},
+        {"Saldo de abertura", true},
+        {"LIKUTIS PRAD\xC5\xBD"
+         "IAI",
+         true},
+        {"Apyvarta", true},
+        {"Turnover Fitness Ltd", false},
+        {"Omzetbelasting", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CsvDocument doc =
+            openCsv(std::string("Date,Description,Amount\n01/15/2025,") + c.text + ",100.00\n01/16/2025,Tea,-2.00\n");
+        const StatementRead read = readCsv(doc.table, doc.mapping);
+        EXPECT_TRUE(read.errors.empty());
+        EXPECT_EQ(read.rows.size(), c.balance ? 1u : 2u);
+        EXPECT_EQ(read.notes.size(), c.balance ? 1u : 0u);
+        if (c.balance && !read.notes.empty()) {
+            EXPECT_TRUE(read.notes[0].starts_with("1 balance line")) << read.notes[0];
+        }
+    }
+    // A balance in a field of its own, the payee's field empty (Lithuanian statements write it so).
+    const CsvDocument own = openCsv("Data;Gav\xC4\x97jas;Paai\xC5\xA1kinimai;Suma;D/K\n"
+                                    "2025-01-01;;Likutis prad\xC5\xBEiai;100,00;K\n2025-01-02;Maxima;Pirkimas;12,34;D\n"
+                                    "2025-01-31;;Apyvarta;12,34;D\n2025-01-31;;Likutis pabaigai;87,66;K\n");
+    CsvMapping m = own.mapping;
+    m.descriptionColumn = 1;
+    const StatementRead read = readCsv(own.table, m);
+    expectRows(read, {{ymd(2025, 1, 2), "-12.34", "Maxima"}});
+    ASSERT_EQ(read.notes.size(), 1u);
+    EXPECT_TRUE(read.notes[0].starts_with("3 balance lines")) << read.notes[0];
+}
+
+// The description is the column that is filled and varies, whatever the headings promise; a row where it is empty
+// takes the text of the column that fills such rows.
+TEST(CsvShapes, TheDescriptionIsTheColumnThatIsFilledAndVaries)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        int description;
+        int otherwise; ///< the column a row takes where the description is empty
+        std::vector<Row> rows;
+    };
+    const std::vector<Case> cases{
+        {"the better heading empty on most rows",
+         "Date,Description,Payee,Amount\n03/21/2025,,Coffee Shop,-3.50\n03/22/2025,,Bakery,-2.00\n"
+         "03/23/2025,Card fee,,-1.00\n",
+         2,
+         1,
+         {{ymd(2025, 3, 21), "-3.5", "Coffee Shop"},
+          {ymd(2025, 3, 22), "-2", "Bakery"},
+          {ymd(2025, 3, 23), "-1", "Card fee"}}},
+        {"the better heading alike on every row",
+         "Date,Description,Merchant,Amount\n03/21/2025,POS PURCHASE,Coffee Shop,-3.50\n"
+         "03/22/2025,POS PURCHASE,Bakery,-2.00\n",
+         2,
+         -1,
+         {{ymd(2025, 3, 21), "-3.5", "Coffee Shop"}, {ymd(2025, 3, 22), "-2", "Bakery"}}},
+        {"no header: the longest text alike on every row",
+         "2025-03-21,KARTENZAHLUNG GIROCARD,Rewe,-3.50\n2025-03-22,KARTENZAHLUNG GIROCARD,Aldi,-2.00\n",
+         2,
+         -1,
+         {{ymd(2025, 3, 21), "-3.5", "Rewe"}, {ymd(2025, 3, 22), "-2", "Aldi"}}},
+        {"no header: a row without a payee",
+         "2025-03-21,Rewe Markt,,-3.50\n2025-03-22,,Account fee,-2.00\n2025-03-23,Aldi Sued,,-1.00\n",
+         1,
+         2,
+         {{ymd(2025, 3, 21), "-3.5", "Rewe Markt"},
+          {ymd(2025, 3, 22), "-2", "Account fee"},
+          {ymd(2025, 3, 23), "-1", "Aldi Sued"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvDocument doc = openCsv(c.text);
+        EXPECT_EQ(doc.mapping.descriptionColumn, c.description);
+        EXPECT_EQ(doc.mapping.descriptionFallbackColumn, c.otherwise);
+        expectRows(readCsv(doc.table, doc.mapping), c.rows);
+        EXPECT_EQ(mappingFromText(mappingToText(doc.mapping)), doc.mapping);
+    }
+}
+
+// Of a booking date and a value date, the booking date is the transaction's, in either order of the columns.
+TEST(CsvShapes, TheBookingDateIsTakenNotTheValueDate)
+{
+    const std::pair<const char*, const char*> headings[]{
+        {"Buchungstag", "Valuta"},
+        {"Buchungsdatum", "Wertstellung"},
+        {"Booking date", "Value date"},
+        {"Posting Date", "Value Date"},
+        {"Transaction date", "Value dt"},
+        {"Date op\xC3\xA9ration", "Date valeur"},
+        {"Date", "Date de valeur"},
+        {"Boekdatum", "Valutadatum"},
+        {"Datum", "Rentedatum"},
+        {"Fecha operaci\xC3\xB3n", "Fecha valor"},
+        {"F. Operaci\xC3\xB3n", "F. Valor"},
+        {"Data contabile", "Data valuta"},
+        {"Data movimento", "Data di valuta"},
+        {"Data lan\xC3\xA7"
+         "amento",
+         "Data valor"},
+        {"Data mov.", "Data de valor"},
+    };
+    for (const auto& [booking, value] : headings) {
+        for (const bool valueFirst : {false, true}) {
+            SCOPED_TRACE(std::string(booking) + " / " + value + (valueFirst ? ", value date first" : ""));
+            const std::string first = valueFirst ? value : booking;
+            const std::string second = valueFirst ? booking : value;
+            const std::string dates = valueFirst ? "05.02.2025;03.02.2025" : "03.02.2025;05.02.2025";
+            const CsvDocument doc = openCsv(first + ";" + second + ";Description;Amount\n" + dates + ";Rent;-800,00\n");
+            expectRows(readCsv(doc.table, doc.mapping), {{ymd(2025, 2, 3), "-800", "Rent"}});
+        }
+    }
+}
+
 TEST(OfxShapes, RowsWithoutNameAndFilesWithoutStatement)
 {
     const std::string head = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0"
@@ -218,6 +455,7 @@ TEST(OfxShapes, RowsWithoutNameAndFilesWithoutStatement)
     expectRows(read, {{ymd(2025, 1, 5), "-200", "Cheque 1000"},
                       {ymd(2025, 1, 6), "-3", "Service charge"},
                       {ymd(2025, 1, 7), "-4", "Bread & milk"}});
+    EXPECT_EQ(read.rows[2].bankId, "3"); // the FITID tells the bank's transactions apart
     EXPECT_TRUE(read.notes.empty());
 
     const StatementRead both = readOfx(head + bank + investments + "</OFX>\n");

@@ -83,7 +83,7 @@ TEST(ImportMatching, PreviewFlagsDuplicatesBadRowsAndBudgetGaps)
         {2, d(2025, 3, 1), money("-800"), "LANDLORD", ""},      // already recorded
         {3, d(2025, 3, 2), money("1500"), "payroll", ""},       // recorded income
         {4, d(2025, 3, 10), money("-2.75"), "Coffee Shop", ""}, // guessed Food, budgeted in March
-        {5, d(2025, 3, 10), money("-2.75"), "coffee shop", ""}, // same as line 4
+        {5, d(2025, 3, 10), money("-2.75"), "coffee shop", ""}, // alike line 4: a second coffee, no duplicate
         {6, d(2025, 4, 21), money("-1"), "Tomorrow", ""},       // after today
         {7, d(2025, 3, 11), money("-1"),
          "\xE4\xB8\xAD"
@@ -111,7 +111,7 @@ TEST(ImportMatching, PreviewFlagsDuplicatesBadRowsAndBudgetGaps)
         {false, 0, "duplicate of a recorded transaction"}, // the recorded one is not earlier
         {false, 0, "duplicate of a recorded transaction"},
         {true, 1, ""},
-        {false, 1, "duplicate of line 4 of this file"},
+        {true, 1, ""},
         {false, 0, "the date 04/21/2025 is after today"},
         {false, 0, "The text holds"},
         {false, 0, "choose a category"}, // shortened to fifty characters, no longer a problem
@@ -132,7 +132,61 @@ TEST(ImportMatching, PreviewFlagsDuplicatesBadRowsAndBudgetGaps)
             EXPECT_EQ(flags, "");
         }
     }
-    EXPECT_EQ(plan.tickedCount(), 3u);
+    EXPECT_EQ(plan.tickedCount(), 4u);
+}
+
+// A statement lists every transaction once: rows alike are as many purchases, of which only as many as are on
+// record are duplicates, and the bank's ids tell its transactions apart. An overlapping statement that words a payee
+// its own way, or at such length that the table kept it shortened, is matched by the words of the full texts.
+TEST(ImportMatching, DuplicatesAreCountedToldApartByBankIdsAndComparedByWords)
+{
+    ExistingRecords e;
+    e.categories = {{1, "Food"}};
+    e.expenses = {{d(2025, 3, 10), money("8.50"), "BURGER BAR", 1, 1},
+                  {d(2025, 3, 9), money("12.30"), "LASTSCHRIFT EDEKA Markt Muenchen Sendlinger Stra", 1, 2},
+                  {d(2025, 3, 12), money("23.10"), "Albert Heijn 1234", 1, 3},
+                  {d(2025, 3, 11), money("5"), "Rewe", 1, 4},
+                  {d(2025, 3, 13), money("40"), "TRANSFER TO JOHN SMITH", 1, 5}};
+    e.income = {{d(2025, 3, 12), money("40"), "Refund: shop", 0, 1}};
+    e.budgetLines = {{2025, 3, 1}};
+    e.index();
+    struct Case
+    {
+        StatementRow row;
+        const char* duplicateOf; ///< how the flag begins; "" for a new transaction
+    };
+    const std::vector<Case> cases{
+        {{2, d(2025, 3, 10), money("-8.50"), "Burger Bar", "", ""}, "a recorded transaction"},
+        {{3, d(2025, 3, 10), money("-8.50"), "Burger Bar", "", ""}, ""}, // the second burger of the day
+        {{4, d(2025, 3, 14), money("-3"), "Kiosk", "", "F1"}, ""},
+        {{5, d(2025, 3, 14), money("-3"), "Kiosk", "", "F2"}, ""}, // another id: another purchase
+        {{6, d(2025, 3, 14), money("-3"), "Kiosk", "", "F1"}, "line 4 of this file"},
+        {{7, d(2025, 3, 10), money("-12.30"),
+          "EDEKA MARKT MUENCHEN SENDLINGER STRASSE 12 KARTENZAHLUNG VOM 09.03. UM 10:22", "", ""},
+         "the recorded expense \"LASTSCHRIFT EDEKA"},
+        {{8, d(2025, 3, 12), money("-23.10"),
+          "BETAALAUTOMAAT 12.03.25 12:22 PASNR 123 TERMINAL 445566 ALBERT HEIJN 1234 AMSTERDAM", "", ""},
+         "the recorded expense \"Albert Heijn 1234\""},
+        {{9, d(2025, 3, 11), money("40"), "Shop, refund 4471", "", ""}, "the recorded income \"Refund: shop\""},
+        {{10, d(2025, 3, 11), money("-5"), "REWE MARKT", "", ""}, "the recorded expense \"Rewe\""},
+        {{11, d(2025, 3, 12), money("-5"), "REWE MARKT", "", ""}, ""}, // the one recorded is taken by line 10
+        {{12, d(2025, 3, 13), money("-40"), "TRANSFER TO MARY JONES", "", ""}, ""},
+    };
+    StatementRead read;
+    for (const Case& c : cases) {
+        read.rows.push_back(c.row);
+    }
+    const ImportPlan plan = planImport(read, e, d(2025, 4, 1));
+    ASSERT_EQ(plan.rows.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(cases[i].row.line));
+        EXPECT_TRUE(plan.rows[i].duplicateOf.starts_with(cases[i].duplicateOf)) << plan.rows[i].duplicateOf;
+        if (!*cases[i].duplicateOf) {
+            EXPECT_EQ(plan.rows[i].duplicateOf, "");
+        }
+    }
+    // The words that matched lie beyond what the table keeps: the full text was compared.
+    EXPECT_EQ(plan.rows[6].source.description, "BETAALAUTOMAAT 12.03.25 12:22 PASNR 123 TERMINAL");
 }
 
 TEST(ImportMatching, RulesComeBeforeTheLastExpenseAndSurviveTheSettingsText)
@@ -191,9 +245,9 @@ TEST(ImportMatching, ALineThatCouldNotBeReadBecomesARowWithWhatTheUserTypes)
     ASSERT_EQ(plan.rows.size(), 2u);
     ASSERT_EQ(plan.errors.size(), 1u);
     EXPECT_EQ(plan.errors[0].line, 4);
-    // A completed line that repeats a row of the file is flagged as any row is.
-    const ImportRow& again = reviveLine(plan, 0, {0, d(2025, 3, 5), money("-4"), "KIOSK", ""}, e, d(2025, 4, 20));
-    EXPECT_EQ(again.duplicateOf, "line 2 of this file");
+    // A completed line that repeats a recorded transaction is flagged as any row is.
+    const ImportRow& again = reviveLine(plan, 0, {0, d(2025, 3, 1), money("-800"), "LANDLORD", ""}, e, d(2025, 4, 20));
+    EXPECT_EQ(again.duplicateOf, "a recorded transaction");
     EXPECT_FALSE(again.ticked);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace pursekin {
@@ -68,10 +69,10 @@ TEST(CsvDialects, UsBankWithPreambleQuotesAndBalanceLines)
                       {8, ymd(2025, 1, 3), "2500", "PAYROLL ACME CORP"},
                       {9, ymd(2025, 1, 5), "-12.99", "AMAZON.COM \"PRIME\" ORDER"},
                       {10, ymd(2025, 1, 7), "-1200", "CHECK 1024\r\nRENT JANUARY"}});
-    ASSERT_EQ(read.errors.size(), 2u);
-    EXPECT_EQ(read.errors[0].line, 6);
-    EXPECT_EQ(read.errors[0].reason, "a balance line, not a transaction");
-    EXPECT_EQ(read.errors[1].line, 12);
+    // The beginning and ending balances (lines 6 and 12) are no transactions: skipped, and counted in a note.
+    EXPECT_TRUE(read.errors.empty()) << read.errors.front().reason;
+    ASSERT_EQ(read.notes.size(), 1u);
+    EXPECT_TRUE(read.notes[0].starts_with("2 balance lines")) << read.notes[0];
 }
 
 TEST(CsvDialects, EuropeanSemicolonCommaDecimalsWindows1252)
@@ -205,6 +206,83 @@ TEST(StatementFormats, DetectedByContentThenName)
     EXPECT_EQ(detectStatementFormat(fixture("cash.qif"), "x.txt"), StatementFormat::Qif);
     EXPECT_EQ(detectStatementFormat(fixture("us_bank.csv"), "x.csv"), StatementFormat::Csv);
     EXPECT_EQ(detectStatementFormat("", "statement.QFX"), StatementFormat::Ofx);
+}
+
+/// Files that exist only as the sizes the file system gives for them: a read of one is counted, and gives a few
+/// bytes whatever the size.
+class SizedFileOps final : public FileOps
+{
+public:
+    std::map<std::filesystem::path, std::uint64_t> sizes;
+    bool stampsKnown = true;
+    int reads = 0;
+
+    bool exists(const std::filesystem::path& path) override { return sizes.contains(path); }
+    std::optional<std::string> readAll(const std::filesystem::path& path, std::string& error) override
+    {
+        ++reads;
+        if (!sizes.contains(path)) {
+            error = path.string() + ": no such file";
+            return std::nullopt;
+        }
+        return "Date,Description,Amount\n";
+    }
+    std::optional<FileStamp> stamp(const std::filesystem::path& path) override
+    {
+        if (!stampsKnown || !sizes.contains(path)) {
+            return std::nullopt;
+        }
+        FileStamp s;
+        s.size = sizes.at(path);
+        return s;
+    }
+    Handle openForWrite(const std::filesystem::path&, std::string&) override { return InvalidHandle; }
+    Handle openForAppend(const std::filesystem::path&, std::string&) override { return InvalidHandle; }
+    bool write(Handle, std::string_view, std::string&) override { return false; }
+    bool sync(Handle, std::string&) override { return false; }
+    bool close(Handle, std::string&) override { return false; }
+    bool rename(const std::filesystem::path&, const std::filesystem::path&, std::string&) override { return false; }
+    bool setReadOnly(const std::filesystem::path&, bool, std::string&) override { return false; }
+    bool remove(const std::filesystem::path&, std::string&) override { return false; }
+    bool syncDirectory(const std::filesystem::path&, std::string&) override { return false; }
+};
+
+// A file over the limit is refused by its size, before a byte of it is read, and so is one whose size is not known.
+TEST(StatementFiles, RefusedByTheirSizeBeforeTheyAreRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint64_t size; ///< 0 with `missing`: no such file
+        bool stampsKnown;
+        bool missing;
+        const char* refusal; ///< how the refusal begins, "" when the file is read
+    };
+    const std::vector<Case> cases{
+        {"empty", 0, true, false, ""},
+        {"at the limit", MaxStatementBytes, true, false, ""},
+        {"one byte over", MaxStatementBytes + 1, true, false, "The file is 100.1 MB, larger than the 100 MB"},
+        {"two gigabytes", 2ull * 1024 * 1024 * 1024, true, false, "The file is 2.0 GB, larger than the 100 MB"},
+        {"size unknown", 10, false, false, "The statement could not be read: the size of"},
+        {"no such file", 0, false, true, "The statement could not be read: statement.csv: no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SizedFileOps files;
+        files.stampsKnown = c.stampsKnown;
+        if (!c.missing) {
+            files.sizes["statement.csv"] = c.size;
+        }
+        const Result<std::string> read = readStatementFile(files, "statement.csv");
+        if (!*c.refusal) {
+            ASSERT_TRUE(read.ok()) << read.message();
+            EXPECT_EQ(*read, "Date,Description,Amount\n");
+            continue;
+        }
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.message().starts_with(c.refusal)) << read.message();
+        EXPECT_EQ(files.reads, c.missing ? 1 : 0) << "a file that is there was read";
+    }
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)

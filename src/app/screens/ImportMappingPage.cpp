@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "screens/ImportMappingPage.h"
 
+#include "common/Cp1252.h"
 #include "import/StatementReader.h"
 #include "screens/ImportWidgets.h"
 #include "shell/Ui.h"
@@ -41,10 +42,13 @@ ImportMappingPage::ImportMappingPage(CsvDocument& csv, QWidget* parent) : QWidge
     spnFirst_->setMinimum(1);
     cboDate_ = combo(this, "cboDateColumn");
     cboDescription_ = combo(this, "cboDescriptionColumn");
+    cboDescriptionFallback_ = combo(this, "cboDescriptionFallbackColumn");
     cboAmount_ = combo(this, "cboAmountColumn");
     cboDebit_ = combo(this, "cboDebitColumn");
     cboCredit_ = combo(this, "cboCreditColumn");
     cboDirection_ = combo(this, "cboDirectionColumn");
+    cboMoneyOut_ = combo(this, "cboMoneyOutValue");
+    cboMoneyIn_ = combo(this, "cboMoneyInValue");
     cboDateOrder_ = combo(this, "cboDateOrder");
     cboDateOrder_->setAccessibleName("Dates");
     cboDateOrder_->addItem("MM/DD/YYYY", int(DateOrder::MonthDayYear));
@@ -61,10 +65,13 @@ ImportMappingPage::ImportMappingPage(CsvDocument& csv, QWidget* parent) : QWidge
     form->addRow("First transaction record", spnFirst_);
     form->addRow("Date column", cboDate_);
     form->addRow("Description column", cboDescription_);
+    form->addRow("Description where that is empty", cboDescriptionFallback_);
     form->addRow("Amount column", cboAmount_);
     form->addRow("Debit column (money out)", cboDebit_);
     form->addRow("Credit column (money in)", cboCredit_);
     form->addRow("Money in or out column", cboDirection_);
+    form->addRow("Its value for money out", cboMoneyOut_);
+    form->addRow("Its value for money in", cboMoneyIn_);
     form->addRow("Dates", cboDateOrder_);
     form->addRow("Decimal mark", cboDecimal_);
     form->addRow("", chkInvert_);
@@ -105,12 +112,20 @@ ImportMappingPage::ImportMappingPage(CsvDocument& csv, QWidget* parent) : QWidge
     layout->addLayout(buttons);
 
     connect(cboDelimiter_, &QComboBox::currentIndexChanged, this, [this] { delimiterChosen(); });
-    for (QComboBox* c :
-         {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_, cboDirection_, cboDateOrder_, cboDecimal_}) {
+    for (QComboBox* c : {cboDate_, cboDescription_, cboDescriptionFallback_, cboAmount_, cboDebit_, cboCredit_,
+                         cboMoneyOut_, cboMoneyIn_, cboDateOrder_, cboDecimal_}) {
         connect(c, &QComboBox::currentIndexChanged, this, [this] { refreshSample(); });
     }
+    const auto directionMoved = [this] {
+        if (!settingControls_) {
+            const CsvMapping m = mapping();
+            fillDirectionValues(m.moneyOutValue, m.moneyInValue);
+        }
+        refreshSample();
+    };
+    connect(cboDirection_, &QComboBox::currentIndexChanged, this, directionMoved);
     connect(spnHeader_, &QSpinBox::valueChanged, this, [this] { refreshSample(); });
-    connect(spnFirst_, &QSpinBox::valueChanged, this, [this] { refreshSample(); });
+    connect(spnFirst_, &QSpinBox::valueChanged, this, directionMoved);
     connect(chkInvert_, &QCheckBox::toggled, this, [this] { refreshSample(); });
     connect(next_, &QPushButton::clicked, this, &ImportMappingPage::previewAsked);
     connect(cancel, &QPushButton::clicked, this, &ImportMappingPage::cancelled);
@@ -135,10 +150,12 @@ void ImportMappingPage::setMapping(const CsvMapping& m)
     spnFirst_->setValue(m.firstDataRecord + 1);
     pick(cboDate_, m.dateColumn);
     pick(cboDescription_, m.descriptionColumn);
+    pick(cboDescriptionFallback_, m.descriptionFallbackColumn);
     pick(cboAmount_, m.amountColumn);
     pick(cboDebit_, m.debitColumn);
     pick(cboCredit_, m.creditColumn);
     pick(cboDirection_, m.directionColumn);
+    fillDirectionValues(m.moneyOutValue, m.moneyInValue);
     cboDateOrder_->setCurrentIndex(std::max(0, cboDateOrder_->findData(int(m.dateOrder))));
     cboDecimal_->setCurrentIndex(m.decimalMark == ',' ? 1 : 0);
     chkInvert_->setChecked(m.invertSign);
@@ -162,7 +179,8 @@ void ImportMappingPage::fillColumnLists()
     const std::size_t first = static_cast<std::size_t>(std::max(guess.firstDataRecord, 0));
     const std::vector<std::string>* sample =
         !header && first < csv_.table.records.size() ? &csv_.table.records[first].fields : nullptr;
-    for (QComboBox* c : {cboDate_, cboDescription_, cboAmount_, cboDebit_, cboCredit_, cboDirection_}) {
+    for (QComboBox* c :
+         {cboDate_, cboDescription_, cboDescriptionFallback_, cboAmount_, cboDebit_, cboCredit_, cboDirection_}) {
         const QSignalBlocker block(c);
         c->clear();
         c->addItem("(none)", -1);
@@ -174,6 +192,45 @@ void ImportMappingPage::fillColumnLists()
     }
 }
 
+void ImportMappingPage::fillDirectionValues(const std::string& out, const std::string& in)
+{
+    const int column = cboDirection_->currentData().toInt();
+    std::vector<std::string> values;
+    if (column >= 0) {
+        // The first records show the words a bank writes there; a long text is no such word.
+        constexpr std::size_t MaxValues = 20;
+        for (std::size_t r = static_cast<std::size_t>(std::max(spnFirst_->value() - 1, 0));
+             r < csv_.table.records.size() && r < 2000 && values.size() < MaxValues; ++r) {
+            const auto& fields = csv_.table.records[r].fields;
+            const std::string value = static_cast<std::size_t>(column) < fields.size()
+                                          ? std::string(trimBlanks(fields[static_cast<std::size_t>(column)]))
+                                          : std::string();
+            if (!value.empty() && utf8Length(value) <= MaxDirectionValue &&
+                std::find(values.begin(), values.end(), value) == values.end()) {
+                values.push_back(value);
+            }
+        }
+    }
+    for (const std::string& chosen : {out, in}) {
+        // A value remembered from the bank's earlier file stays chosen though this one's first lines lack it.
+        if (!chosen.empty() && std::find(values.begin(), values.end(), chosen) == values.end()) {
+            values.push_back(chosen);
+        }
+    }
+    const auto fill = [&](QComboBox* c, const std::string& chosen) {
+        const QSignalBlocker block(c);
+        c->clear();
+        c->addItem("(the usual words)", QString());
+        for (const std::string& v : values) {
+            c->addItem(qs(v), qs(v));
+        }
+        c->setCurrentIndex(std::max(0, c->findData(qs(chosen))));
+        c->setEnabled(column >= 0);
+    };
+    fill(cboMoneyOut_, out);
+    fill(cboMoneyIn_, in);
+}
+
 CsvMapping ImportMappingPage::mapping() const
 {
     CsvMapping m;
@@ -182,10 +239,13 @@ CsvMapping ImportMappingPage::mapping() const
     m.firstDataRecord = spnFirst_->value() - 1;
     m.dateColumn = cboDate_->currentData().toInt();
     m.descriptionColumn = cboDescription_->currentData().toInt();
+    m.descriptionFallbackColumn = cboDescriptionFallback_->currentData().toInt();
     m.amountColumn = cboAmount_->currentData().toInt();
     m.debitColumn = cboDebit_->currentData().toInt();
     m.creditColumn = cboCredit_->currentData().toInt();
     m.directionColumn = cboDirection_->currentData().toInt();
+    m.moneyOutValue = us(cboMoneyOut_->currentData().toString());
+    m.moneyInValue = us(cboMoneyIn_->currentData().toString());
     m.dateOrder = static_cast<DateOrder>(cboDateOrder_->currentData().toInt());
     m.decimalMark = static_cast<char>(cboDecimal_->currentData().toInt());
     m.invertSign = chkInvert_->isChecked();

@@ -45,6 +45,9 @@ signals:
 
 private:
     void fillColumnLists();
+    /// The values of the money in or out column, for the user to say which means which; the choices stay when
+    /// the value is still there.
+    void fillDirectionValues(const std::string& out, const std::string& in);
     void delimiterChosen();
     void refreshSample();
 
@@ -55,10 +58,13 @@ private:
     QSpinBox* spnFirst_ = nullptr;
     QComboBox* cboDate_ = nullptr;
     QComboBox* cboDescription_ = nullptr;
+    QComboBox* cboDescriptionFallback_ = nullptr;
     QComboBox* cboAmount_ = nullptr;
     QComboBox* cboDebit_ = nullptr;
     QComboBox* cboCredit_ = nullptr;
     QComboBox* cboDirection_ = nullptr;
+    QComboBox* cboMoneyOut_ = nullptr;
+    QComboBox* cboMoneyIn_ = nullptr;
     QComboBox* cboDateOrder_ = nullptr;
     QComboBox* cboDecimal_ = nullptr;
     QCheckBox* chkInvert_ = nullptr;

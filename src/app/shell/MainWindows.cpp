@@ -9,6 +9,7 @@
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "find/FindIndex.h"
+#include "import/StatementReader.h"
 #include "reports/WebView.h"
 #include "reports/fChartGrid.h"
 #include "reports/fPrintable.h"
@@ -222,14 +223,12 @@ fImport* Main::importStatement()
     if (!file) {
         return nullptr;
     }
-    std::string error;
-    std::optional<std::string> bytes = app_.files.readAll(us(*file), error);
+    Result<std::string> bytes = readStatementFile(app_.files, us(*file));
     if (!bytes) {
-        app_.prompt.show("The statement could not be read: " + error, "Import Statement", PromptButtons::Ok,
-                         PromptIcon::Warning);
+        app_.prompt.show(bytes.message(), "Import Statement", PromptButtons::Ok, PromptIcon::Warning);
         return nullptr;
     }
-    auto* dialog = new fImport(app_, *file, std::move(*bytes), this);
+    auto* dialog = new fImport(app_, *file, std::move(bytes.value()), this);
     if (!dialog->ready()) {
         delete dialog;
         return nullptr;

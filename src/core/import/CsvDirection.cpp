@@ -4,57 +4,86 @@
 #include "import/ImportText.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace pursekin {
 
 int directionOf(std::string_view value)
 {
     const std::string word = normalizeDescription(lowerUtf8(trimBlanks(value)));
-    static const std::array<std::string_view, 18> Out{"af",
-                                                      "d",
-                                                      "dr",
-                                                      "debit",
-                                                      "debet",
-                                                      "s",
-                                                      "soll",
-                                                      "d\xC3\xA9"
-                                                      "bit",
-                                                      "debito",
-                                                      "d\xC3\xA9"
-                                                      "bito",
-                                                      "addebito",
-                                                      "uscita",
-                                                      "cargo",
-                                                      "out",
-                                                      "withdrawal",
-                                                      "money out",
-                                                      "ausgang",
-                                                      "lastschrift"};
-    static const std::array<std::string_view, 18> In{"bij",
-                                                     "c",
-                                                     "cr",
-                                                     "credit",
-                                                     "h",
-                                                     "haben",
-                                                     "cr\xC3\xA9"
-                                                     "dit",
-                                                     "credito",
-                                                     "cr\xC3\xA9"
-                                                     "dito",
-                                                     "accredito",
-                                                     "entrata",
-                                                     "abono",
-                                                     "in",
-                                                     "deposit",
-                                                     "money in",
-                                                     "eingang",
-                                                     "gutschrift",
-                                                     "bijschrijving"};
-    if (std::find(Out.begin(), Out.end(), word) != Out.end()) {
+    // Each language's pair: D/K and Debetas/Kreditas (Lithuanian), Debet/Kredit, Soll/Haben, Af/Bij, Gasto/Ingreso.
+    static constexpr std::string_view Out[]{"-",
+                                            "af",
+                                            "d",
+                                            "dr",
+                                            "debit",
+                                            "debet",
+                                            "debetas",
+                                            "s",
+                                            "soll",
+                                            "d\xC3\xA9"
+                                            "bit",
+                                            "debito",
+                                            "d\xC3\xA9"
+                                            "bito",
+                                            "addebito",
+                                            "uscita",
+                                            "cargo",
+                                            "gasto",
+                                            "out",
+                                            "withdrawal",
+                                            "money out",
+                                            "ausgang",
+                                            "lastschrift",
+                                            "afschrijving",
+                                            "sa\xC3\xAD"
+                                            "da",
+                                            "saida"};
+    static constexpr std::string_view In[]{"+",
+                                           "bij",
+                                           "c",
+                                           "cr",
+                                           "credit",
+                                           "k",
+                                           "kredit",
+                                           "kreditas",
+                                           "h",
+                                           "haben",
+                                           "cr\xC3\xA9"
+                                           "dit",
+                                           "credito",
+                                           "cr\xC3\xA9"
+                                           "dito",
+                                           "accredito",
+                                           "entrata",
+                                           "abono",
+                                           "ingreso",
+                                           "in",
+                                           "deposit",
+                                           "money in",
+                                           "eingang",
+                                           "gutschrift",
+                                           "bijschrijving",
+                                           "entrada"};
+    if (std::find(std::begin(Out), std::end(Out), word) != std::end(Out)) {
         return -1;
     }
-    return std::find(In.begin(), In.end(), word) != In.end() ? 1 : 0;
+    return std::find(std::begin(In), std::end(In), word) != std::end(In) ? 1 : 0;
+}
+
+int CsvMapping::directionOf(std::string_view value) const
+{
+    const std::string word = normalizeDescription(lowerUtf8(trimBlanks(value)));
+    const auto is = [&](const std::string& chosen) {
+        return !chosen.empty() && normalizeDescription(lowerUtf8(trimBlanks(chosen))) == word;
+    };
+    if (is(moneyOutValue)) {
+        return -1;
+    }
+    if (is(moneyInValue)) {
+        return 1;
+    }
+    return pursekin::directionOf(value);
 }
 
 namespace csvguess {

@@ -52,13 +52,26 @@ struct ColumnShape
 
 ColumnShape shapeOf(const CsvTable& table, int from, int column);
 
-/// The amount column by content: the first column of money (a balance usually follows it), else the first column
-/// of numbers that are not long whole numbers, which is a doubt. Columns in `skip` are not considered.
+/// The amount column by content: the column of money, or of several the one that is not the running balance of
+/// another (from row to row a balance changes by an amount); else the first column of numbers that are not long
+/// whole numbers. Several columns of money none of which runs as a balance, and whole numbers, are doubts, and the
+/// first such column is taken. Columns in `skip` are not considered.
 int amountByContent(const CsvTable& table, int from, std::size_t width, const std::vector<int>& skip,
                     std::vector<std::string>* doubts);
 
 /// The date, amount and description columns of a file without a header, from what its first rows hold.
 void guessFromContent(const CsvTable& table, CsvMapping& m, std::vector<std::string>* doubts);
+
+/// The columns of text (values that are neither dates nor amounts), the most text first; columns in `skip` are not
+/// considered.
+std::vector<int> textColumns(const CsvTable& table, int from, std::size_t width, const std::vector<int>& skip);
+
+/// The description column and the one whose text a row takes where it is empty, from the candidates in the order
+/// they are preferred in: the first that is filled on most rows and not the same on every one (a column empty on
+/// most rows, or naming the kind of booking alike on each, says nothing of the transaction), else the one filled most
+/// often. The other column is the candidate that is filled on most of the rows where the description is empty; none
+/// when it is empty on none.
+void chooseDescription(const CsvTable& table, CsvMapping& m, const std::vector<int>& candidates);
 
 /// The column, other than the mapping's, whose values all say money out or in, with both there; -1 when none does.
 int directionByContent(const CsvTable& table, const CsvMapping& m);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "import/CsvMapping.h"
 
+#include "common/Cp1252.h"
 #include "export/CsvExport.h"
 #include "import/CsvGuess.h"
 
@@ -25,8 +26,16 @@ std::optional<std::string> CsvMapping::problem() const
     if (directionColumn >= 0 && amountColumn < 0) {
         return "A column of money in or out goes with the amount column.";
     }
-    const std::array<int, 6> columns{dateColumn,  descriptionColumn, amountColumn,
-                                     debitColumn, creditColumn,      directionColumn};
+    if (utf8Length(moneyOutValue) > MaxDirectionValue || utf8Length(moneyInValue) > MaxDirectionValue) {
+        return "The values that mean money in and out can have at most " + std::to_string(MaxDirectionValue) +
+               " characters.";
+    }
+    if (!moneyOutValue.empty() && !moneyInValue.empty() &&
+        normalizeDescription(lowerUtf8(moneyOutValue)) == normalizeDescription(lowerUtf8(moneyInValue))) {
+        return "One value cannot mean both money in and money out.";
+    }
+    const std::array<int, 7> columns{dateColumn,      descriptionColumn,        amountColumn, debitColumn, creditColumn,
+                                     directionColumn, descriptionFallbackColumn};
     for (std::size_t a = 0; a < columns.size(); ++a) {
         for (std::size_t b = a + 1; b < columns.size(); ++b) {
             if (columns[a] >= 0 && columns[a] == columns[b]) {
@@ -90,8 +99,15 @@ bool followedByData(const CsvTable& table, std::size_t header, const CsvMapping&
     return header + 1 >= table.records.size();
 }
 
-/// The columns a record's names give when it is read as a header, and the balance columns it names.
-CsvMapping namedColumns(const CsvRecord& record, CsvMapping candidate, std::vector<int>& balances)
+/// The columns a header names: the mapping's, the balances, and every column named as a description with its rank.
+struct NamedColumns
+{
+    std::vector<int> balances;
+    std::vector<std::pair<int, int>> descriptions; ///< (rank, column)
+};
+
+/// The columns a record's names give when it is read as a header.
+CsvMapping namedColumns(const CsvRecord& record, CsvMapping candidate, NamedColumns& named)
 {
     int dateRank = 0;
     int descRank = 0;
@@ -104,6 +120,7 @@ CsvMapping namedColumns(const CsvRecord& record, CsvMapping candidate, std::vect
             break;
         case Role::Description:
             take(candidate.descriptionColumn, descRank, column, rank);
+            named.descriptions.emplace_back(rank, column);
             break;
         case Role::Amount:
             candidate.amountColumn = candidate.amountColumn < 0 ? column : candidate.amountColumn;
@@ -115,7 +132,7 @@ CsvMapping namedColumns(const CsvRecord& record, CsvMapping candidate, std::vect
             candidate.creditColumn = candidate.creditColumn < 0 ? column : candidate.creditColumn;
             break;
         case Role::Balance:
-            balances.push_back(column);
+            named.balances.push_back(column);
             break;
         case Role::None:
             break;
@@ -125,12 +142,12 @@ CsvMapping namedColumns(const CsvRecord& record, CsvMapping candidate, std::vect
 }
 
 /// The first of the `scan` records that names a date and money and is followed by data becomes the header; the
-/// balance columns it names are kept in `balances`.
-void findHeader(const CsvTable& table, std::size_t scan, CsvMapping& m, std::vector<int>& balances)
+/// other columns it names are kept in `named`.
+void findHeader(const CsvTable& table, std::size_t scan, CsvMapping& m, NamedColumns& named)
 {
     for (std::size_t r = 0; r < scan && m.headerRecord < 0; ++r) {
-        std::vector<int> candidateBalances;
-        CsvMapping candidate = namedColumns(table.records[r], m, candidateBalances);
+        NamedColumns candidateNamed;
+        CsvMapping candidate = namedColumns(table.records[r], m, candidateNamed);
         const bool hasMoney = candidate.amountColumn >= 0 || candidate.debitColumn >= 0 || candidate.creditColumn >= 0;
         if (candidate.dateColumn >= 0 && hasMoney && followedByData(table, r, candidate)) {
             if (candidate.amountColumn >= 0) {
@@ -139,7 +156,7 @@ void findHeader(const CsvTable& table, std::size_t scan, CsvMapping& m, std::vec
             candidate.headerRecord = static_cast<int>(r);
             candidate.firstDataRecord = static_cast<int>(r) + 1;
             m = candidate;
-            balances = std::move(candidateBalances);
+            named = std::move(candidateNamed);
         }
     }
 }
@@ -177,19 +194,32 @@ bool isOwnExpenseExport(const CsvRecord& header)
     return names == "id,date,categoryid,category,description,amount,";
 }
 
-/// A heading in no language listed: the column with the most text that holds no dates or amounts.
-void descriptionByText(const CsvTable& table, CsvMapping& m)
+/// The description is taken by what the columns hold, among those the header names as descriptions (the better
+/// name first) and then the other columns of text (the most text first).
+void descriptionByData(const CsvTable& table, CsvMapping& m, const NamedColumns& named)
 {
-    std::size_t bestText = 0;
-    for (std::size_t c = 0; c < table.records[m.headerRecord].fields.size(); ++c) {
-        const int column = static_cast<int>(c);
-        const ColumnShape shape = shapeOf(table, m.firstDataRecord, column);
-        if (column != m.dateColumn && column != m.amountColumn && column != m.debitColumn && column != m.creditColumn &&
-            shape.dates == 0 && !shape.isAmounts() && shape.length > bestText) {
-            bestText = shape.length;
-            m.descriptionColumn = column;
+    std::vector<std::pair<int, int>> ranked = named.descriptions;
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> skip = named.balances;
+    skip.insert(skip.end(), {m.dateColumn, m.amountColumn, m.debitColumn, m.creditColumn});
+    const std::size_t width = table.records[m.headerRecord].fields.size();
+    const std::vector<int> text = textColumns(table, m.firstDataRecord, width, skip);
+    std::vector<int> candidates;
+    for (const auto& [rank, column] : ranked) {
+        // A column named so that holds numbers only (a reference number) describes nothing.
+        if (std::find(text.begin(), text.end(), column) != text.end()) {
+            candidates.push_back(column);
         }
     }
+    for (const int column : text) {
+        if (std::find(candidates.begin(), candidates.end(), column) == candidates.end()) {
+            candidates.push_back(column);
+        }
+    }
+    if (candidates.empty() && !ranked.empty()) {
+        candidates.push_back(ranked.front().second);
+    }
+    chooseDescription(table, m, candidates);
 }
 
 /// Without a header, the lines above the first of the `scan` records with three fields and a date are a preamble;
@@ -213,21 +243,22 @@ CsvMapping guessCsvMapping(const CsvTable& table, char delimiter, std::vector<st
     CsvMapping m;
     m.delimiter = delimiter;
     const std::size_t scan = std::min<std::size_t>(table.records.size(), 60);
-    std::vector<int> balances;
-    findHeader(table, scan, m, balances);
+    NamedColumns named;
+    findHeader(table, scan, m, named);
     if (m.headerRecord >= 0) {
         if (m.amountColumn >= 0) {
-            checkNamedAmount(table, m, balances, doubts);
+            checkNamedAmount(table, m, named.balances, doubts);
         }
         m.invertSign = isOwnExpenseExport(table.records[m.headerRecord]);
-        if (m.descriptionColumn < 0) {
-            descriptionByText(table, m);
-        }
+        descriptionByData(table, m, named);
     } else {
         m.firstDataRecord = firstDatedRecord(table, scan);
         guessFromContent(table, m, doubts);
     }
     m.directionColumn = directionByContent(table, m);
+    if (m.descriptionFallbackColumn == m.directionColumn) {
+        m.descriptionFallbackColumn = -1; // words of money in or out describe nothing
+    }
     guessFormats(table, m, doubts);
     return m;
 }

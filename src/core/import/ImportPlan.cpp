@@ -23,11 +23,6 @@ std::string recordKey(Date date, Money signedAmount, std::string_view descriptio
            normalizeDescription(description);
 }
 
-std::string lettersKey(Money signedAmount, std::string_view description)
-{
-    return std::to_string(signedAmount.raw()) + '|' + letterKey(description);
-}
-
 constexpr int ProbableDuplicateDays = 3;
 
 } // namespace
@@ -35,20 +30,25 @@ constexpr int ProbableDuplicateDays = 3;
 void ExistingRecords::index()
 {
     expensesByDescription.clear();
-    recordKeys.clear();
-    byLetters.clear();
+    byKey.clear();
+    byAmount.clear();
     for (const Transaction& t : expenses) {
         expensesByDescription[normalizeDescription(t.description)].push_back(&t);
-        recordKeys.insert(recordKey(t.date, -t.amount, t.description));
-        byLetters[lettersKey(-t.amount, t.description)].push_back({&t, true});
+        byKey[recordKey(t.date, -t.amount, t.description)].push_back({&t, true});
+        byAmount[(-t.amount).raw()].push_back({&t, true});
     }
     for (const Transaction& t : income) {
-        recordKeys.insert(recordKey(t.date, t.amount, t.description));
-        byLetters[lettersKey(t.amount, t.description)].push_back({&t, false});
+        byKey[recordKey(t.date, t.amount, t.description)].push_back({&t, false});
+        byAmount[t.amount.raw()].push_back({&t, false});
     }
     for (auto& [key, list] : expensesByDescription) {
         std::sort(list.begin(), list.end(), [](const Transaction* a, const Transaction* b) {
             return a->date != b->date ? a->date > b->date : a->id > b->id;
+        });
+    }
+    for (auto& [amount, list] : byAmount) {
+        std::stable_sort(list.begin(), list.end(), [](const Recorded& a, const Recorded& b) {
+            return a.transaction->date < b.transaction->date;
         });
     }
 }
@@ -148,33 +148,131 @@ std::string ImportRow::flagText(const ExistingRecords& existing) const
 
 namespace {
 
-/// A recorded transaction that the row probably repeats: an overlapping statement from another source writes the
-/// same payee with other spacing, punctuation or reference numbers, and may date it a day or two apart.
-const ExistingRecords::Recorded* probableMatch(const ExistingRecords& existing, const StatementRow& s)
+/// The words of a description that say something: runs of letters in lower case, of three letters or more; digits
+/// and punctuation part them ("PAS123" gives "pas").
+std::vector<std::string> wordsOf(std::string_view text)
 {
-    const std::string letters = letterKey(s.description);
-    if (letters.empty()) {
+    const std::string lower = lowerUtf8(text);
+    std::vector<std::string> words;
+    std::string word;
+    const auto flush = [&] {
+        if (utf8Length(word) >= 3 && std::find(words.begin(), words.end(), word) == words.end()) {
+            words.push_back(word);
+        }
+        word.clear();
+    };
+    for (const char c : lower) {
+        const auto u = static_cast<unsigned char>(c);
+        // A no-break space (C2 A0) parts words too; other bytes of UTF-8 belong to letters.
+        if ((c >= 'a' && c <= 'z') || (u >= 0x80 && u != 0xA0 && u != 0xC2)) {
+            word += c;
+        } else {
+            flush();
+        }
+    }
+    flush();
+    return words;
+}
+
+/// Whether two descriptions name the same by their words: at least two thirds of the shorter's words are in the
+/// other. The recorded text's last word may have been cut when it was shortened: it matches the start of a word.
+bool sameWords(const std::vector<std::string>& row, const std::vector<std::string>& recorded,
+               std::string_view recordedLast)
+{
+    const bool recordedShorter = recorded.size() <= row.size();
+    const std::vector<std::string>& fewer = recordedShorter ? recorded : row;
+    const std::vector<std::string>& more = recordedShorter ? row : recorded;
+    if (fewer.empty()) {
+        return false;
+    }
+    std::size_t found = 0;
+    for (const std::string& w : fewer) {
+        found += std::any_of(more.begin(), more.end(), [&](const std::string& other) {
+            const bool cut = !recordedLast.empty() && (recordedShorter ? w == recordedLast : other == recordedLast);
+            return other == w || (cut && (recordedShorter ? other.starts_with(w) : w.starts_with(other)));
+        });
+    }
+    return found * 3 >= fewer.size() * 2;
+}
+
+/// The text the file gave for the row: before it was shortened, unless the user has since written another.
+std::string_view comparedText(const ImportRow& row)
+{
+    const std::string& shown = row.source.description;
+    return !row.fullDescription.empty() && row.fullDescription.starts_with(shown) ? row.fullDescription : shown;
+}
+
+/// A recorded transaction not yet matched that the row probably repeats: an overlapping statement from another
+/// source writes the same payee with other spacing, punctuation, reference numbers or words, and may date it a day
+/// or two apart.
+const ExistingRecords::Recorded* probableMatch(const ExistingRecords& existing, const ImportRow& row,
+                                               const std::unordered_set<const ExistingRecords::Transaction*>& taken)
+{
+    const StatementRow& s = row.source;
+    const auto it = existing.byAmount.find(s.amount.raw());
+    if (it == existing.byAmount.end()) {
         return nullptr;
     }
-    const auto it = existing.byLetters.find(lettersKey(s.amount, s.description));
-    if (it == existing.byLetters.end()) {
-        return nullptr;
-    }
-    for (const ExistingRecords::Recorded& r : it->second) {
-        const auto apart = r.transaction->date.serial() - s.date.serial();
-        if (apart <= ProbableDuplicateDays && apart >= -ProbableDuplicateDays) {
-            return &r;
+    std::string letters;
+    std::vector<std::string> words;
+    bool known = false; // the row's letters and words, found at its first candidate
+    const auto& list = it->second;
+    const Date from = s.date.addDays(-ProbableDuplicateDays);
+    auto at = std::lower_bound(list.begin(), list.end(), from,
+                               [](const ExistingRecords::Recorded& r, Date day) { return r.transaction->date < day; });
+    for (; at != list.end() && at->transaction->date.serial() <= s.date.serial() + ProbableDuplicateDays; ++at) {
+        if (taken.contains(at->transaction)) {
+            continue;
+        }
+        if (!known) {
+            letters = letterKey(comparedText(row));
+            words = wordsOf(comparedText(row));
+            known = true;
+        }
+        const std::string& text = at->transaction->description;
+        const std::vector<std::string> recordedWords = wordsOf(text);
+        // Only a text as long as its table holds may have been cut inside its last word.
+        const bool full = utf8Length(text) + 2 >= existing.descriptionSize(s.amount);
+        const std::string_view last = full && !recordedWords.empty() ? recordedWords.back() : std::string_view();
+        if ((!letters.empty() && letterKey(text) == letters) || sameWords(words, recordedWords, last)) {
+            return &*at;
         }
     }
     return nullptr;
+}
+
+/// Flags the rows that repeat a recorded transaction (one row for each one recorded alike) or an earlier row's bank
+/// id; the recorded transactions they stand for go into `taken`.
+void flagDuplicates(ImportPlan& plan, const ExistingRecords& existing,
+                    std::unordered_set<const ExistingRecords::Transaction*>& taken)
+{
+    std::unordered_map<std::string, int> lineOfBankId;
+    std::unordered_map<std::string, std::size_t> usedOfKey;
+    for (ImportRow& row : plan.rows) {
+        const StatementRow& s = row.source;
+        if (!s.bankId.empty()) {
+            if (const auto [it, inserted] = lineOfBankId.try_emplace(s.bankId, s.line); !inserted) {
+                row.duplicateOf = "line " + std::to_string(it->second) + " of this file";
+                continue;
+            }
+        }
+        const std::string key = recordKey(s.date, s.amount, s.description);
+        const auto recorded = existing.byKey.find(key);
+        if (recorded == existing.byKey.end()) {
+            continue;
+        }
+        std::size_t& used = usedOfKey[key];
+        if (used < recorded->second.size()) {
+            taken.insert(recorded->second[used++].transaction);
+            row.duplicateOf = "a recorded transaction";
+        }
+    }
 }
 
 } // namespace
 
 void evaluateImport(ImportPlan& plan, const ExistingRecords& existing, Date today)
 {
-    std::unordered_map<std::string, int> firstLine;
-    firstLine.reserve(plan.rows.size());
     for (ImportRow& row : plan.rows) {
         const StatementRow& s = row.source;
         row.problem.clear();
@@ -185,19 +283,22 @@ void evaluateImport(ImportPlan& plan, const ExistingRecords& existing, Date toda
             !checked) {
             row.problem = checked.message();
         }
-        const std::string key = recordKey(s.date, s.amount, s.description);
-        if (existing.recordKeys.contains(key)) {
-            row.duplicateOf = "a recorded transaction";
-        } else if (const auto [it, inserted] = firstLine.try_emplace(key, s.line); !inserted) {
-            row.duplicateOf = "line " + std::to_string(it->second) + " of this file";
-        } else if (const ExistingRecords::Recorded* match = probableMatch(existing, s)) {
-            row.probableDuplicate = true;
-            row.duplicateOf = std::string("the recorded ") + (match->expense ? "expense" : "income") + " \"" +
-                              match->transaction->description + "\" of " + match->transaction->date.format() + ", " +
-                              match->transaction->amount.format();
-        }
         row.monthHasBudget = existing.monthHasBudget(s.date);
         row.categoryBudgeted = row.catId > 0 && existing.isBudgeted(s.date, row.catId);
+    }
+    // Exact duplicates first, so that a probable match never takes the transaction an exact one stands for.
+    std::unordered_set<const ExistingRecords::Transaction*> taken;
+    flagDuplicates(plan, existing, taken);
+    for (ImportRow& row : plan.rows) {
+        if (row.duplicateOf.empty()) {
+            if (const ExistingRecords::Recorded* match = probableMatch(existing, row, taken)) {
+                taken.insert(match->transaction);
+                row.probableDuplicate = true;
+                row.duplicateOf = std::string("the recorded ") + (match->expense ? "expense" : "income") + " \"" +
+                                  match->transaction->description + "\" of " + match->transaction->date.format() +
+                                  ", " + match->transaction->amount.format();
+            }
+        }
         if (!row.importable()) {
             row.ticked = false;
         }

@@ -61,15 +61,16 @@ struct ExistingRecords
 
     /// Expenses by their compared description, newest first (date, then number).
     std::unordered_map<std::string, std::vector<const Transaction*>> expensesByDescription;
-    /// Date, signed amount (an expense's negative) and compared description of every expense and income.
-    std::unordered_set<std::string> recordKeys;
-    /// Every expense and income by its letters (letterKey) and signed amount, for probable duplicates.
     struct Recorded
     {
         const Transaction* transaction = nullptr;
         bool expense = false;
     };
-    std::unordered_map<std::string, std::vector<Recorded>> byLetters;
+    /// Every expense and income by its date, signed amount (an expense's negative) and compared description; the
+    /// same key twice is two transactions alike.
+    std::unordered_map<std::string, std::vector<Recorded>> byKey;
+    /// Every expense and income by its signed amount, oldest first, for probable duplicates.
+    std::unordered_map<std::int64_t, std::vector<Recorded>> byAmount;
 };
 
 /// The records of the application's four tables, and the category rules of the settings file.
@@ -110,11 +111,18 @@ struct ImportPlan
 
 /// Builds the preview: each expense's category guessed from the user's rules, else from the latest earlier expense
 /// with the same description (case and spacing ignored), else from a category the file names; a description longer than
-/// its table holds shortened at a word (the file's text kept in `fullDescription`); duplicates of recorded
-/// transactions (same date, signed amount and description, in either table) and of earlier rows of the file flagged;
-/// probable duplicates of recorded transactions (same signed amount, a date at most three days apart, the same letters
-/// in the description) flagged with the transaction they match; rows that cannot be imported (text the table files
-/// cannot hold, a date after today, a zero amount) flagged. Every importable row that is no duplicate is ticked.
+/// its table holds shortened at a word (the file's text kept in `fullDescription`); duplicates flagged; rows that
+/// cannot be imported (text the table files cannot hold, a date after today, a zero amount) flagged. Every importable
+/// row that is no duplicate is ticked.
+///
+/// Duplicates are counted, one recorded transaction for one row: of rows alike (same date, signed amount and
+/// description), as many as the tables hold alike are duplicates of recorded transactions (in either table), and the
+/// rest are new, since a statement lists every transaction once and a second purchase alike is a purchase. A row whose
+/// bank id (OFX FITID) an earlier row of the file has repeats that row. A probable duplicate is a row with a recorded
+/// transaction left over of the same signed amount, a date at most three days apart and the same description by its
+/// letters, or by its words: two thirds of the words of the shorter text, compared as the file wrote it before it was
+/// shortened, are in the other (an overlapping statement words a payee its own way, and the table keeps the text
+/// shortened); the row is flagged with the transaction it matches.
 ImportPlan planImport(StatementRead read, const ExistingRecords& existing, Date today);
 
 /// Runs the checks again after the user changed descriptions or categories, or added budget lines; choices and

@@ -332,6 +332,17 @@ std::string lowerUtf8(std::string_view text)
                 out[i + 1] = static_cast<char>(next + 0x20);
             }
             ++i;
+        } else if ((c == 0xC4 || c == 0xC5) && i + 1 < out.size()) {
+            // Latin Extended-A (Central European and Baltic letters: Č, Ė, Ł, Š, Ž): each capital is followed by
+            // its small letter, the capitals on even code points in two runs and on odd ones in the two between.
+            const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(out[i + 1]) & 0x3Fu);
+            const bool evenRun = (cp <= 0x137 && cp != 0x130) || (cp >= 0x14A && cp <= 0x177);
+            const bool oddRun = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
+            if ((evenRun && cp % 2 == 0) || (oddRun && cp % 2 == 1)) {
+                out[i] = static_cast<char>(0xC0 | ((cp + 1) >> 6));
+                out[i + 1] = static_cast<char>(0x80 | ((cp + 1) & 0x3F));
+            }
+            ++i;
         }
     }
     return out;

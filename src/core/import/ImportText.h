@@ -79,7 +79,8 @@ std::string normalizeDescription(std::string_view text);
 /// and "a   b" compare equal. How a probable duplicate's description is compared.
 std::string letterKey(std::string_view text);
 
-/// Lower case for ASCII and the accented Latin-1 capitals of UTF-8 ("MÄRZ" becomes "märz").
+/// Lower case for ASCII and the accented capitals of Latin-1 and Latin Extended-A in UTF-8 ("MÄRZ" becomes "märz",
+/// "PRADŽIAI" "pradžiai").
 std::string lowerUtf8(std::string_view text);
 
 /// The text cut to at most `limit` characters at the last blank that keeps at least half of it, or at `limit`

@@ -28,6 +28,7 @@ struct RawTransaction
     std::string name;
     std::string memo;
     std::string checkNumber;
+    std::string fitId;
 };
 
 std::string upper(std::string_view text)
@@ -313,6 +314,8 @@ public:
                 t.memo = value;
             } else if (leaf_ == "CHECKNUM") {
                 t.checkNumber = value;
+            } else if (leaf_ == "FITID") {
+                t.fitId = value;
             }
         }
         leaf_.clear();
@@ -444,7 +447,7 @@ void addRows(std::vector<RawTransaction>& transactions, StatementRead& read)
             fail("the transaction has neither a name, a memo nor a type");
             continue;
         }
-        read.rows.push_back({t.line, *date, *amount, std::move(description), {}});
+        read.rows.push_back({t.line, *date, *amount, std::move(description), {}, std::move(t.fitId)});
     }
 }
 

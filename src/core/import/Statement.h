@@ -19,6 +19,10 @@ struct StatementRow
     Money amount;
     std::string description;  ///< UTF-8, blanks at either end removed
     std::string categoryHint; ///< a category the file itself names (QIF "L"), else empty
+    /// The bank's own id of the transaction (OFX FITID), else empty: two rows with different ids are two
+    /// transactions however alike, and a second row with the same id repeats the first. Empty by default, so that
+    /// the readers of files without ids need not name it.
+    std::string bankId = {};
 };
 
 /// A transaction of the file that cannot be read as one, with the reason; never guessed at.
