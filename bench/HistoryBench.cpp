@@ -7,6 +7,8 @@
 #include "budget/AppContext.h"
 #include "budget/cExpense.h"
 #include "change/ChangePath.h"
+#include "change/History.h"
+#include "storage/FileOps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,7 +95,43 @@ void BM_EditWithoutHistory(benchmark::State& state)
     }
 }
 
+/// What start-up pays for the history: reading a file of N steps, each an edited expense, the last ten undone.
+void BM_LoadHistory(benchmark::State& state)
+{
+    const auto steps = static_cast<std::uint64_t>(state.range(0));
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "pursekin-history-load.txt";
+    constexpr std::int64_t Now = 1'800'000'000;
+    std::string bytes;
+    for (std::uint64_t id = 1; id <= steps; ++id) {
+        const RecordValues before = {
+            {"ID", "7"}, {"TrxDate", "6/10/2015"}, {"CatID", "3"}, {"TrxDesc", "Groceries"}, {"TrxAmt", "12.5"}};
+        RecordValues after = before;
+        after[1].second = "6/11/2015";
+        bytes += History::stepLine(Step{id,
+                                        Now - static_cast<std::int64_t>(steps - id),
+                                        "Edit Expense \u201CGroceries\u201D 12.50",
+                                        {RecordChange{TableKind::Expense, 7, before, after}}});
+    }
+    for (std::uint64_t id = steps; id > steps - std::min<std::uint64_t>(10, steps); --id) {
+        bytes += History::markLine('U', id, Now);
+    }
+    PosixFileOps files;
+    std::string error;
+    if (!writeFileAtomically(files, file, bytes, error)) {
+        fail(error);
+    }
+    for (auto _ : state) {
+        History history(files, file);
+        if (const std::string problem = history.load(Now); !problem.empty()) {
+            fail(problem);
+        }
+        benchmark::DoNotOptimize(history.nextUndo());
+    }
+    std::filesystem::remove(file);
+}
+
 } // namespace
 
+BENCHMARK(BM_LoadHistory)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EditWithHistory)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EditWithoutHistory)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -194,21 +194,12 @@ History::History(FileOps& files, std::filesystem::path file) : files_(files), fi
 
 const History::Entry* History::nextUndo() const
 {
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        if (!it->undone) {
-            return &*it;
-        }
-    }
-    return nullptr;
+    return undone_ < entries_.size() ? &entries_[entries_.size() - undone_ - 1] : nullptr;
 }
 
 const History::Entry* History::nextRedo() const
 {
-    const Entry* oldestUndone = nullptr;
-    for (auto it = entries_.rbegin(); it != entries_.rend() && it->undone; ++it) {
-        oldestUndone = &*it;
-    }
-    return oldestUndone;
+    return undone_ > 0 ? &entries_[entries_.size() - undone_] : nullptr;
 }
 
 const History::Entry* History::find(std::uint64_t id) const
@@ -305,8 +296,8 @@ bool History::takeLine(std::string_view line)
         if (fields->size() < 5 || *id < nextId_) {
             return false;
         }
-        entries_.erase(std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.undone; }),
-                       entries_.end());
+        entries_.resize(entries_.size() - undone_);
+        undone_ = 0;
         entries_.push_back(Entry{*id, *time, (*fields)[3], false, std::string(line) + '\n'});
         nextId_ = *id + 1;
         return true;
@@ -317,6 +308,7 @@ bool History::takeLine(std::string_view line)
             return false;
         }
         const_cast<Entry*>(next)->undone = true;
+        ++undone_;
         return true;
     }
     if (kind == 'R') {
@@ -325,6 +317,7 @@ bool History::takeLine(std::string_view line)
             return false;
         }
         const_cast<Entry*>(next)->undone = false;
+        --undone_;
         return true;
     }
     return false;
@@ -342,6 +335,7 @@ void History::take(const std::string& line)
 std::string History::load(std::int64_t now)
 {
     entries_.clear();
+    undone_ = 0;
     nextId_ = 1;
     if (!files_.exists(file_)) {
         return {};
@@ -369,6 +363,7 @@ std::string History::load(std::int64_t now)
     }
     if (damaged) {
         entries_.clear();
+        undone_ = 0;
         nextId_ = 1;
         std::string why;
         std::filesystem::path aside = file_;
@@ -388,6 +383,7 @@ std::string History::load(std::int64_t now)
     const bool torn = !bytes->empty() && bytes->back() != '\n';
     if (drop > 0 || torn) {
         entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(drop));
+        undone_ = std::min(undone_, entries_.size());
         std::string why;
         if (!writeFileAtomically(files_, file_, compacted(), why)) {
             return "The history of changes could not be tidied: " + why;

@@ -73,6 +73,9 @@ private:
     FileOps& files_;
     std::filesystem::path file_;
     std::vector<Entry> entries_;
+    /// How many of the newest entries are undone: the undone steps are always the newest, so Undo, Redo and a new
+    /// step find their place at once instead of walking the history (a long one made start-up quadratic).
+    std::size_t undone_ = 0;
     std::uint64_t nextId_ = 1;
 };
 
