@@ -3,8 +3,11 @@
 
 #include "screens/TransactionScreen.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 class QComboBox;
@@ -27,6 +30,9 @@ public:
     /// first refusal. `id` names the expense being changed; none for a new one.
     bool ValidateExpense(const QString& date, const QString& category, const QString& description,
                          const QString& amount, std::optional<std::int32_t> id = std::nullopt);
+    /// Split… (Ctrl+T, and the grid's context menu): opens the split editor on the grid's current expense; nothing
+    /// when the screen shows a whole year or no expense is chosen.
+    void splitChosen();
 
 protected:
     ColumnSpecs defineColumns() const override;
@@ -37,6 +43,7 @@ protected:
     int descriptionColumn() const override;
     bool gridClicksAllowed() const override;
     void beforeRows() override;
+    void decorateCell(GridCell& cell, const ColumnSpec& column, const RecordView& records) override;
     bool editChanged(int row) override;
     bool saveEdit(int row) override;
     void deleteRow(int row) override;
@@ -56,6 +63,8 @@ private:
     /// The month and year to give the expense's category a budget line in, when the user accepted that while
     /// checking.
     std::optional<std::pair<std::int16_t, std::int16_t>> lineToAdd_;
+    /// The mark of each expense of the period that is a part of a split, by expense number.
+    std::unordered_map<std::int32_t, QString> splitMarks_;
     QComboBox* NewCatDesc;
     QComboBox* CatDesc;
 };
