@@ -15,6 +15,7 @@
 #include "guisupport/ScreenTestHelpers.h"
 #include "screens/GridTable.h"
 #include "screens/fExpense.h"
+#include "screens/fIncome.h"
 #include "screens/fSplit.h"
 #endif
 
@@ -124,6 +125,54 @@ private slots:
         settle();
         QCOMPARE(harness().readTable("expense.txt"), QStringList());
         QCOMPARE(gridRows(*screen, {3, 4, 5}), QStringList());
+    }
+
+    void anIncomeIsSplitWithoutCategoriesAndItsPartsStayTogether()
+    {
+        harness().writeTable("income.txt", {"1|3/1/2004|Pay|1500"});
+        Main* main = harness().startActive();
+        QVERIFY(main);
+        fIncome* screen = main->openIncome();
+        QVERIFY(screen);
+        screen->grid()->setFocus();
+        screen->grid()->setCurrentCell(0, 2);
+        press(Qt::Key_T, Qt::ControlModifier);
+        QPointer<fSplit> dialog = screen->findChild<fSplit*>("fSplit");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QString("Split Income"));
+        QTRY_COMPARE(focusName(), QString("SplitAmount"));
+        type("1400");
+        press(Qt::Key_Tab);
+        type("Salary");
+        press(Qt::Key_Return);
+        QCOMPARE(focusName(), QString("SplitAmount"));
+        press(Qt::Key_Tab);
+        type("Bonus");
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        settle();
+        QTRY_VERIFY(!dialog);
+        const QStringList split = {"1|3/1/2004|Salary|1400", "2|3/1/2004|Bonus|100"};
+        QCOMPARE(harness().readTable("income.txt"), split);
+
+        // No to the question keeps every part; a part's amount is changed in the split editor only.
+        QTRY_COMPARE(focusName(), screen->grid()->objectName());
+        const int salary = static_cast<int>(gridRows(*screen, {2}).indexOf("Salary"));
+        QVERIFY(salary >= 0);
+        screen->grid()->setCurrentCell(salary, 2);
+        expectPrompts(harness(), {"No: This income is part of \u201CPay\u201D 1500.00, split into 2 parts. Would "
+                                  "you like to delete the whole split?"});
+        press(Qt::Key_Delete);
+        settle();
+        QCOMPARE(harness().readTable("income.txt"), split);
+        press(Qt::Key_Return);
+        typeInto(screen->findChild<QLineEdit*>("TrxAmt"), "1300");
+        expectPrompts(harness(), {"This income is part of a split: change its amount with Split\u2026 (Ctrl+T)."});
+        press(Qt::Key_Return);
+        settle();
+        QCOMPARE(harness().readTable("income.txt"), split);
+        expectPrompts(harness(), {"No: Would you like to save your changes to Salary?"});
+        press(Qt::Key_Escape);
     }
 };
 

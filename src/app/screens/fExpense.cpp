@@ -2,20 +2,15 @@
 #include "screens/fExpense.h"
 
 #include "budget/AppContext.h"
-#include "budget/Splits.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
-#include "budget/cSplit.h"
 #include "change/ChangePath.h"
 #include "common/Calendar.h"
-#include "screens/GridTable.h"
 #include "screens/TransactionChecks.h"
-#include "screens/fSplit.h"
 #include "shell/Ui.h"
 #include "shell/Workspace.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -71,13 +66,6 @@ fExpense::fExpense(Workspace& workspace, QWidget* parent)
 
     connectAddStrip();
 
-    auto* split = new QAction("&Split\u2026", this);
-    split->setObjectName("actSplit");
-    split->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    split->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(split, &QAction::triggered, this, &fExpense::splitChosen);
-    addAction(split);
-
     // The screen works on the table as it is on disk; a file unchanged since it was last read or saved is not
     // read again.
     if (app().gExpense) {
@@ -86,8 +74,7 @@ fExpense::fExpense(Workspace& workspace, QWidget* parent)
         app().gExpense = std::make_unique<cExpense>(app());
     }
     loadScreen();
-    grid()->setContextMenuPolicy(Qt::ActionsContextMenu);
-    grid()->addAction(split);
+    addSplitCommand(true);
 }
 
 ColumnSpecs fExpense::defineColumns() const
@@ -140,15 +127,7 @@ bool fExpense::gridClicksAllowed() const
 
 void fExpense::beforeRows()
 {
-    splitMarks_.clear();
-    if (app().gSplit) {
-        // One walk of the split table marks every part on display.
-        for (const SplitRow& part : app().gSplit->Rows()) {
-            if (part.expense) {
-                splitMarks_[part.recordId] = qs(splitMark({part.splitId, true, part.whole, part.description, {}}));
-            }
-        }
-    }
+    takeSplitMarks(true);
     const QString chosen = CatDesc->currentText();
     FillBudgetCategoryList(app(), viewMonth(), viewYear(), *CatDesc);
     if (editRow() >= 0) {
@@ -163,39 +142,7 @@ void fExpense::beforeRows()
 
 void fExpense::decorateCell(GridCell& cell, const ColumnSpec&, const RecordView& records)
 {
-    if (splitMarks_.empty()) {
-        return;
-    }
-    if (const auto it = splitMarks_.find(static_cast<std::int32_t>(records.GetInt("ID"))); it != splitMarks_.end()) {
-        cell.setData(Qt::ToolTipRole, it->second);
-        cell.setData(Qt::AccessibleDescriptionRole, it->second);
-    }
-}
-
-void fExpense::splitChosen()
-{
-    const int row = grid()->currentRow();
-    if (!gridClicksAllowed() || !closeEdit()) {
-        return;
-    }
-    if (row < 0) {
-        ask("Choose the expense to split in the list first.", "Split Expense", PromptButtons::Ok,
-            PromptIcon::Information);
-        return;
-    }
-    auto* dialog = new fSplit(app(), rowId(row), this);
-    if (!dialog->ready()) {
-        delete dialog;
-        return;
-    }
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this] { fillGrid(); });
-    // The keys go back to the list the split was chosen in.
-    connect(dialog, &QDialog::finished, this, [this] {
-        window()->activateWindow();
-        grid()->setFocus(Qt::OtherFocusReason);
-    });
-    dialog->open();
+    markSplitPart(cell, records);
 }
 
 bool fExpense::ValidateExpense(const QString& date, const QString& category, const QString& description,
@@ -264,10 +211,7 @@ bool fExpense::saveEdit(int)
     if (!expense.Load(editId())) {
         return true;
     }
-    if (*amountOf(TrxAmt->text()) != expense.TrxAmt() && splitOf(app(), true, editId())) {
-        // Its parts must keep adding up to what was paid.
-        ask("This expense is part of a split: change its amount with Split\u2026 (Ctrl+T).", "Validation Error",
-            PromptButtons::Ok, PromptIcon::Warning);
+    if (refusedAsSplitPart(editId(), true, *amountOf(TrxAmt->text()) != expense.TrxAmt())) {
         return false;
     }
     expense.setTrxDate(*dateOf(TrxDate->text()));
@@ -279,18 +223,7 @@ bool fExpense::saveEdit(int)
 
 void fExpense::deleteRow(int row)
 {
-    if (const std::optional<SplitInfo> split = splitOf(app(), true, rowId(row))) {
-        // A part alone would leave the others not adding up to what was paid.
-        if (ask("This expense is part of \u201C" + qs(split->description) + "\u201D " + qs(split->whole.format()) +
-                    ", split into " + QString::number(split->recordIds.size()) +
-                    " parts. Would you like to delete the whole split?",
-                "Delete Split", PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) {
-            return;
-        }
-        if (const Done deleted = deleteSplit(app(), split->splitId); !deleted) {
-            ask(qs(deleted.message()), {}, PromptButtons::Ok, PromptIcon::Critical);
-        }
-        fillGrid();
+    if (deletedAsSplit(row, true)) {
         return;
     }
     if (ask("Are you sure you would like to delete the expense for " + cellText(row, ColDescription), "Delete Expense",

@@ -3,11 +3,8 @@
 
 #include "screens/TransactionScreen.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 class QComboBox;
@@ -30,9 +27,6 @@ public:
     /// first refusal. `id` names the expense being changed; none for a new one.
     bool ValidateExpense(const QString& date, const QString& category, const QString& description,
                          const QString& amount, std::optional<std::int32_t> id = std::nullopt);
-    /// Split… (Ctrl+T, and the grid's context menu): opens the split editor on the grid's current expense; nothing
-    /// when the screen shows a whole year or no expense is chosen.
-    void splitChosen();
 
 protected:
     ColumnSpecs defineColumns() const override;
@@ -63,8 +57,6 @@ private:
     /// The month and year to give the expense's category a budget line in, when the user accepted that while
     /// checking.
     std::optional<std::pair<std::int16_t, std::int16_t>> lineToAdd_;
-    /// The mark of each expense of the period that is a part of a split, by expense number.
-    std::unordered_map<std::int32_t, QString> splitMarks_;
     QComboBox* NewCatDesc;
     QComboBox* CatDesc;
 };

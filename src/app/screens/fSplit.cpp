@@ -4,6 +4,7 @@
 #include "budget/AppContext.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
+#include "budget/cIncome.h"
 #include "common/Cp1252.h"
 #include "screens/GridRoutines.h"
 #include "screens/TransactionChecks.h"
@@ -40,39 +41,28 @@ QString amountText(MoneyTotal amount)
 
 } // namespace
 
-fSplit::fSplit(AppContext& app, std::int32_t recordId, QWidget* parent) : QDialog(parent), app_(app)
+fSplit::fSplit(AppContext& app, bool expense, std::int32_t recordId, QWidget* parent) : QDialog(parent), app_(app)
 {
     setObjectName("fSplit");
-    setWindowTitle("Split Expense");
-    cExpense& expenses = *app_.gExpense;
-    if (!expenses.Load(recordId)) {
-        app_.prompt.show(expenses.ErrorDescription(), "Split Expense", PromptButtons::Ok, PromptIcon::Warning);
+    entry_.expense = expense;
+    setWindowTitle(title());
+    if (!takeRecord(recordId)) {
         return;
     }
-    entry_.date = expenses.TrxDate();
-    entry_.description = expenses.TrxDesc();
-    entry_.whole = expenses.TrxAmt();
-    entry_.replacing = recordId;
-    const std::string firstCategory = expenses.CatDesc();
-    if (const std::optional<SplitInfo> split = splitOf(app_, true, recordId)) {
-        entry_.description = split->description;
-        entry_.whole = split->whole;
-        for (const std::int32_t id : split->recordIds) {
-            if (expenses.Load(id)) {
-                const std::string text = expenses.TrxDesc();
-                entry_.parts.push_back(
-                    {expenses.CatID(), expenses.TrxAmt(), text == entry_.description ? std::string() : text});
-            }
-        }
+    std::string firstCategory;
+    if (expense && app_.gExpense->Load(recordId)) {
+        firstCategory = app_.gExpense->CatDesc();
     }
 
     auto* whole = named(new QLabel(this), "SplitWhole", "Whole payment");
     whole->setText(qs(entry_.date.format()) + "   " + qs(entry_.description) + "   " + amountText(entry_.whole));
 
     category_ = named(new QComboBox(this), "SplitCategory", "Category of the part");
-    FillBudgetCategoryList(app_, static_cast<std::int16_t>(entry_.date.month()),
-                           static_cast<std::int16_t>(entry_.date.year()), *category_);
-    category_->setCurrentIndex(category_->findText(qs(firstCategory), Qt::MatchExactly));
+    if (expense) {
+        FillBudgetCategoryList(app_, static_cast<std::int16_t>(entry_.date.month()),
+                               static_cast<std::int16_t>(entry_.date.year()), *category_);
+        category_->setCurrentIndex(category_->findText(qs(firstCategory), Qt::MatchExactly));
+    }
     amount_ = named(new QLineEdit(this), "SplitAmount", "Amount of the part");
     amount_->setAlignment(Qt::AlignRight);
     note_ = named(new QLineEdit(this), "SplitNote", "Note for the part");
@@ -82,6 +72,7 @@ fSplit::fSplit(AppContext& app, std::int32_t recordId, QWidget* parent) : QDialo
 
     parts_ = named(new QTableWidget(0, 3, this), "SplitParts", "Parts of the payment");
     parts_->setHorizontalHeaderLabels({"Category", "Amount", "Note"});
+    parts_->setColumnHidden(0, !expense);
     parts_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     parts_->setSelectionBehavior(QAbstractItemView::SelectRows);
     parts_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -101,8 +92,11 @@ fSplit::fSplit(AppContext& app, std::int32_t recordId, QWidget* parent) : QDialo
          {std::pair<const char*, QWidget*>{"&Category", category_}, {"A&mount", amount_}, {"N&ote", note_}}) {
         auto* label = new QLabel(caption, this);
         label->setBuddy(field);
+        // Income has no category: its column is not shown.
+        label->setVisible(expense || field != category_);
         entryRow->addWidget(label, 0, column++);
     }
+    category_->setVisible(expense);
     entryRow->addWidget(category_, 1, 0);
     entryRow->addWidget(amount_, 1, 1);
     entryRow->addWidget(note_, 1, 2);
@@ -127,9 +121,45 @@ fSplit::fSplit(AppContext& app, std::int32_t recordId, QWidget* parent) : QDialo
     connect(buttons_, &QDialogButtonBox::accepted, this, &fSplit::save);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     showParts();
-    category_->setFocus(Qt::OtherFocusReason);
+    (expense ? static_cast<QWidget*>(category_) : amount_)->setFocus(Qt::OtherFocusReason);
     resize(560, 360);
     ready_ = true;
+}
+
+QString fSplit::title() const
+{
+    return entry_.expense ? "Split Expense" : "Split Income";
+}
+
+bool fSplit::takeRecord(std::int32_t recordId)
+{
+    cExpense& expenses = *app_.gExpense;
+    cIncome& income = *app_.gIncome;
+    if (entry_.expense ? !expenses.Load(recordId) : !income.Load(recordId)) {
+        app_.prompt.show(entry_.expense ? expenses.ErrorDescription() : income.ErrDesc(), us(title()),
+                         PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+    entry_.date = entry_.expense ? expenses.TrxDate() : income.IncDate();
+    entry_.description = entry_.expense ? expenses.TrxDesc() : income.IncDesc();
+    entry_.whole = entry_.expense ? expenses.TrxAmt() : income.IncAmt();
+    entry_.replacing = recordId;
+    const std::optional<SplitInfo> split = splitOf(app_, entry_.expense, recordId);
+    if (!split) {
+        return true;
+    }
+    entry_.description = split->description;
+    entry_.whole = split->whole;
+    for (const std::int32_t id : split->recordIds) {
+        if (entry_.expense ? !expenses.Load(id) : !income.Load(id)) {
+            continue;
+        }
+        const std::string text = entry_.expense ? expenses.TrxDesc() : income.IncDesc();
+        entry_.parts.push_back({entry_.expense ? expenses.CatID() : 0,
+                                entry_.expense ? expenses.TrxAmt() : income.IncAmt(),
+                                text == entry_.description ? std::string() : text});
+    }
+    return true;
 }
 
 bool fSplit::eventFilter(QObject* watched, QEvent* event)
@@ -168,22 +198,22 @@ MoneyTotal fSplit::remainder(bool typed) const
 
 void fSplit::addPart()
 {
-    const std::int32_t catId = app_.gCategory->FindCatID(us(category_->currentText()));
+    const std::int32_t catId = entry_.expense ? app_.gCategory->FindCatID(us(category_->currentText())) : 0;
     const std::optional<Money> amount = amountOf(amount_->text());
-    if (category_->currentIndex() < 0 || catId == 0) {
-        app_.prompt.show("Choose a category for the part.", "Split Expense", PromptButtons::Ok, PromptIcon::Warning);
+    if (entry_.expense && (category_->currentIndex() < 0 || catId == 0)) {
+        app_.prompt.show("Choose a category for the part.", us(title()), PromptButtons::Ok, PromptIcon::Warning);
         category_->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!amount || amount->raw() == 0) {
-        app_.prompt.show("Enter the amount of the part.", "Split Expense", PromptButtons::Ok, PromptIcon::Warning);
+        app_.prompt.show("Enter the amount of the part.", us(title()), PromptButtons::Ok, PromptIcon::Warning);
         amount_->setFocus(Qt::OtherFocusReason);
         return;
     }
     entry_.parts.push_back({catId, *amount, us(note_->text().trimmed())});
     note_->clear();
     showParts();
-    category_->setFocus(Qt::OtherFocusReason);
+    (entry_.expense ? static_cast<QWidget*>(category_) : amount_)->setFocus(Qt::OtherFocusReason);
 }
 
 void fSplit::removePart()
@@ -252,8 +282,7 @@ void fSplit::save()
     }
     const Result<std::int32_t> saved = saveSplit(app_, entry_);
     if (!saved) {
-        app_.prompt.show("Changes not saved: " + saved.message(), "Split Expense", PromptButtons::Ok,
-                         PromptIcon::Critical);
+        app_.prompt.show("Changes not saved: " + saved.message(), us(title()), PromptButtons::Ok, PromptIcon::Critical);
         return;
     }
     accept();

@@ -21,17 +21,19 @@ namespace pursekin {
 
 class AppContext;
 
-/// Shares one expense among categories: the whole payment (its date, description and amount) stays as the bank
-/// shows it, and the parts are entered one by one in the entry row (category, amount, note; Return adds the part).
+/// Shares one expense among categories (or one income among parts): the whole payment (its date, description and
+/// amount) stays as the bank shows it, and the parts are entered one by one in the entry row (an expense's
+/// category, amount, note; Return adds the part).
 /// What is still to assign is shown as the amount is typed, and OK is enabled only when nothing is. Saving replaces
 /// the expense (or the split it is a part of) by the parts, as one step.
 class fSplit : public QDialog
 {
     Q_OBJECT
 public:
-    /// For the expense `recordId`, which may already be a part of a split: that split is then edited whole.
-    fSplit(AppContext& app, std::int32_t recordId, QWidget* parent = nullptr);
-    /// False when the expense could not be found (the reason has been shown).
+    /// For the expense (or income) `recordId`, which may already be a part of a split: that split is then edited
+    /// whole.
+    fSplit(AppContext& app, bool expense, std::int32_t recordId, QWidget* parent = nullptr);
+    /// False when the record could not be found (the reason has been shown).
     bool ready() const { return ready_; }
 
 protected:
@@ -45,6 +47,9 @@ private:
     /// The whole less the parts listed; with `typed`, less the amount being typed as well.
     MoneyTotal remainder(bool typed) const;
     void save();
+    /// Takes the whole and, for a part of a split, the split's parts; false when the record is not there.
+    bool takeRecord(std::int32_t recordId);
+    QString title() const;
 
     AppContext& app_;
     SplitEntry entry_;
