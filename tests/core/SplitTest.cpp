@@ -107,6 +107,29 @@ TEST_F(SplitTest, DeletingASplitTakesEveryPartAndUndoBringsThemAllBack)
     EXPECT_FALSE(deleteSplit(*app, *saved + 1));
 }
 
+// Find deletes an expense as the table does, whatever split it is a part of.
+TEST_F(SplitTest, APartDeletedAloneTakesItsRowSoALaterExpenseOfItsNumberIsNoPart)
+{
+    ASSERT_TRUE(saveSplit(*app, receipt()));
+    cExpense& expenses = *app->gExpense;
+    ASSERT_TRUE(expenses.Delete(5));
+    ASSERT_TRUE(expenses.Save());
+    EXPECT_EQ(app->gSplit->Rows().size(), 2u);
+    EXPECT_EQ(splitOf(*app, true, 3)->recordIds, (std::vector<std::int32_t>{3, 4}));
+    ASSERT_TRUE(isDone(app->changes->undo()));
+    EXPECT_EQ(splitOf(*app, true, 5)->recordIds, (std::vector<std::int32_t>{3, 4, 5})) << "one step with the part";
+    ASSERT_TRUE(isDone(app->changes->redo()));
+
+    expenses.AddNew();
+    expenses.setTrxDate(Date::fromYmd(2004, 3, 12));
+    expenses.setCatID(1);
+    expenses.setTrxAmt(money("2"));
+    expenses.setTrxDesc("Milk");
+    ASSERT_TRUE(expenses.Save()) << expenses.ErrorDescription();
+    ASSERT_EQ(lines("expense.txt").back(), "5|3/12/2004|1|Milk|2");
+    EXPECT_FALSE(splitOf(*app, true, 5));
+}
+
 TEST_F(SplitTest, SplittingAPartAgainReplacesTheWholeSplit)
 {
     const Result<std::int32_t> first = saveSplit(*app, receipt());
@@ -158,6 +181,8 @@ TEST_F(SplitTest, ASplitThatBreaksARuleChangesNothing)
          },
          "The parts add up to 84.3701, not 84.37: 0.0001 too much."},
         {"one part", [](SplitEntry& e) { e.parts.resize(1); }, "at least two parts"},
+        {"the expense it replaces gone", [](SplitEntry& e) { e.replacing = 9; },
+         "Could not find the requested expense ID."},
         {"no description for the whole", [](SplitEntry& e) { e.description.clear(); },
          "Enter a description for the whole payment."},
         {"a part's note too long", [](SplitEntry& e) { e.parts[0].note = std::string(51, 'x'); },

@@ -187,6 +187,10 @@ Result<std::int32_t> saveSplit(AppContext& app, const SplitEntry& entry)
     if (entry.replacing) {
         replaced = splitOf(app, entry.expense, *entry.replacing);
         if (!replaced) {
+            // A record gone meanwhile (deleted in another window) is not paid twice by its parts.
+            if (entry.expense ? !app.gExpense->Load(*entry.replacing) : !app.gIncome->Load(*entry.replacing)) {
+                return refused(entry.expense ? app.gExpense->ErrorDescription() : app.gIncome->ErrDesc());
+            }
             replaced = SplitInfo{0, entry.expense, entry.whole, entry.description, {*entry.replacing}};
         }
     }

@@ -40,20 +40,22 @@ bool cSplit::AddRow(const SplitRow& row)
 
 bool cSplit::DeleteSplit(std::int32_t splitId)
 {
-    bool any = false;
     for (const SplitRow& row : Rows()) {
-        if (row.splitId != splitId) {
-            continue;
-        }
-        if (!deleteById(row.id)) {
+        if (row.splitId == splitId && !deleteById(row.id)) {
             return false;
         }
-        any = true;
     }
-    if (!any) {
-        error_ = "Could not find the split.";
+    return true;
+}
+
+bool cSplit::ForgetRecord(bool expense, std::int32_t recordId)
+{
+    for (const SplitRow& row : Rows()) {
+        if (row.expense == expense && row.recordId == recordId && !deleteById(row.id)) {
+            return false;
+        }
     }
-    return any;
+    return true;
 }
 
 bool cSplit::Save()

@@ -38,8 +38,11 @@ public:
 
     /// Adds a row; refused (ErrDesc) when the description cannot be kept. Saved with the caller's step.
     bool AddRow(const SplitRow& row);
-    /// Marks every row of the split deleted; false when it has none.
+    /// Marks every row of the split deleted (none is no failure); false when a row could not be.
     bool DeleteSplit(std::int32_t splitId);
+    /// Marks the rows naming the expense (or income) deleted: called as the record itself is deleted, so that no
+    /// row is left naming a number a later record may take. Saved with the record's step.
+    bool ForgetRecord(bool expense, std::int32_t recordId);
     /// Writes the table through the change path (or adds to the step being gathered).
     bool Save();
 
