@@ -33,7 +33,7 @@ dpkg -x "$deb" "$scratch/root"
 usr=$scratch/root/usr
 shipped=(DataFiles/category_format.txt DataFiles/budget_format.txt DataFiles/expense_format.txt
          DataFiles/income_format.txt DataFiles/appdat.dat Text/EULA.rtf Text/Customize.rtf html/help.html
-         DataFiles/recurring_format.txt)
+         DataFiles/recurring_format.txt DataFiles/split_format.txt)
 expected=(bin/pursekin lib/pursekin/pursekin_web.so share/applications/$id.desktop share/icons/hicolor/scalable/apps/$id.svg
           share/metainfo/$id.metainfo.xml)
 for f in "${shipped[@]}"; do expected+=("share/pursekin/$f"); done

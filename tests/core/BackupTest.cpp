@@ -238,7 +238,8 @@ TEST_F(BackupTest, HoldsTheTablesAndSettingsWithTheirCountsAndNothingElse)
                         "DataFiles/appdat.dat", "DataFiles/budget.txt", "DataFiles/budget_format.txt",
                         "DataFiles/category.txt", "DataFiles/category_format.txt", "DataFiles/expense.txt",
                         "DataFiles/expense_format.txt", "DataFiles/history.txt", "DataFiles/income.txt",
-                        "DataFiles/income_format.txt", "DataFiles/recurring.txt", "DataFiles/recurring_format.txt"}));
+                        "DataFiles/income_format.txt", "DataFiles/recurring.txt", "DataFiles/recurring_format.txt",
+                        "DataFiles/split.txt", "DataFiles/split_format.txt"}));
     const Manifest& m = contents->manifest;
     EXPECT_EQ(m.records("DataFiles/expense.txt"), 2);
     EXPECT_EQ(m.records("DataFiles/income.txt"), 1);
@@ -600,8 +601,14 @@ TEST_F(BackupTest, TheListAndTheRestoreAgreeOnEveryBackup)
          "lacks the budget lines (DataFiles/budget.txt)"},
         {"the recurring items' data missing beside their format", drop({"DataFiles/recurring.txt"}),
          "lacks the recurring items (DataFiles/recurring.txt)"},
-        {"made before there were recurring items: restored with none",
-         drop({"DataFiles/recurring.txt", "DataFiles/recurring_format.txt"}), ""},
+        {"made before there were recurring items or splits: restored with none",
+         drop({"DataFiles/recurring.txt", "DataFiles/recurring_format.txt", "DataFiles/split.txt",
+               "DataFiles/split_format.txt"}),
+         ""},
+        {"made before there were split payments: restored with none",
+         drop({"DataFiles/split.txt", "DataFiles/split_format.txt"}), ""},
+        {"the split payments' data missing beside their format", drop({"DataFiles/split.txt"}),
+         "lacks the split payments (DataFiles/split.txt)"},
         {"a table its manifest does not count",
          [](Manifest& m, std::vector<ArchiveFile>&) {
              std::erase_if(m.tables, [](const Manifest::Table& t) { return t.name == "DataFiles/category.txt"; });
@@ -671,7 +678,7 @@ TEST_F(BackupTest, RestoreGivesBackExactlyTheSameBytesAndSaysWhatItChanges)
     const auto contents = readBackup(files, made.file, error);
     ASSERT_TRUE(contents) << error;
     const auto differences = restoreDifferences(*app, *contents);
-    ASSERT_EQ(differences.size(), 5u);
+    ASSERT_EQ(differences.size(), 6u);
     EXPECT_EQ(describe(differences[0]), "expenses: 2 (1 more, 1 fewer than now)");
     EXPECT_EQ(describe(differences[1]), "income: 1 (as now)");
 

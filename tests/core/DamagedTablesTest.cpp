@@ -68,6 +68,15 @@ INSTANTIATE_TEST_SUITE_P(EachTable, DamagedTables,
                                            Damage{"budget_format.txt", nullptr, "budget_format.txt does not exist"},
                                            Damage{"category_format.txt", nullptr, "category_format.txt does not exist"},
                                            Damage{"income_format.txt", nullptr, "income_format.txt does not exist"},
+                                           Damage{"split_format.txt", nullptr, "split_format.txt does not exist"},
+                                           Damage{"split.txt",
+                                                  "1\x01"
+                                                  "1\x01"
+                                                  "Expense\x01"
+                                                  "1\x01"
+                                                  "12.5\x01"
+                                                  "Lunch\r\nnot a split row\r\n",
+                                                  "split.txt, line 2"},
                                            Damage{"budget_format.txt",
                                                   "ID\x01"
                                                   "3\x01"

@@ -2,10 +2,12 @@
 // Every change a user can make, with each of its file operations failing in turn: afterwards the tables in memory
 // are exactly what their files hold, no record names a category missing from the category file, and a failed
 // change says what failed.
+#include "budget/Splits.h"
 #include "budget/cBudget.h"
 #include "budget/cCategory.h"
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
+#include "budget/cSplit.h"
 #include "support/AppFixture.h"
 #include "support/FaultyFileOps.h"
 
@@ -197,6 +199,17 @@ const std::vector<Operation>& operations()
              const bool done = b.AddMonthLines(4, 2004, {{"Food", money("100")}, {"Clothes", money("50")}});
              return Outcome{done, b.ErrDesc()};
          }},
+        {"split an expense",
+         [](AppContext& app) {
+             SplitEntry entry;
+             entry.date = date("3/2/2004");
+             entry.description = "Lunch";
+             entry.whole = money("12.5");
+             entry.parts = {{1, money("10"), ""}, {2, money("2.5"), "Tip"}};
+             entry.replacing = 1;
+             const Result<std::int32_t> saved = saveSplit(app, entry);
+             return Outcome{saved.ok(), saved ? std::string() : saved.message()};
+         }},
         {"start a month from the one before",
          [](AppContext& app) {
              cBudget& b = *app.gBudget;
@@ -216,7 +229,8 @@ protected:
         table("budget.txt", {"1|3|2004|1|150", "2|3|2004|2|800"});
         table("expense.txt", {"1|3/2/2004|1|Lunch|12.5", "2|3/5/2004|2|March rent|800"});
         table("income.txt", {"1|3/1/2004|Pay|1500"});
-        for (const char* name : {"category.txt", "budget.txt", "expense.txt", "income.txt"}) {
+        std::filesystem::remove(dir.path() / "DataFiles" / "split.txt");
+        for (const char* name : {"category.txt", "budget.txt", "expense.txt", "income.txt", "split.txt"}) {
             std::filesystem::remove(dir.path() / "DataFiles" / (std::string(name) + "bk"));
             std::filesystem::remove(dir.path() / "DataFiles" / (std::string(name) + "_TEMP"));
         }
@@ -232,6 +246,7 @@ protected:
         EXPECT_EQ(rowsOf(live.gBudget->table()), rowsOf(fresh.gBudget->table()));
         EXPECT_EQ(rowsOf(live.gExpense->table()), rowsOf(fresh.gExpense->table()));
         EXPECT_EQ(rowsOf(live.gIncome->table()), rowsOf(fresh.gIncome->table()));
+        EXPECT_EQ(rowsOf(live.gSplit->table()), rowsOf(fresh.gSplit->table()));
 
         const auto categories = valuesOf(fresh.gCategory->table(), "ID");
         for (const cTextTable* table : {&fresh.gBudget->table(), &fresh.gExpense->table()}) {

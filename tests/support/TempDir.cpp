@@ -77,7 +77,7 @@ fs::path TempDir::installFormatFiles() const
     const fs::path target = path_ / "DataFiles";
     fs::create_directories(target);
     for (const char* name : {"category_format.txt", "budget_format.txt", "expense_format.txt", "income_format.txt",
-                             "recurring_format.txt"}) {
+                             "recurring_format.txt", "split_format.txt"}) {
         fs::copy_file(source / name, target / name, fs::copy_options::overwrite_existing);
     }
     return target;

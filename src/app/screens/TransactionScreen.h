@@ -3,6 +3,8 @@
 
 #include "screens/GridScreen.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class QLineEdit;
@@ -54,6 +56,21 @@ protected:
     /// Puts the placeholder into the description box, its beginning in sight however narrow the box.
     void showPlaceholder();
 
+    // Split payments (TransactionSplits.cpp): `expense` says which kind the screen lists.
+    /// Split… (Ctrl+T, and the grid's context menu) on the screen's chosen row; call once loadScreen() has built
+    /// the grid.
+    void addSplitCommand(bool expense);
+    /// Takes the marks of the parts of splits from the split table, once per fill (beforeRows).
+    void takeSplitMarks(bool expense);
+    /// Marks a cell of a part of a split with the payment it belongs to (decorateCell).
+    void markSplitPart(GridCell& cell, const RecordView& records) const;
+    /// When the row is a part of a split: asks whether to delete the whole split, does so on Yes and refills.
+    /// False for a row of no split, which the screen deletes as it always has.
+    bool deletedAsSplit(int row, bool expense);
+    /// When the record is a part of a split and the edit changes its amount: says that its amount is changed with
+    /// Split… only, and gives true (the edit stays open).
+    bool refusedAsSplitPart(std::int32_t id, bool expense, bool amountChanged);
+
     QString editDescription(int row) const override;
     void afterRows() override;
     void periodChanged() override;
@@ -70,6 +87,11 @@ protected:
     QLineEdit* TrxAmt = nullptr;
 
 private:
+    /// Opens the split editor on the grid's current row; nothing when the screen shows a whole year.
+    void splitChosen(bool expense);
+
+    /// The mark of each record of the period that is a part of a split, by record number.
+    std::unordered_map<std::int32_t, QString> splitMarks_;
     QString placeholder_;
     int gridBottomMargin_;
 };

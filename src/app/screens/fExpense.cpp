@@ -74,6 +74,7 @@ fExpense::fExpense(Workspace& workspace, QWidget* parent)
         app().gExpense = std::make_unique<cExpense>(app());
     }
     loadScreen();
+    addSplitCommand(true);
 }
 
 ColumnSpecs fExpense::defineColumns() const
@@ -126,6 +127,7 @@ bool fExpense::gridClicksAllowed() const
 
 void fExpense::beforeRows()
 {
+    takeSplitMarks(true);
     const QString chosen = CatDesc->currentText();
     FillBudgetCategoryList(app(), viewMonth(), viewYear(), *CatDesc);
     if (editRow() >= 0) {
@@ -136,6 +138,11 @@ void fExpense::beforeRows()
         }
         CatDesc->setCurrentIndex(CatDesc->findText(chosen, Qt::MatchExactly));
     }
+}
+
+void fExpense::decorateCell(GridCell& cell, const ColumnSpec&, const RecordView& records)
+{
+    markSplitPart(cell, records);
 }
 
 bool fExpense::ValidateExpense(const QString& date, const QString& category, const QString& description,
@@ -204,6 +211,9 @@ bool fExpense::saveEdit(int)
     if (!expense.Load(editId())) {
         return true;
     }
+    if (refusedAsSplitPart(editId(), true, *amountOf(TrxAmt->text()) != expense.TrxAmt())) {
+        return false;
+    }
     expense.setTrxDate(*dateOf(TrxDate->text()));
     expense.setTrxDesc(us(TrxDesc->text()));
     expense.setTrxAmt(*amountOf(TrxAmt->text()));
@@ -213,6 +223,9 @@ bool fExpense::saveEdit(int)
 
 void fExpense::deleteRow(int row)
 {
+    if (deletedAsSplit(row, true)) {
+        return;
+    }
     if (ask("Are you sure you would like to delete the expense for " + cellText(row, ColDescription), "Delete Expense",
             PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) {
         return;

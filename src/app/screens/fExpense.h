@@ -37,6 +37,7 @@ protected:
     int descriptionColumn() const override;
     bool gridClicksAllowed() const override;
     void beforeRows() override;
+    void decorateCell(GridCell& cell, const ColumnSpec& column, const RecordView& records) override;
     bool editChanged(int row) override;
     bool saveEdit(int row) override;
     void deleteRow(int row) override;

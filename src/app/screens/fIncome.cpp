@@ -54,6 +54,17 @@ fIncome::fIncome(Workspace& workspace, QWidget* parent)
         app().gIncome = std::make_unique<cIncome>(app());
     }
     loadScreen();
+    addSplitCommand(false);
+}
+
+void fIncome::beforeRows()
+{
+    takeSplitMarks(false);
+}
+
+void fIncome::decorateCell(GridCell& cell, const ColumnSpec&, const RecordView& records)
+{
+    markSplitPart(cell, records);
 }
 
 ColumnSpecs fIncome::defineColumns() const
@@ -147,6 +158,9 @@ bool fIncome::saveEdit(int)
     if (!income.Load(editId())) {
         return true;
     }
+    if (refusedAsSplitPart(editId(), false, *amountOf(TrxAmt->text()) != income.IncAmt())) {
+        return false;
+    }
     income.setIncDate(*dateOf(TrxDate->text()));
     income.setIncDesc(us(TrxDesc->text()));
     income.setIncAmt(*amountOf(TrxAmt->text()));
@@ -159,6 +173,9 @@ bool fIncome::saveEdit(int)
 
 void fIncome::deleteRow(int row)
 {
+    if (deletedAsSplit(row, false)) {
+        return;
+    }
     if (ask("Are you sure you would like to delete the Income for " + cellText(row, ColDescription), "Delete Income",
             PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) {
         return;

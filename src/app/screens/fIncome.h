@@ -34,6 +34,8 @@ protected:
     bool hideGridWhileFilling() const override { return false; }
     bool editChanged(int row) override;
     bool saveEdit(int row) override;
+    void beforeRows() override;
+    void decorateCell(GridCell& cell, const ColumnSpec& column, const RecordView& records) override;
     void deleteRow(int row) override;
     void loaded() override;
     std::vector<StripField> addStripFields() const override;

@@ -25,12 +25,13 @@ struct BackedUpTable
     std::string_view label;
     TableKind kind;
 };
-inline constexpr std::array<BackedUpTable, 5> Tables = {
+inline constexpr std::array<BackedUpTable, 6> Tables = {
     {{"DataFiles/expense.txt", "DataFiles/expense_format.txt", "expenses", TableKind::Expense},
      {"DataFiles/income.txt", "DataFiles/income_format.txt", "income", TableKind::Income},
      {"DataFiles/budget.txt", "DataFiles/budget_format.txt", "budget lines", TableKind::Budget},
      {"DataFiles/category.txt", "DataFiles/category_format.txt", "categories", TableKind::Category},
-     {"DataFiles/recurring.txt", "DataFiles/recurring_format.txt", "recurring items", TableKind::Recurring}}};
+     {"DataFiles/recurring.txt", "DataFiles/recurring_format.txt", "recurring items", TableKind::Recurring},
+     {"DataFiles/split.txt", "DataFiles/split_format.txt", "split payments", TableKind::Split}}};
 
 /// The files of the data folder that are the budget: the tables with their formats, the settings and the history.
 /// A backup holds these and nothing else; a restore writes back only the tables and the settings (the history

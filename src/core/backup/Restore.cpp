@@ -10,6 +10,7 @@
 #include "storage/cTextTable.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <map>
 
@@ -19,12 +20,17 @@ using namespace budgetfiles;
 
 namespace {
 
-/// A backup made before Pursekin kept recurring items holds neither file of their table: the budget then had none,
-/// and restoring it brings back that budget, with no recurring items (Undo brings today's back). Only the table
-/// added later may be missing so; any other missing part refuses the backup.
-bool heldNoRecurringItems(const std::vector<ArchiveFile>& files, const BackedUpTable& kind)
+/// The tables Pursekin began to keep after its first backups were made.
+constexpr std::array<TableKind, 2> TablesAddedLater = {TableKind::Recurring, TableKind::Split};
+
+/// A backup made before Pursekin kept one of the tables added later (recurring items, split payments) holds
+/// neither file of it: the budget then had none of them, and restoring it brings back that budget with none
+/// (Undo brings today's back). Only a table added later may be missing so; any other missing part refuses the
+/// backup.
+bool heldNoneOfLaterTable(const std::vector<ArchiveFile>& files, const BackedUpTable& kind)
 {
-    return kind.kind == TableKind::Recurring && !findFile(files, kind.dataFile) && !findFile(files, kind.formatFile);
+    return std::find(TablesAddedLater.begin(), TablesAddedLater.end(), kind.kind) != TablesAddedLater.end() &&
+           !findFile(files, kind.dataFile) && !findFile(files, kind.formatFile);
 }
 
 std::string refusalText(bool damaged, const std::string& problem)
@@ -43,7 +49,7 @@ std::string restoreProblem(AppContext& app, const BackupContents& backup)
         }
     }
     for (const BackedUpTable& kind : Tables) {
-        if (heldNoRecurringItems(backup.files, kind)) {
+        if (heldNoneOfLaterTable(backup.files, kind)) {
             continue;
         }
         const std::string label(kind.label);
@@ -199,7 +205,7 @@ bool replaceDataFiles(AppContext& app, const std::vector<ArchiveFile>& files, co
         const ArchiveFile* format = findFile(files, kind.formatFile);
         std::string dataBytes;
         std::string formatBytes;
-        if (heldNoRecurringItems(files, kind)) {
+        if (heldNoneOfLaterTable(files, kind)) {
             std::string ignored;
             formatBytes = app.files.readAll(dataPath(app.dataDir, kind.formatFile), ignored).value_or(std::string());
         } else if (!data || !format) {

@@ -6,6 +6,7 @@
 #include "budget/cExpense.h"
 #include "budget/cIncome.h"
 #include "budget/cRecurring.h"
+#include "budget/cSplit.h"
 #include "change/ChangePath.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@ AppContext::AppContext(std::filesystem::path dir, FileOps& fileOps, const Clock&
 AppContext::~AppContext()
 {
     // The table objects take their tables back from the change path as they go, so they go first.
+    gSplit.reset();
     gRecurring.reset();
     gIncome.reset();
     gExpense.reset();
@@ -98,6 +100,7 @@ void AppContext::createTables()
     gExpense = std::make_unique<cExpense>(*this);
     gIncome = std::make_unique<cIncome>(*this);
     gRecurring = std::make_unique<cRecurring>(*this);
+    gSplit = std::make_unique<cSplit>(*this);
 }
 
 std::vector<std::string> AppContext::tableLoadProblems() const
@@ -113,6 +116,7 @@ std::vector<std::string> AppContext::tableLoadProblems() const
     check(gExpense->table());
     check(gIncome->table());
     check(gRecurring->table());
+    check(gSplit->table());
     return problems;
 }
 

@@ -25,6 +25,7 @@ class cBudget;
 class cExpense;
 class cIncome;
 class cRecurring;
+class cSplit;
 
 /// The program's application-wide values in one object: the data folder, the file operations, today's date,
 /// the prompt service, the settings values, the four table objects and the report period. The program holds one;
@@ -75,6 +76,8 @@ public:
     std::unique_ptr<cIncome> gIncome;
     /// The recurring expenses and income (recurring/cRecurring.h).
     std::unique_ptr<cRecurring> gRecurring;
+    /// Which expenses and income are the parts of one split payment (budget/cSplit.h).
+    std::unique_ptr<cSplit> gSplit;
 
     /// The one way every change reaches the tables, with the history that Undo walks.
     std::unique_ptr<ChangePath> changes;

@@ -3,6 +3,7 @@
 
 #include "budget/AppContext.h"
 #include "budget/cCategory.h"
+#include "budget/cSplit.h"
 
 namespace pursekin {
 
@@ -95,7 +96,16 @@ bool cExpense::Save()
 
 bool cExpense::Delete(std::int32_t id)
 {
-    return deleteById(id);
+    if (!deleteById(id)) {
+        return false;
+    }
+    // A part of a split leaves its split with it: a row naming a deleted record would name the next record given
+    // its number.
+    if (app_.gSplit && !app_.gSplit->ForgetRecord(true, id)) {
+        error_ = app_.gSplit->ErrDesc();
+        return false;
+    }
+    return true;
 }
 
 RecordSet::Ptr cExpense::GetMonthExpense(std::int16_t m, std::int16_t y)

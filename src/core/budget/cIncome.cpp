@@ -2,6 +2,7 @@
 #include "cIncome.h"
 
 #include "budget/AppContext.h"
+#include "budget/cSplit.h"
 
 namespace pursekin {
 
@@ -64,7 +65,16 @@ bool cIncome::Save()
 
 bool cIncome::Delete(std::int32_t id)
 {
-    return deleteById(id);
+    if (!deleteById(id)) {
+        return false;
+    }
+    // A part of a split leaves its split with it: a row naming a deleted record would name the next record given
+    // its number.
+    if (app_.gSplit && !app_.gSplit->ForgetRecord(false, id)) {
+        error_ = app_.gSplit->ErrDesc();
+        return false;
+    }
+    return true;
 }
 
 RecordSet::Ptr cIncome::GetMonthIncome(std::int16_t m, std::int16_t y)

@@ -104,6 +104,9 @@ std::string ChangePath::recordName(const RecordChange& change, const std::vector
         return "Income " + curlyQuoted(fieldText(values, "IncDesc")) + " " + amountText(fieldText(values, "IncAmt"));
     case TableKind::Recurring:
         return "Recurring " + curlyQuoted(fieldText(values, "RecDesc")) + " " + amountText(fieldText(values, "RecAmt"));
+    case TableKind::Split:
+        return "Split Part of " + curlyQuoted(fieldText(values, "SplitDesc")) + " " +
+               amountText(fieldText(values, "Whole"));
     case TableKind::Settings:
         return "Settings";
     }

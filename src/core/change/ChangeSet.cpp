@@ -16,6 +16,8 @@ std::string_view tableName(TableKind kind)
         return "income";
     case TableKind::Recurring:
         return "recurring";
+    case TableKind::Split:
+        return "split";
     case TableKind::Settings:
         return "settings";
     }

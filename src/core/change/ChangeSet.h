@@ -21,10 +21,12 @@ enum class TableKind : std::uint8_t
     Expense,
     Income,
     Recurring,
+    Split,
     Settings
 };
-inline constexpr std::array<TableKind, 5> AllTableKinds = {TableKind::Category, TableKind::Budget, TableKind::Expense,
-                                                           TableKind::Income, TableKind::Recurring};
+inline constexpr std::array<TableKind, 6> AllTableKinds = {TableKind::Category,  TableKind::Budget,
+                                                           TableKind::Expense,   TableKind::Income,
+                                                           TableKind::Recurring, TableKind::Split};
 
 /// The settings' one record and its one field.
 inline constexpr std::int32_t SettingsRecordId = 0;

@@ -32,15 +32,16 @@ namespace datafolder {
 inline constexpr std::string_view EnvironmentVariable = "PURSEKIN_DATA_DIR";
 inline constexpr std::string_view PortableMarker = "pursekin-portable";
 /// The files installed with the program, as the program's fixed path texts name them.
-inline constexpr std::array<std::string_view, 9> ShippedFiles = {"\\DataFiles\\category_format.txt",
-                                                                 "\\DataFiles\\budget_format.txt",
-                                                                 "\\DataFiles\\expense_format.txt",
-                                                                 "\\DataFiles\\income_format.txt",
-                                                                 "\\DataFiles\\appdat.dat",
-                                                                 "\\Text\\EULA.rtf",
-                                                                 "\\Text\\Customize.rtf",
-                                                                 "/html/help.html",
-                                                                 "\\DataFiles\\recurring_format.txt"};
+inline constexpr std::array<std::string_view, 10> ShippedFiles = {"\\DataFiles\\category_format.txt",
+                                                                  "\\DataFiles\\budget_format.txt",
+                                                                  "\\DataFiles\\expense_format.txt",
+                                                                  "\\DataFiles\\income_format.txt",
+                                                                  "\\DataFiles\\appdat.dat",
+                                                                  "\\Text\\EULA.rtf",
+                                                                  "\\Text\\Customize.rtf",
+                                                                  "/html/help.html",
+                                                                  "\\DataFiles\\recurring_format.txt",
+                                                                  "\\DataFiles\\split_format.txt"};
 /// The four tables' data files, the ones that hold the user's records.
 inline constexpr std::array<std::string_view, 4> TableFiles = {"category.txt", "budget.txt", "expense.txt",
                                                                "income.txt"};
